@@ -1,0 +1,66 @@
+/* LoadHeadlines: refills the headlines list box from "items.txt", a file of
+   fixed 77-byte records, inserting each record at the top so that the last
+   record of the file ends up first. Returns 0 when the file was read to its
+   end, 1 when it cannot be opened. */
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shell/tavrine.h"
+
+#define RECORD_LENGTH 77
+
+/* Opens the headline file for reading in binary mode. Only a regular file
+   (or a link to one) counts: a directory, a FIFO or a device would never
+   reach an end, or would block the open, so they cannot be opened. The open
+   itself never blocks. */
+static FILE* OpenHeadlineFile(const char* pszName)
+{
+  struct stat st;
+  int fd = open(pszName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  FILE* fp;
+
+  if (fd < 0)
+    return NULL;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return NULL;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fp = fdopen(fd, "rb");
+  if (fp == NULL)
+    close(fd);
+  return fp;
+}
+
+extern "C" SHORT LoadHeadlines(HWND hwndDlg)
+{
+  CHAR achRecord[RECORD_LENGTH + 1];
+  FILE* fp;
+  MRESULT mr;
+
+  WinSendDlgItemMsg(hwndDlg, IDL_HEADLINES, LM_DELETEALL, 0, 0);
+
+  fp = OpenHeadlineFile("items.txt");
+  if (fp == NULL)
+    return 1;
+
+  for (;;) {
+    fread(achRecord, RECORD_LENGTH, 1, fp);
+    /* The end-of-file indicator is set only by a read that tries to go
+       beyond the last byte, so a whole last record is still inserted. A
+       read error ends the load too; the items read so far stay. */
+    if (feof(fp) || ferror(fp))
+      break;
+    achRecord[RECORD_LENGTH] = '\0';
+    mr = WinSendDlgItemMsg(hwndDlg, IDL_HEADLINES, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(achRecord));
+    /* A list that refuses an insertion is full and would refuse every later
+       record as well. */
+    if ((SHORT)SHORT1FROMMR(mr) < 0)
+      break;
+  }
+
+  fclose(fp);
+  return 0;
+}

@@ -1,0 +1,372 @@
+#include "platform/controls/list_box.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/messages.h"
+#include "platform/core/window_manager.h"
+#include "platform/gpi/presentation_space.h"
+
+namespace tav::controls {
+
+using core::cell_height;
+using core::cell_width;
+using core::Rect;
+
+namespace {
+
+constexpr int wheel_step = 3;
+
+ListBoxState* list_state(HWND hwnd)
+{
+  auto* window = core::find_window(hwnd);
+  return window ? dynamic_cast<ListBoxState*>(window->state.get()) : nullptr;
+}
+
+struct Layout {
+  LONG width { 0 };   // the whole list box
+  LONG height { 0 };
+  LONG text_right { 0 };  // items end here; the scroll bar's column follows
+  int visible { 0 };      // whole items that fit
+};
+
+Layout layout_of(HWND hwnd, ListBoxState const& s)
+{
+  auto* window = core::find_window(hwnd);
+  Layout l;
+  l.width = window->rect.width();
+  l.height = window->rect.height();
+  l.text_right = std::max<LONG>(0, l.width - cell_width);
+  l.visible = static_cast<int>(l.height / (s.item_rows * cell_height));
+  return l;
+}
+
+Rect item_rect(Layout const& l, ListBoxState const& s, int slot)
+{
+  LONG const top = l.height - static_cast<LONG>(slot) * s.item_rows * cell_height;
+  return { 0, top - s.item_rows * cell_height, l.text_right, top };
+}
+
+void notify(HWND hwnd, USHORT code)
+{
+  auto* window = core::find_window(hwnd);
+  HWND const owner = window->owner ? window->owner : window->parent;
+  core::send_message(owner, WM_CONTROL, MPFROM2SHORT(window->id, code), MPFROMLONG(hwnd));
+}
+
+void invalidate_item(HWND hwnd, ListBoxState const& s, int index)
+{
+  Layout const l = layout_of(hwnd, s);
+  int const slot = index - s.top;
+  if (index < 0 || slot < 0 || slot >= l.visible)
+    return;
+  core::invalidate(hwnd, item_rect(l, s, slot));
+}
+
+// Moves the selection, scrolling it into view; repaints only the two items
+// whose look changes unless the view itself moved.
+void select(HWND hwnd, int index, bool tell_owner = true)
+{
+  auto* s = list_state(hwnd);
+  if (!s || s->items.empty())
+    return;
+  index = std::clamp(index, 0, static_cast<int>(s->items.size()) - 1);
+  Layout const l = layout_of(hwnd, *s);
+  int top = s->top;
+  if (index < top)
+    top = index;
+  else if (l.visible > 0 && index >= top + l.visible)
+    top = index - l.visible + 1;
+  if (index == s->selected && top == s->top)
+    return;
+  if (top != s->top) {
+    s->top = top;
+    core::invalidate_all(hwnd);
+  } else {
+    invalidate_item(hwnd, *s, s->selected);
+    invalidate_item(hwnd, *s, index);
+  }
+  s->selected = index;
+  if (tell_owner)
+    notify(hwnd, LN_SELECT);
+}
+
+void scroll_to(HWND hwnd, int top)
+{
+  auto* s = list_state(hwnd);
+  Layout const l = layout_of(hwnd, *s);
+  int const most = std::max(0, static_cast<int>(s->items.size()) - l.visible);
+  top = std::clamp(top, 0, most);
+  if (top == s->top)
+    return;
+  s->top = top;
+  core::invalidate_all(hwnd);
+  notify(hwnd, LN_SCROLL);
+}
+
+void paint_scroll_bar(HPS hps, Layout const& l, ListBoxState const& s)
+{
+  LONG const x = l.text_right;
+  int const rows = static_cast<int>(l.height / cell_height);
+  int const count = static_cast<int>(s.items.size());
+  Rect const column { x, 0, l.width, l.height };
+  if (count <= l.visible || rows < 3) {
+    gpi::fill_rect(hps, column, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
+    return;
+  }
+  int const track = rows - 2;
+  int const most = std::max(1, count - l.visible);
+  int const thumb = static_cast<int>(static_cast<long long>(s.top) * (track - 1) / most);
+  for (int r = 0; r < rows; ++r) {
+    std::uint8_t glyph = 0xB0;
+    if (r == 0)
+      glyph = 0x1E;
+    else if (r == rows - 1)
+      glyph = 0x1F;
+    else if (r - 1 == thumb)
+      glyph = 0xDB;
+    LONG const y = l.height - (r + 1) * cell_height;
+    gpi::fill_rect(hps, { x, y, l.width, y + cell_height }, glyph, CLR_NEUTRAL, CLR_BACKGROUND);
+  }
+}
+
+void paint(HWND hwnd, ListBoxState& s)
+{
+  RECTL update {};
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  Rect const dirty = Rect::from(update);
+  Layout const l = layout_of(hwnd, s);
+  auto* window = core::find_window(hwnd);
+  HWND const owner = window->owner ? window->owner : window->parent;
+  USHORT const id = static_cast<USHORT>(window->id);
+  for (int slot = 0; slot < l.visible; ++slot) {
+    Rect const r = item_rect(l, s, slot);
+    if (core::intersect(r, dirty).empty())
+      continue;
+    int const index = s.top + slot;
+    if (index >= static_cast<int>(s.items.size())) {
+      gpi::fill_rect(hps, r, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
+      continue;
+    }
+    bool const selected = index == s.selected;
+    bool drawn = false;
+    if (s.owner_draw) {
+      OWNERITEM item {};
+      item.hwnd = hwnd;
+      item.hps = hps;
+      item.fsState = selected ? 1 : 0;
+      item.fsStateOld = item.fsState;
+      item.rclItem = r.to_rectl();
+      item.idItem = static_cast<SHORT>(index);
+      drawn = core::send_message(owner, WM_DRAWITEM, MPFROMSHORT(id), &item) != nullptr;
+      if (!core::find_window(hwnd))
+        return;
+      // An owner that leaves the two states apart asks for the item to be
+      // shown as changed: the list box inverts it.
+      if (drawn && item.fsState != item.fsStateOld)
+        gpi::invert_rect(hps, r);
+    }
+    if (!drawn) {
+      RECTL rl = r.to_rectl();
+      WinDrawText(hps, -1, s.items[static_cast<std::size_t>(index)].c_str(), &rl,
+          selected ? SYSCLR_HILITEFOREGROUND : CLR_NEUTRAL, selected ? SYSCLR_HILITEBACKGROUND : CLR_BACKGROUND,
+          DT_LEFT | DT_VCENTER | DT_ERASERECT);
+    }
+  }
+  LONG const used = static_cast<LONG>(l.visible) * s.item_rows * cell_height;
+  gpi::fill_rect(hps, { 0, 0, l.text_right, l.height - used }, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
+  paint_scroll_bar(hps, l, s);
+  WinEndPaint(hps);
+}
+
+bool key(HWND hwnd, ListBoxState& s, USHORT flags, USHORT vk)
+{
+  if (!(flags & KC_VIRTUALKEY) || (flags & (KC_KEYUP | KC_ALT)))
+    return false;
+  Layout const l = layout_of(hwnd, s);
+  int const page = std::max(1, l.visible);
+  int const last = static_cast<int>(s.items.size()) - 1;
+  int const cur = s.selected;
+  switch (vk) {
+  case VK_UP:
+    select(hwnd, cur < 0 ? 0 : cur - 1);
+    return true;
+  case VK_DOWN:
+    select(hwnd, cur < 0 ? 0 : cur + 1);
+    return true;
+  case VK_PAGEUP:
+    select(hwnd, cur < 0 ? 0 : cur - page);
+    return true;
+  case VK_PAGEDOWN:
+    select(hwnd, cur < 0 ? 0 : cur + page);
+    return true;
+  case VK_HOME:
+    select(hwnd, 0);
+    return true;
+  case VK_END:
+    select(hwnd, last);
+    return true;
+  case VK_NEWLINE:
+  case VK_ENTER:
+    notify(hwnd, LN_ENTER);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
+{
+  core::set_focus(hwnd);
+  Layout const l = layout_of(hwnd, s);
+  if (x >= l.text_right) {
+    int const rows = static_cast<int>(l.height / cell_height);
+    int const row = static_cast<int>((l.height - 1 - y) / cell_height);
+    if (static_cast<int>(s.items.size()) <= l.visible)
+      return;
+    if (row == 0)
+      scroll_to(hwnd, s.top - 1);
+    else if (row == rows - 1)
+      scroll_to(hwnd, s.top + 1);
+    else
+      scroll_to(hwnd, row - 1 < (rows - 2) / 2 ? s.top - l.visible : s.top + l.visible);
+    return;
+  }
+  int const slot = static_cast<int>((l.height - 1 - y) / (s.item_rows * cell_height));
+  int const index = s.top + slot;
+  if (slot < 0 || slot >= l.visible || index >= static_cast<int>(s.items.size()))
+    return;
+  select(hwnd, index);
+  if (dbl)
+    notify(hwnd, LN_ENTER);
+}
+
+MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
+{
+  if (s.items.size() >= LIST_MAX_ITEMS)
+    return MRFROMSHORT(LIT_MEMERROR);
+  int const count = static_cast<int>(s.items.size());
+  int index = where;
+  if (where == LIT_END)
+    index = count;
+  else if (where < 0 || where > count)
+    return MRFROMSHORT(LIT_ERROR);
+  std::string copy = text ? std::string(text) : std::string();
+  if (index == 0)
+    s.items.push_front(std::move(copy));
+  else if (index == count)
+    s.items.push_back(std::move(copy));
+  else
+    s.items.insert(s.items.begin() + index, std::move(copy));
+  if (s.selected >= index)
+    ++s.selected;
+  if (core::is_showing(hwnd)) {
+    Layout const l = layout_of(hwnd, s);
+    int const slot = std::max(0, index - s.top);
+    if (slot < l.visible)
+      core::invalidate(hwnd, { 0, 0, l.width, item_rect(l, s, slot).top });
+    else
+      core::invalidate(hwnd, { l.text_right, 0, l.width, l.height });
+  }
+  return MRFROMSHORT(index);
+}
+
+}
+
+MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg == WM_CREATE) {
+    auto* window = core::find_window(hwnd);
+    auto state = std::make_unique<ListBoxState>();
+    state->owner_draw = (window->style & LS_OWNERDRAW) != 0;
+    window->state = std::move(state);
+    if ((window->style & LS_OWNERDRAW)) {
+      // Measured once, now: the owner answers with the item height.
+      HWND const owner = window->owner ? window->owner : window->parent;
+      MRESULT const h = core::send_message(owner, WM_MEASUREITEM, MPFROMSHORT(window->id), MPVOID);
+      if (auto* s = list_state(hwnd)) {
+        LONG const height = static_cast<SHORT>(SHORT1FROMMR(h));
+        s->item_height = height > 0 ? height : cell_height;
+        s->item_rows = static_cast<int>(std::max<LONG>(1, core::ceil_div(s->item_height, cell_height)));
+      }
+    }
+    return nullptr;
+  }
+  auto* s = list_state(hwnd);
+  if (!s)
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+  case WM_PAINT:
+    paint(hwnd, *s);
+    return nullptr;
+  case WM_SIZE:
+    core::invalidate_all(hwnd);
+    return nullptr;
+  case WM_CHAR:
+    if (key(hwnd, *s, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2)))
+      return MRFROMLONG(TRUE);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  case WM_BUTTON1DOWN:
+  case WM_BUTTON1DBLCLK:
+    click(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
+        msg == WM_BUTTON1DBLCLK);
+    return MRFROMLONG(TRUE);
+  case WM_MOUSEWHEEL: {
+    int const dir = static_cast<SHORT>(SHORT1FROMMP(mp2)) > 0 ? -1 : 1;
+    select(hwnd, s->selected < 0 ? 0 : s->selected + dir * wheel_step);
+    return MRFROMLONG(TRUE);
+  }
+  case WM_SETFOCUS:
+    notify(hwnd, LONGFROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
+    return nullptr;
+  case LM_INSERTITEM:
+    return insert(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
+  case LM_DELETEALL:
+    s->items.clear();
+    s->selected = -1;
+    s->top = 0;
+    core::invalidate_all(hwnd);
+    return MRFROMLONG(TRUE);
+  case LM_QUERYITEMCOUNT:
+    return MRFROMSHORT(static_cast<SHORT>(s->items.size()));
+  case LM_QUERYSELECTION:
+    return MRFROMSHORT(s->selected < 0 ? LIT_NONE : s->selected);
+  case LM_QUERYTOPINDEX:
+    return MRFROMSHORT(s->items.empty() ? LIT_NONE : s->top);
+  case LM_SETTOPINDEX:
+    scroll_to(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+    return MRFROMLONG(TRUE);
+  case LM_SELECTITEM: {
+    auto const index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    if (index < 0 || index >= static_cast<int>(s->items.size()))
+      return MRFROMLONG(FALSE);
+    if (LONGFROMMP(mp2)) {
+      select(hwnd, index);
+    } else if (s->selected == index) {
+      invalidate_item(hwnd, *s, index);
+      s->selected = -1;
+    }
+    return MRFROMLONG(TRUE);
+  }
+  case LM_QUERYITEMTEXT: {
+    auto const index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    USHORT const max = SHORT2FROMMP(mp1);
+    auto* buffer = static_cast<char*>(mp2);
+    if (!buffer || max == 0)
+      return MRFROMSHORT(0);
+    if (index < 0 || index >= static_cast<int>(s->items.size())) {
+      buffer[0] = '\0';
+      return MRFROMSHORT(0);
+    }
+    auto const& text = s->items[static_cast<std::size_t>(index)];
+    std::size_t const n = std::min<std::size_t>(text.size(), max - 1u);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return MRFROMSHORT(static_cast<SHORT>(n));
+  }
+  default:
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}

@@ -1,0 +1,27 @@
+// The list box: one selection, at most LIST_MAX_ITEMS items, insertion at
+// the top in constant time, a scroll bar when the items outnumber the rows.
+// An owner-drawn list box measures its items once through WM_MEASUREITEM
+// when it is created, and asks its owner to draw each visible item through
+// WM_DRAWITEM; every draw is clipped to the list box.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/api/tavwin.h"
+#include "platform/core/window.h"
+
+namespace tav::controls {
+
+struct ListBoxState : core::ControlState {
+  std::deque<std::string> items;
+  int selected { -1 };
+  int top { 0 };
+  int item_rows { 1 };
+  LONG item_height { 16 };
+  bool owner_draw { false };
+};
+
+MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+}

@@ -1,0 +1,519 @@
+#include "platform/controls/menu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/messages.h"
+#include "platform/core/window_manager.h"
+#include "platform/gpi/presentation_space.h"
+
+namespace tav::controls {
+
+using core::cell_height;
+using core::cell_width;
+using core::Rect;
+
+namespace {
+
+constexpr LONG menu_fg = CLR_BACKGROUND;
+constexpr LONG menu_bg = CLR_NEUTRAL;
+constexpr LONG mnemonic_fg = CLR_RED;
+constexpr LONG selected_fg = CLR_WHITE;
+constexpr LONG selected_bg = CLR_BACKGROUND;
+constexpr LONG disabled_fg = CLR_DARKGRAY;
+
+MenuState* menu_state(HWND hwnd)
+{
+  auto* window = core::find_window(hwnd);
+  return window ? dynamic_cast<MenuState*>(window->state.get()) : nullptr;
+}
+
+// Columns of each bar item: one space either side of its label.
+LONG bar_item_col(MenuState const& s, int index)
+{
+  LONG col = 0;
+  for (int i = 0; i < index; ++i)
+    col += static_cast<LONG>(s.entries[static_cast<std::size_t>(i)].label.size()) + 2;
+  return col;
+}
+
+int bar_item_at(MenuState const& s, LONG col)
+{
+  for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
+    LONG const start = bar_item_col(s, i);
+    if (col >= start && col < start + static_cast<LONG>(s.entries[static_cast<std::size_t>(i)].label.size()) + 2)
+      return i;
+  }
+  return -1;
+}
+
+LONG popup_inner_cols(MenuState const& s)
+{
+  std::size_t label = 0;
+  std::size_t key = 0;
+  for (auto const& e : s.entries) {
+    label = std::max(label, e.label.size());
+    key = std::max(key, e.key.size());
+  }
+  return static_cast<LONG>(label + (key ? key + 3 : 0) + 2);
+}
+
+int step(MenuState const& s, int from, int direction)
+{
+  int const n = static_cast<int>(s.entries.size());
+  for (int k = 1; k <= n; ++k) {
+    int const i = ((from + direction * k) % n + n) % n;
+    if (s.entries[static_cast<std::size_t>(i)].selectable())
+      return i;
+  }
+  return -1;
+}
+
+int find_mnemonic(MenuState const& s, char ch)
+{
+  for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
+    auto const& e = s.entries[static_cast<std::size_t>(i)];
+    if (e.selectable() && e.mnemonic_char() && std::tolower(e.mnemonic_char()) == std::tolower(ch))
+      return i;
+  }
+  return -1;
+}
+
+void close_popup(HWND bar_or_popup);
+void end_menu(HWND any);
+
+void open_popup(HWND bar, int index)
+{
+  auto* s = menu_state(bar);
+  if (!s || index < 0 || index >= static_cast<int>(s->entries.size()))
+    return;
+  close_popup(bar);
+  s = menu_state(bar);
+  s->selected = index;
+  core::invalidate_all(bar);
+  auto const& entry = s->entries[static_cast<std::size_t>(index)];
+  if (!(entry.style & MIS_SUBMENU) || entry.items.empty())
+    return;
+
+  auto state = std::make_unique<MenuState>();
+  state->entries = entry.items;
+  state->notify = s->notify;
+  state->command_msg = s->command_msg;
+  state->bar_window = bar;
+  state->selected = step(*state, -1, 1);
+  Rect const at = core::screen_rect(bar);
+  LONG const x = at.left + bar_item_col(*s, index) * cell_width;
+  LONG const cols = popup_inner_cols(*state) + 2;
+  LONG const rows = static_cast<LONG>(state->entries.size()) + 2;
+  Rect const d = core::system()->windows.desktop().rect;
+  LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - cols * cell_width));
+  LONG const top = std::max<LONG>(at.bottom, rows * cell_height);
+
+  core::CreateParams p;
+  p.parent = HWND_DESKTOP;
+  p.class_name = WC_MENU;
+  p.style = WS_VISIBLE;
+  p.owner = bar;
+  p.rect = { left, top - rows * cell_height, left + cols * cell_width, top };
+  HWND popup = core::create_window(p);
+  if (!popup)
+    return;
+  core::find_window(popup)->state = std::move(state);
+  if (auto* bs = menu_state(bar))
+    bs->popup = popup;
+  core::set_focus(popup);
+  core::system()->capture = popup;
+}
+
+void close_popup(HWND bar)
+{
+  auto* s = menu_state(bar);
+  if (!s || !s->popup)
+    return;
+  HWND const popup = s->popup;
+  s->popup = NULLHANDLE;
+  if (core::system()->capture == popup)
+    core::system()->capture = NULLHANDLE;
+  core::destroy_window(popup);
+  if (core::find_window(bar) && s->active)
+    core::set_focus(bar);
+}
+
+// Leaves menu mode from the bar or any of its pull-downs, giving the focus
+// back to where it was.
+void end_menu(HWND any)
+{
+  auto* s = menu_state(any);
+  if (!s)
+    return;
+  HWND const bar = s->bar ? any : s->bar_window;
+  if (!bar) {
+    // A system menu: a pull-down of its own.
+    HWND const back = s->return_focus;
+    if (core::system()->capture == any)
+      core::system()->capture = NULLHANDLE;
+    core::destroy_window(any);
+    if (core::find_window(back))
+      core::set_focus(back);
+    return;
+  }
+  auto* bs = menu_state(bar);
+  if (!bs)
+    return;
+  bs->active = false;
+  close_popup(bar);
+  bs = menu_state(bar);
+  bs->selected = -1;
+  core::invalidate_all(bar);
+  HWND const back = bs->return_focus;
+  bs->return_focus = NULLHANDLE;
+  if (core::find_window(back))
+    core::set_focus(back);
+}
+
+void choose(HWND popup, int index)
+{
+  auto* s = menu_state(popup);
+  if (!s || index < 0 || index >= static_cast<int>(s->entries.size()))
+    return;
+  auto const& e = s->entries[static_cast<std::size_t>(index)];
+  if (!e.selectable())
+    return;
+  HWND const notify = s->notify;
+  ULONG const msg = s->command_msg;
+  USHORT const id = e.id;
+  end_menu(popup);
+  core::post_message(notify, msg, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+void paint_bar(HWND hwnd, MenuState const& s)
+{
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  auto* window = core::find_window(hwnd);
+  gpi::fill_rect(hps, { 0, 0, window->rect.width(), window->rect.height() }, ' ', menu_fg, menu_bg);
+  for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
+    auto const& e = s.entries[static_cast<std::size_t>(i)];
+    bool const sel = s.active && i == s.selected;
+    LONG const fg = sel ? selected_fg : menu_fg;
+    LONG const bg = sel ? selected_bg : menu_bg;
+    LONG const x = bar_item_col(s, i) * cell_width;
+    gpi::draw_cells(hps, x, 0, " " + e.label + " ", fg, bg);
+    if (e.mnemonic >= 0)
+      gpi::draw_cells(hps, x + (e.mnemonic + 1) * cell_width, 0,
+          std::string(1, e.label[static_cast<std::size_t>(e.mnemonic)]), sel ? CLR_YELLOW : mnemonic_fg, bg);
+  }
+  WinEndPaint(hps);
+}
+
+void paint_popup(HWND hwnd, MenuState const& s)
+{
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  auto* window = core::find_window(hwnd);
+  LONG const w = window->rect.width();
+  LONG const h = window->rect.height();
+  LONG const inner = popup_inner_cols(s);
+  auto row_y = [&](int row) { return h - (row + 1) * cell_height; };
+  std::string const horizontal(static_cast<std::size_t>(inner), '\xC4');
+  gpi::draw_cells(hps, 0, row_y(0), "\xDA" + horizontal + "\xBF", menu_fg, menu_bg);
+  gpi::draw_cells(hps, 0, row_y(static_cast<int>(s.entries.size()) + 1), "\xC0" + horizontal + "\xD9", menu_fg, menu_bg);
+  for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
+    auto const& e = s.entries[static_cast<std::size_t>(i)];
+    LONG const y = row_y(i + 1);
+    if (e.style & MIS_SEPARATOR) {
+      gpi::draw_cells(hps, 0, y, "\xC3" + horizontal + "\xB4", menu_fg, menu_bg);
+      continue;
+    }
+    bool const sel = i == s.selected;
+    LONG const fg = !e.selectable() ? disabled_fg : sel ? selected_fg : menu_fg;
+    LONG const bg = sel ? selected_bg : menu_bg;
+    std::string line(static_cast<std::size_t>(inner), ' ');
+    line.replace(1, e.label.size(), e.label);
+    if (!e.key.empty())
+      line.replace(static_cast<std::size_t>(inner) - 1 - e.key.size(), e.key.size(), e.key);
+    gpi::draw_cells(hps, 0, y, "\xB3", menu_fg, menu_bg);
+    gpi::draw_cells(hps, cell_width, y, line, fg, bg);
+    gpi::draw_cells(hps, w - cell_width, y, "\xB3", menu_fg, menu_bg);
+    if (e.mnemonic >= 0 && e.selectable())
+      gpi::draw_cells(hps, (e.mnemonic + 2) * cell_width, y,
+          std::string(1, e.label[static_cast<std::size_t>(e.mnemonic)]), sel ? CLR_YELLOW : mnemonic_fg, bg);
+  }
+  WinEndPaint(hps);
+}
+
+void bar_key(HWND hwnd, MenuState& s, USHORT flags, USHORT ch, USHORT vk)
+{
+  int const n = static_cast<int>(s.entries.size());
+  if (flags & KC_VIRTUALKEY) {
+    switch (vk) {
+    case VK_ESC:
+    case VK_F10:
+      end_menu(hwnd);
+      return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (n > 0) {
+        s.selected = ((s.selected + (vk == VK_LEFT ? -1 : 1)) % n + n) % n;
+        core::invalidate_all(hwnd);
+      }
+      return;
+    case VK_DOWN:
+    case VK_NEWLINE:
+    case VK_ENTER:
+      open_popup(hwnd, s.selected);
+      return;
+    default:
+      break;
+    }
+  }
+  if ((flags & KC_CHAR) && ch > ' ') {
+    int const i = find_mnemonic(s, static_cast<char>(ch));
+    if (i >= 0)
+      open_popup(hwnd, i);
+  }
+}
+
+void popup_key(HWND hwnd, MenuState& s, USHORT flags, USHORT ch, USHORT vk)
+{
+  if (flags & KC_VIRTUALKEY) {
+    switch (vk) {
+    case VK_ESC:
+      if (s.bar_window)
+        close_popup(s.bar_window);
+      else
+        end_menu(hwnd);
+      return;
+    case VK_F10:
+      end_menu(hwnd);
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      if (int const i = step(s, s.selected, vk == VK_UP ? -1 : 1); i >= 0) {
+        s.selected = i;
+        core::invalidate_all(hwnd);
+      }
+      return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (auto* bs = menu_state(s.bar_window); bs && !bs->entries.empty()) {
+        int const n = static_cast<int>(bs->entries.size());
+        int const next = ((bs->selected + (vk == VK_LEFT ? -1 : 1)) % n + n) % n;
+        open_popup(s.bar_window, next);
+      }
+      return;
+    case VK_NEWLINE:
+    case VK_ENTER:
+      choose(hwnd, s.selected);
+      return;
+    default:
+      break;
+    }
+  }
+  if ((flags & KC_CHAR) && ch > ' ') {
+    int const i = find_mnemonic(s, static_cast<char>(ch));
+    if (i >= 0)
+      choose(hwnd, i);
+  }
+}
+
+int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y)
+{
+  auto* window = core::find_window(hwnd);
+  if (!Rect { cell_width, cell_height, window->rect.width() - cell_width, window->rect.height() - cell_height }.contains(x, y))
+    return -1;
+  int const row = static_cast<int>((window->rect.height() - 1 - y) / cell_height) - 1;
+  return row >= 0 && row < static_cast<int>(s.entries.size()) ? row : -1;
+}
+
+void popup_mouse(HWND hwnd, MenuState& s, USHORT msg, LONG x, LONG y)
+{
+  int const i = popup_item_at(hwnd, s, x, y);
+  auto* window = core::find_window(hwnd);
+  bool const inside = Rect { 0, 0, window->rect.width(), window->rect.height() }.contains(x, y);
+  if (msg == WM_MOUSEMOVE || msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+    if (i >= 0 && s.entries[static_cast<std::size_t>(i)].selectable() && i != s.selected) {
+      s.selected = i;
+      core::invalidate_all(hwnd);
+    }
+    if (msg == WM_MOUSEMOVE || inside)
+      return;
+    // A press outside the pull-down: on its bar it switches menus or closes
+    // this one; anywhere else it leaves the menu.
+    Rect const here = core::screen_rect(hwnd);
+    LONG const sx = here.left + x;
+    LONG const sy = here.bottom + y;
+    if (HWND bar = s.bar_window; bar && core::screen_rect(bar).contains(sx, sy)) {
+      auto* bs = menu_state(bar);
+      int const item = bar_item_at(*bs, (sx - core::screen_rect(bar).left) / cell_width);
+      if (item >= 0 && item != bs->selected) {
+        open_popup(bar, item);
+        return;
+      }
+    }
+    end_menu(hwnd);
+    return;
+  }
+  if (msg == WM_BUTTON1UP && i >= 0 && i == s.selected)
+    choose(hwnd, i);
+}
+
+}
+
+char MenuEntry::mnemonic_char() const
+{
+  return mnemonic >= 0 ? label[static_cast<std::size_t>(mnemonic)] : '\0';
+}
+
+MenuEntry parse_menu_text(USHORT style, USHORT attribute, USHORT id, PCSZ text)
+{
+  MenuEntry e;
+  e.style = style;
+  e.attribute = attribute;
+  e.id = id;
+  if (!text)
+    return e;
+  std::string const all(text);
+  auto const tab = all.find('\t');
+  std::string const label = all.substr(0, tab);
+  if (tab != std::string::npos)
+    e.key = all.substr(tab + 1);
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '~' && i + 1 < label.size() && e.mnemonic < 0) {
+      e.mnemonic = static_cast<int>(e.label.size());
+      continue;
+    }
+    e.label.push_back(label[i]);
+  }
+  return e;
+}
+
+bool load_menu_bar(HWND bar, MENUTEMPLATE const& menu, HWND notify)
+{
+  auto* window = core::find_window(bar);
+  if (!window || (menu.cItems && !menu.aItems))
+    return false;
+  auto state = std::make_unique<MenuState>();
+  state->bar = true;
+  state->notify = notify;
+  for (USHORT i = 0; i < menu.cItems; ++i) {
+    auto const& item = menu.aItems[i];
+    MenuEntry entry = parse_menu_text(item.afStyle, item.afAttribute, item.id, item.pszText);
+    if (item.level == 0) {
+      state->entries.push_back(std::move(entry));
+    } else if (item.level == 1 && !state->entries.empty()) {
+      state->entries.back().items.push_back(std::move(entry));
+    } else {
+      return false;
+    }
+  }
+  window->state = std::move(state);
+  core::invalidate_all(bar);
+  return true;
+}
+
+bool activate_menu_bar(HWND bar, char mnemonic)
+{
+  auto* s = menu_state(bar);
+  if (!s || s->entries.empty())
+    return false;
+  int const index = mnemonic ? find_mnemonic(*s, mnemonic) : 0;
+  if (index < 0)
+    return false;
+  if (!s->active) {
+    s->active = true;
+    s->return_focus = core::system()->focus;
+  }
+  s->selected = index;
+  core::set_focus(bar);
+  core::invalidate_all(bar);
+  if (mnemonic)
+    open_popup(bar, index);
+  return true;
+}
+
+void open_system_menu(HWND frame, LONG x, LONG top, frame::Size size)
+{
+  auto state = std::make_unique<MenuState>();
+  state->notify = frame;
+  state->command_msg = WM_SYSCOMMAND;
+  state->return_focus = core::system()->focus;
+  auto add = [&](PCSZ text, USHORT id, bool enabled) {
+    state->entries.push_back(parse_menu_text(MIS_TEXT, enabled ? 0 : MIA_DISABLED, id, text));
+  };
+  add("~Restore", SC_RESTORE, size != frame::Size::Restored);
+  add("Mi~nimize", SC_MINIMIZE, size != frame::Size::Minimized);
+  add("Ma~ximize", SC_MAXIMIZE, size != frame::Size::Maximized);
+  state->entries.push_back(parse_menu_text(MIS_SEPARATOR, MIA_DISABLED, 0xFFFF, nullptr));
+  add("~Close", SC_CLOSE, true);
+  state->selected = step(*state, -1, 1);
+
+  LONG const cols = popup_inner_cols(*state) + 2;
+  LONG const rows = static_cast<LONG>(state->entries.size()) + 2;
+  Rect const d = core::system()->windows.desktop().rect;
+  LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - cols * cell_width));
+  LONG const t = std::clamp<LONG>(top, std::min<LONG>(rows * cell_height, d.height()), d.height());
+  core::CreateParams p;
+  p.parent = HWND_DESKTOP;
+  p.class_name = WC_MENU;
+  p.style = WS_VISIBLE;
+  p.owner = frame;
+  p.rect = { left, t - rows * cell_height, left + cols * cell_width, t };
+  HWND popup = core::create_window(p);
+  if (!popup)
+    return;
+  core::find_window(popup)->state = std::move(state);
+  core::set_focus(popup);
+  core::system()->capture = popup;
+}
+
+MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+  auto* s = menu_state(hwnd);
+  if (!s)
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+  case WM_PAINT:
+    if (s->bar)
+      paint_bar(hwnd, *s);
+    else
+      paint_popup(hwnd, *s);
+    return nullptr;
+  case WM_CHAR:
+    if (SHORT1FROMMP(mp1) & KC_KEYUP)
+      return nullptr;
+    if (s->bar)
+      bar_key(hwnd, *s, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    else
+      popup_key(hwnd, *s, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    return MRFROMLONG(TRUE);
+  case WM_BUTTON1DOWN:
+  case WM_BUTTON1DBLCLK:
+  case WM_BUTTON1UP:
+  case WM_MOUSEMOVE: {
+    auto const x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    auto const y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    if (!s->bar) {
+      popup_mouse(hwnd, *s, msg, x, y);
+    } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+      int const item = bar_item_at(*s, x / cell_width);
+      if (item < 0) {
+        if (s->active)
+          end_menu(hwnd);
+      } else if (s->active && s->popup && s->selected == item) {
+        end_menu(hwnd);
+      } else {
+        if (!s->active) {
+          s->active = true;
+          s->return_focus = core::system()->focus;
+        }
+        core::set_focus(hwnd);
+        open_popup(hwnd, item);
+      }
+    }
+    return MRFROMLONG(TRUE);
+  }
+  default:
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/api/tavwin.h"
+
+namespace tav::core {
+
+// The desktop paints the screen behind every window.
+MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+}

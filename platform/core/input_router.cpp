@@ -1,0 +1,156 @@
+#include "platform/core/input_router.h"
+
+#include <algorithm>
+
+#include "platform/core/messages.h"
+#include "platform/core/private_messages.h"
+#include "platform/core/window_manager.h"
+
+namespace tav::core {
+
+namespace {
+
+struct KeyCode {
+  USHORT vk { 0 };
+  USHORT ch { 0 };
+};
+
+KeyCode code_of(display::KeyEvent const& key)
+{
+  using display::Key;
+  switch (key.key) {
+  case Key::Char:
+    return { static_cast<USHORT>(key.ch == ' ' ? VK_SPACE : 0), key.ch };
+  case Key::Enter:
+    return { VK_NEWLINE, '\r' };
+  case Key::Escape:
+    return { VK_ESC, 0x1B };
+  case Key::Tab:
+    return { VK_TAB, '\t' };
+  case Key::BackTab:
+    return { VK_BACKTAB, 0 };
+  case Key::Backspace:
+    return { VK_BACKSPACE, 0x08 };
+  case Key::Up:
+    return { VK_UP, 0 };
+  case Key::Down:
+    return { VK_DOWN, 0 };
+  case Key::Left:
+    return { VK_LEFT, 0 };
+  case Key::Right:
+    return { VK_RIGHT, 0 };
+  case Key::Home:
+    return { VK_HOME, 0 };
+  case Key::End:
+    return { VK_END, 0 };
+  case Key::PageUp:
+    return { VK_PAGEUP, 0 };
+  case Key::PageDown:
+    return { VK_PAGEDOWN, 0 };
+  case Key::Insert:
+    return { VK_INSERT, 0 };
+  case Key::Delete:
+    return { VK_DELETE, 0 };
+  default:
+    return { static_cast<USHORT>(VK_F1 + (static_cast<int>(key.key) - static_cast<int>(Key::F1))), 0 };
+  }
+}
+
+void route_key(display::KeyEvent const& key)
+{
+  auto* sys = system();
+  HWND target = sys->focus;
+  if (!target || !accepts_input(target)) {
+    // With the focus nowhere usable, keys go to the innermost modal window.
+    target = sys->modals.empty() ? NULLHANDLE : sys->modals.back().window;
+    if (!target || !find_window(target))
+      return;
+  }
+  KeyCode const code = code_of(key);
+  USHORT flags = 0;
+  if (code.vk)
+    flags |= KC_VIRTUALKEY;
+  if (code.ch)
+    flags |= KC_CHAR;
+  if (key.alt)
+    flags |= KC_ALT;
+  post_message(target, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(code.ch, code.vk));
+}
+
+void route_mouse(display::MouseEvent const& mouse, display::Millis time)
+{
+  auto* sys = system();
+  int const rows = sys->surface.size().rows;
+  POINTL const at = centre_of_cell({ mouse.col, mouse.row }, rows);
+  HWND target = sys->capture ? sys->capture : window_at(at.x, at.y);
+  if (!sys->capture && !accepts_input(target))
+    return;
+  Rect const origin = screen_rect(target);
+  MPARAM const where = MPFROM2SHORT(at.x - origin.left, at.y - origin.bottom);
+
+  using display::MouseAction;
+  switch (mouse.action) {
+  case MouseAction::Press: {
+    if (mouse.button != 1)
+      return;
+    auto& last = sys->last_click;
+    bool const dbl = last.button == 1 && last.cell == display::CellPoint { mouse.col, mouse.row }
+        && time - last.time <= double_click_time;
+    last = { dbl ? -1'000'000 : time, { mouse.col, mouse.row }, 1 };
+    post_message(target, dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN, where, MPVOID);
+    return;
+  }
+  case MouseAction::Release:
+    if (mouse.button == 1)
+      post_message(target, WM_BUTTON1UP, where, MPVOID);
+    return;
+  case MouseAction::Move:
+    post_message(target, WM_MOUSEMOVE, where, MPVOID);
+    return;
+  case MouseAction::WheelUp:
+  case MouseAction::WheelDown:
+    post_message(target, WM_MOUSEWHEEL, where, MPFROMSHORT(mouse.action == MouseAction::WheelUp ? 1 : -1));
+    return;
+  }
+}
+
+}
+
+void resize_desktop()
+{
+  auto* sys = system();
+  display::CellSize const size = sys->presenter->size();
+  sys->surface.resize(size);
+  auto& desktop = sys->windows.desktop();
+  desktop.rect = { 0, 0, size.cols * cell_width, size.rows * cell_height };
+  desktop.invalid = {};
+  invalidate_all(HWND_DESKTOP);
+  auto const tops = desktop.children;
+  for (HWND top : tops)
+    send_message(top, WM_DESKTOPSIZED, MPVOID, MPVOID);
+}
+
+void route_input(display::TimedEvent const& event)
+{
+  auto* sys = system();
+  sys->time = static_cast<ULONG>(event.time);
+  if (auto const* key = std::get_if<display::KeyEvent>(&event.event)) {
+    route_key(*key);
+  } else if (auto const* mouse = std::get_if<display::MouseEvent>(&event.event)) {
+    route_mouse(*mouse, event.time);
+  } else if (std::holds_alternative<display::ResizeEvent>(event.event)) {
+    resize_desktop();
+  } else if (std::holds_alternative<display::RepaintEvent>(event.event)) {
+    sys->surface.mark_all_dirty();
+  } else if (std::holds_alternative<display::HangupEvent>(event.event)) {
+    // Every loop that waits for input after the terminal went away must end,
+    // so a WM_QUIT is queued again whenever none is waiting.
+    sys->quitting = true;
+    bool const queued = std::any_of(
+        sys->queue.begin(), sys->queue.end(), [](QMSG const& q) { return q.msg == WM_QUIT; });
+    if (!queued)
+      post_message(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  }
+}
+
+}

@@ -1,0 +1,148 @@
+#include "platform/core/messages.h"
+
+#include "platform/core/input_router.h"
+#include "platform/core/window_manager.h"
+#include "platform/frame/accelerators.h"
+
+namespace tav::core {
+
+namespace {
+DefaultCall g_last_default;
+}
+
+DefaultCall const& last_default_call()
+{
+  return g_last_default;
+}
+
+MRESULT send_message(HWND handle, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  auto* window = find_window(handle);
+  if (!window || !window->proc)
+    return nullptr;
+  return window->proc(handle, static_cast<USHORT>(msg), mp1, mp2);
+}
+
+bool post_message(HWND handle, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  auto* sys = system();
+  if (!sys)
+    return false;
+  if (handle && !find_window(handle))
+    return false;
+  QMSG q {};
+  q.hwnd = handle;
+  q.msg = msg;
+  q.mp1 = mp1;
+  q.mp2 = mp2;
+  q.time = sys->time;
+  sys->queue.push_back(q);
+  return true;
+}
+
+bool get_message(QMSG& msg)
+{
+  auto* sys = system();
+  if (!sys) {
+    msg = QMSG {};
+    msg.msg = WM_QUIT;
+    return false;
+  }
+  std::vector<display::TimedEvent> events;
+  for (;;) {
+    if (!sys->queue.empty()) {
+      msg = sys->queue.front();
+      sys->queue.pop_front();
+      if (msg.msg == WM_CHAR)
+        frame::translate_accelerator(msg);
+      return msg.msg != WM_QUIT;
+    }
+    if (HWND w = next_window_to_paint()) {
+      msg = QMSG {};
+      msg.hwnd = w;
+      msg.msg = WM_PAINT;
+      msg.time = sys->time;
+      return true;
+    }
+    if (sys->surface.any_dirty())
+      sys->presenter->present(sys->surface);
+    events.clear();
+    sys->presenter->wait_input(events);
+    for (auto const& event : events)
+      route_input(event);
+  }
+}
+
+void dispatch_message(QMSG const& msg)
+{
+  if (!msg.hwnd)
+    return;
+  send_message(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
+  // A procedure that ignores WM_PAINT must not make the window ask forever.
+  if (msg.msg == WM_PAINT)
+    validate(msg.hwnd);
+}
+
+}
+
+using namespace tav::core;
+
+extern "C" {
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return post_message(hwnd, msg, mp1, mp2) ? TRUE : FALSE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return send_message(hwnd, msg, mp1, mp2);
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return send_message(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
+}
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG)
+{
+  if (!hab || !pqmsg)
+    return FALSE;
+  return get_message(*pqmsg) ? TRUE : FALSE;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
+{
+  if (!pqmsg)
+    return nullptr;
+  dispatch_message(*pqmsg);
+  return nullptr;
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  g_last_default = { hwnd, msg, mp1, mp2, g_last_default.count + 1 };
+  auto* window = find_window(hwnd);
+  if (!window)
+    return nullptr;
+  switch (msg) {
+  case WM_CLOSE:
+    post_message(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    return nullptr;
+  case WM_PAINT:
+    validate(hwnd);
+    return nullptr;
+  case WM_CHAR: {
+    // Keys that a window does not use travel up to its owner, or to its
+    // parent where it has none, until a frame takes them.
+    HWND next = window->owner ? window->owner : window->parent;
+    if (next == HWND_DESKTOP || !find_window(next))
+      return nullptr;
+    return send_message(next, msg, mp1, mp2);
+  }
+  default:
+    return nullptr;
+  }
+}
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/api/tavwin.h"
+#include "platform/core/geometry.h"
+
+namespace tav::core {
+
+// State that a built-in control keeps beside its window. Each control derives
+// its own record from this; the window owns it and frees it when destroyed.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+struct WindowClass {
+  std::string name;
+  PFNWP proc { nullptr };
+  ULONG style { 0 };
+  ULONG data_bytes { 0 };
+};
+
+struct Window {
+  HWND handle { NULLHANDLE };
+  std::string class_name;
+  PFNWP proc { nullptr };
+  ULONG class_style { 0 };
+  ULONG style { 0 };
+  ULONG id { 0 };
+  HWND parent { NULLHANDLE };
+  HWND owner { NULLHANDLE };
+  Rect rect;                   // in the parent's coordinates
+  std::vector<HWND> children;  // bottom of the z-order first
+  std::string text;
+  std::string font;  // the PP_FONTNAMESIZE presentation parameter, if set
+  Rect invalid;      // in the window's own coordinates; empty when valid
+  bool destroying { false };
+  std::unique_ptr<ControlState> state;
+
+  bool visible() const { return (style & WS_VISIBLE) != 0; }
+  bool enabled() const { return (style & WS_DISABLED) == 0; }
+};
+
+}

@@ -1,0 +1,345 @@
+#include "platform/core/window_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/messages.h"
+
+namespace tav::core {
+
+std::string class_key(PCSZ class_name)
+{
+  auto const value = reinterpret_cast<uintptr_t>(class_name);
+  if ((value & 0xFFFF0000u) == 0xFFFF0000u && value <= 0xFFFFFFFFu) {
+    char key[16];
+    std::snprintf(key, sizeof key, "#%u", static_cast<unsigned>(value & 0xFFFFu));
+    return key;
+  }
+  return class_name ? std::string(class_name) : std::string();
+}
+
+Window* find_window(HWND handle)
+{
+  auto* sys = system();
+  return sys ? sys->windows.find(handle) : nullptr;
+}
+
+HWND create_window(CreateParams const& params)
+{
+  auto* sys = system();
+  if (!sys)
+    return NULLHANDLE;
+  auto* parent = find_window(params.parent ? params.parent : HWND_DESKTOP);
+  if (!parent || parent->destroying)
+    return NULLHANDLE;
+  auto const cls = sys->classes.find(class_key(params.class_name));
+  if (cls == sys->classes.end())
+    return NULLHANDLE;
+  if (params.owner && !find_window(params.owner))
+    return NULLHANDLE;
+
+  auto* window = sys->windows.create();
+  if (!window)
+    return NULLHANDLE;
+  window->class_name = cls->second.name;
+  window->proc = params.proc ? params.proc : cls->second.proc;
+  window->class_style = cls->second.style;
+  window->style = params.style;
+  window->id = params.id;
+  window->parent = parent->handle;
+  window->owner = params.owner;
+  window->rect = params.rect;
+  window->text = params.text ? params.text : "";
+  HWND const handle = window->handle;
+
+  auto& siblings = parent->children;
+  auto const behind = std::find(siblings.begin(), siblings.end(), params.insert_behind);
+  if (params.insert_behind == HWND_TOP || behind == siblings.end())
+    siblings.push_back(handle);
+  else
+    siblings.insert(behind, handle);
+
+  if (send_message(handle, WM_CREATE, params.control_data, MPVOID) != nullptr) {
+    destroy_window(handle);
+    return NULLHANDLE;
+  }
+  if (is_showing(handle))
+    invalidate_all(handle);
+  return find_window(handle) ? handle : NULLHANDLE;
+}
+
+void destroy_window(HWND handle)
+{
+  auto* sys = system();
+  auto* window = find_window(handle);
+  if (!sys || !window || handle == HWND_DESKTOP || window->destroying)
+    return;
+  window->destroying = true;
+  Rect const area = visible_screen_rect(handle);
+  bool const was_showing = is_showing(handle);
+  HWND const parent = window->parent;
+
+  send_message(handle, WM_DESTROY, MPVOID, MPVOID);
+  window = find_window(handle);
+  if (!window)
+    return;
+  auto const children = window->children;
+  for (HWND child : children)
+    destroy_window(child);
+
+  if (is_descendant(sys->focus, handle)) {
+    window = find_window(handle);
+    HWND next = window && window->owner && !is_descendant(window->owner, handle) ? window->owner : parent;
+    sys->focus = find_window(next) && next != HWND_DESKTOP ? next : NULLHANDLE;
+  }
+  if (is_descendant(sys->capture, handle))
+    sys->capture = NULLHANDLE;
+
+  // Owned windows go with their owner.
+  std::vector<HWND> owned;
+  sys->windows.for_each([&](Window& w) {
+    if (w.owner == handle && !w.destroying)
+      owned.push_back(w.handle);
+  });
+  for (HWND w : owned)
+    destroy_window(w);
+
+  if (auto* p = find_window(parent)) {
+    auto& siblings = p->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+  }
+  sys->windows.release(handle);
+  if (was_showing)
+    invalidate_screen(area);
+}
+
+Rect screen_rect(HWND handle)
+{
+  auto* window = find_window(handle);
+  if (!window)
+    return {};
+  Rect r = window->rect;
+  for (auto* p = find_window(window->parent); p && p->handle != HWND_DESKTOP; p = find_window(p->parent))
+    r = r.offset(p->rect.left, p->rect.bottom);
+  return r;
+}
+
+Rect visible_screen_rect(HWND handle)
+{
+  auto* window = find_window(handle);
+  if (!window)
+    return {};
+  Rect r = screen_rect(handle);
+  for (HWND p = window->parent; p; p = find_window(p) ? find_window(p)->parent : NULLHANDLE) {
+    r = intersect(r, screen_rect(p));
+    if (p == HWND_DESKTOP)
+      break;
+  }
+  return r;
+}
+
+bool is_showing(HWND handle)
+{
+  for (auto* w = find_window(handle); w; w = find_window(w->parent)) {
+    if (!w->visible() && w->handle != HWND_DESKTOP)
+      return false;
+    if (w->handle == HWND_DESKTOP)
+      return true;
+  }
+  return false;
+}
+
+bool is_descendant(HWND handle, HWND ancestor)
+{
+  if (!ancestor)
+    return false;
+  for (auto* w = find_window(handle); w; w = find_window(w->parent)) {
+    if (w->handle == ancestor)
+      return true;
+    if (w->handle == HWND_DESKTOP)
+      break;
+  }
+  return false;
+}
+
+namespace {
+
+HWND deepest_at(HWND handle, LONG x, LONG y)
+{
+  auto* window = find_window(handle);
+  if (!window)
+    return NULLHANDLE;
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
+    auto* child = find_window(*it);
+    if (child && child->visible() && child->rect.contains(x, y))
+      return deepest_at(*it, x - child->rect.left, y - child->rect.bottom);
+  }
+  return handle;
+}
+
+// Calls f for every showing window in painting order: a parent before its
+// children, children from the bottom of the z-order to the top.
+template<typename F>
+void for_each_in_paint_order(HWND handle, F& f)
+{
+  auto* window = find_window(handle);
+  if (!window || (!window->visible() && handle != HWND_DESKTOP))
+    return;
+  f(handle);
+  auto const children = window->children;
+  for (HWND child : children)
+    for_each_in_paint_order(child, f);
+}
+
+}
+
+HWND window_at(LONG x, LONG y)
+{
+  return deepest_at(HWND_DESKTOP, x, y);
+}
+
+void invalidate(HWND handle, Rect const& window_area)
+{
+  if (!is_showing(handle))
+    return;
+  Rect const origin = screen_rect(handle);
+  Rect const area = intersect(window_area.offset(origin.left, origin.bottom), visible_screen_rect(handle));
+  if (area.empty())
+    return;
+  // The window and everything painted after it that overlaps the area must
+  // be painted again, so that what lies above stays above.
+  bool reached = false;
+  auto mark = [&](HWND w) {
+    if (w == handle)
+      reached = true;
+    if (!reached)
+      return;
+    Rect const part = intersect(area, visible_screen_rect(w));
+    if (part.empty())
+      return;
+    Rect const own = screen_rect(w);
+    auto* window = find_window(w);
+    window->invalid = unite(window->invalid, part.offset(-own.left, -own.bottom));
+  };
+  for_each_in_paint_order(HWND_DESKTOP, mark);
+}
+
+void invalidate_all(HWND handle)
+{
+  if (auto* window = find_window(handle))
+    invalidate(handle, { 0, 0, window->rect.width(), window->rect.height() });
+}
+
+void invalidate_screen(Rect const& screen_area)
+{
+  invalidate(HWND_DESKTOP, screen_area);
+}
+
+HWND next_window_to_paint()
+{
+  HWND found = NULLHANDLE;
+  auto pick = [&](HWND w) {
+    if (!found && !find_window(w)->invalid.empty())
+      found = w;
+  };
+  for_each_in_paint_order(HWND_DESKTOP, pick);
+  return found;
+}
+
+void validate(HWND handle)
+{
+  if (auto* window = find_window(handle))
+    window->invalid = {};
+}
+
+void place_window(HWND handle, Rect rect)
+{
+  auto* window = find_window(handle);
+  if (!window || handle == HWND_DESKTOP)
+    return;
+  Rect const old = window->rect;
+  if (old == rect)
+    return;
+  bool const showing = is_showing(handle);
+  Rect const old_area = visible_screen_rect(handle);
+  window->rect = rect;
+  if (showing) {
+    invalidate_screen(old_area);
+    invalidate_all(handle);
+  }
+  if (old.width() != rect.width() || old.height() != rect.height()) {
+    send_message(handle, WM_SIZE, MPFROM2SHORT(old.width(), old.height()), MPFROM2SHORT(rect.width(), rect.height()));
+    if (auto* w = find_window(handle); w && (w->class_style & CS_SIZEREDRAW))
+      invalidate_all(handle);
+  }
+}
+
+void show_window(HWND handle, bool show)
+{
+  auto* window = find_window(handle);
+  if (!window || window->visible() == show)
+    return;
+  if (show) {
+    window->style |= WS_VISIBLE;
+    invalidate_all(handle);
+  } else {
+    Rect const area = visible_screen_rect(handle);
+    window->style &= ~WS_VISIBLE;
+    invalidate_screen(area);
+    auto* sys = system();
+    if (is_descendant(sys->focus, handle))
+      sys->focus = window->owner ? window->owner : window->parent;
+  }
+  send_message(handle, WM_SHOW, MPFROMLONG(show ? 1 : 0), MPVOID);
+}
+
+void bring_to_top(HWND handle)
+{
+  auto* window = find_window(handle);
+  if (!window)
+    return;
+  auto* parent = find_window(window->parent);
+  if (!parent)
+    return;
+  auto& siblings = parent->children;
+  if (!siblings.empty() && siblings.back() == handle)
+    return;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+  siblings.push_back(handle);
+  invalidate_all(handle);
+}
+
+void set_focus(HWND handle)
+{
+  auto* sys = system();
+  if (!sys || sys->focus == handle)
+    return;
+  HWND const old = sys->focus;
+  sys->focus = handle;
+  if (find_window(old))
+    send_message(old, WM_SETFOCUS, MPFROMLONG(handle), MPFROMLONG(FALSE));
+  if (find_window(handle) && sys->focus == handle)
+    send_message(handle, WM_SETFOCUS, MPFROMLONG(old), MPFROMLONG(TRUE));
+}
+
+bool accepts_input(HWND handle)
+{
+  auto* sys = system();
+  auto* window = find_window(handle);
+  if (!sys || !window || !window->enabled() || !is_showing(handle))
+    return false;
+  for (auto it = sys->modals.rbegin(); it != sys->modals.rend(); ++it)
+    if (it->application_modal)
+      return is_descendant(handle, it->window);
+  return true;
+}
+
+HWND frame_of(HWND handle)
+{
+  for (auto* w = find_window(handle); w && w->handle != HWND_DESKTOP; w = find_window(w->parent))
+    if (w->class_name == "#1")
+      return w->handle;
+  return NULLHANDLE;
+}
+
+}

@@ -1,0 +1,57 @@
+// The window tree: creation, destruction, geometry, focus, and the
+// invalidation that drives painting. Every function takes handles and
+// re-finds windows after calling a window procedure, because a procedure may
+// destroy any window, itself included.
+#pragma once
+
+#include "platform/core/system.h"
+
+namespace tav::core {
+
+struct CreateParams {
+  HWND parent { NULLHANDLE };
+  PCSZ class_name { nullptr };
+  PCSZ text { nullptr };
+  ULONG style { 0 };
+  Rect rect;
+  HWND owner { NULLHANDLE };
+  HWND insert_behind { HWND_TOP };
+  ULONG id { 0 };
+  PVOID control_data { nullptr };
+  PFNWP proc { nullptr };  // replaces the class's procedure, as a dialog's does
+};
+
+// Built-in classes are named by number: WC_LISTBOX is "#7".
+std::string class_key(PCSZ class_name);
+
+HWND create_window(CreateParams const& params);
+void destroy_window(HWND handle);
+
+Rect screen_rect(HWND handle);
+// The part of the screen where the window can be seen: its rectangle clipped
+// by every ancestor's.
+Rect visible_screen_rect(HWND handle);
+bool is_showing(HWND handle);
+bool is_descendant(HWND handle, HWND ancestor);  // a window is its own descendant
+// The deepest showing window under a screen point, the desktop if none.
+HWND window_at(LONG x, LONG y);
+
+// Moves and sizes a window (rectangle in its parent's coordinates), repaints
+// what that uncovers and sends WM_SIZE when the size changed.
+void place_window(HWND handle, Rect rect);
+void show_window(HWND handle, bool show);
+void bring_to_top(HWND handle);
+
+void invalidate(HWND handle, Rect const& window_area);
+void invalidate_all(HWND handle);
+void invalidate_screen(Rect const& screen_area);
+HWND next_window_to_paint();
+void validate(HWND handle);
+
+void set_focus(HWND handle);
+// May the user's keys and clicks reach this window now?
+bool accepts_input(HWND handle);
+
+HWND frame_of(HWND handle);  // the nearest ancestor-or-self of class frame
+
+}

@@ -1,0 +1,38 @@
+// Frame windows: the border, the title bar, the menu bar and the client, the
+// three sizes (restored, maximised, minimised), the system menu's commands
+// and the keys that open menus. A dialog is a frame too: its procedure is
+// the dialog procedure, which leaves these duties to WinDefDlgProc.
+#pragma once
+
+#include <string>
+
+#include "platform/api/tavwin.h"
+#include "platform/core/geometry.h"
+#include "platform/core/window.h"
+
+namespace tav::frame {
+
+enum class Size : std::uint8_t { Restored, Maximized, Minimized };
+
+struct FrameState : core::ControlState {
+  ULONG flags { 0 };
+  Size size { Size::Restored };
+  core::Rect restored;  // where the frame goes when restored
+  const ACCELTABLE* accelerators { nullptr };
+  std::string title;
+};
+
+FrameState* frame_state(HWND hwnd);
+
+MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// Lays out the frame's children for its current rectangle and size.
+void layout_frame(HWND hwnd);
+
+// The border's width in cells: none when maximised or without a border.
+int border_cells(HWND hwnd);
+
+void set_frame_size(HWND hwnd, Size size);
+void open_system_menu(HWND hwnd);
+
+}
