@@ -1,0 +1,78 @@
+#include "tests/support/headless_session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/system.h"
+#include "platform/display/backend.h"
+#include "platform/gpi/fonts.h"
+#include "shell/tavrine.h"
+
+namespace tav::testing {
+
+HeadlessSession::HeadlessSession(display::CellSize size)
+    : m_screen(std::make_shared<display::HeadlessScreen>(size))
+{
+  core::stop_system();
+  display::install_presenter(std::make_unique<display::HeadlessPresenter>(m_screen));
+  m_previous_dir = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    std::abort();
+  m_dir = pattern;
+  std::filesystem::current_path(m_dir);
+  hwndFrame = NULLHANDLE;
+  hwndClient = NULLHANDLE;
+  fDialogOpen = 0;
+  lCharWidth = 0;
+}
+
+HeadlessSession::~HeadlessSession()
+{
+  core::stop_system();
+  display::install_presenter(nullptr);
+  core::set_window_capacity(4096);
+  gpi::reset_face_metrics();
+  std::filesystem::current_path(m_previous_dir);
+  std::error_code ignored;
+  std::filesystem::remove_all(m_dir, ignored);
+}
+
+void HeadlessSession::write_items(std::string_view bytes)
+{
+  std::ofstream out(m_dir / "items.txt", std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void HeadlessSession::remove_items()
+{
+  std::filesystem::remove(m_dir / "items.txt");
+}
+
+HAB HeadlessSession::start()
+{
+  return WinInitialize(0);
+}
+
+int HeadlessSession::run_program()
+{
+  char name[] = "tavrine";
+  char* argv[] = { name, nullptr };
+  return TavrineMain(1, argv);
+}
+
+std::string text_records(std::initializer_list<std::string_view> lines)
+{
+  std::string all;
+  for (auto line : lines) {
+    std::string record(line.substr(0, 75));
+    record.resize(75, ' ');
+    all += record;
+    all += "\r\n";
+  }
+  return all;
+}
+
+}
