@@ -61,17 +61,24 @@ inline Rect unite(Rect const& a, Rect const& b)
     std::max(a.top, b.top) };
 }
 
+// Division rounding toward minus and plus infinity, done in 64 bits so that
+// no value of the coordinate range overflows.
 inline LONG floor_div(LONG value, LONG unit)
 {
-  LONG q = value / unit;
-  if ((value % unit != 0) && ((value < 0) != (unit < 0)))
+  std::int64_t const v = value;
+  std::int64_t q = v / unit;
+  if ((v % unit != 0) && ((v < 0) != (unit < 0)))
     --q;
-  return q;
+  return static_cast<LONG>(q);
 }
 
 inline LONG ceil_div(LONG value, LONG unit)
 {
-  return -floor_div(-value, unit);
+  std::int64_t const v = value;
+  std::int64_t q = v / unit;
+  if ((v % unit != 0) && ((v < 0) == (unit < 0)))
+    ++q;
+  return static_cast<LONG>(q);
 }
 
 // Snaps a rectangle outward to whole cells.

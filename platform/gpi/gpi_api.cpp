@@ -1,5 +1,6 @@
 // The painting and drawing calls of the classic surface.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/window_manager.h"
@@ -129,7 +130,9 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
   core::Rect const own = core::Rect { r.left, r.bottom, r.right, r.top };
   core::Rect const on_screen = own.offset(space->origin.left, space->origin.bottom);
   space->clip = core::intersect(space->clip, on_screen);
-  LONG const drawn = gpi::draw_cells(hps, static_cast<LONG>(x), row * core::cell_height, text, clrFore, clrBack);
+  auto const y = static_cast<LONG>(
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(row) * core::cell_height, INT32_MIN, INT32_MAX));
+  LONG const drawn = gpi::draw_cells(hps, static_cast<LONG>(x), y, text, clrFore, clrBack);
   space->clip = saved;
   return drawn;
 }
