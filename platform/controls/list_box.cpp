@@ -20,7 +20,7 @@ constexpr int wheel_step = 3;
 ListBoxState* list_state(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
-  return window ? dynamic_cast<ListBoxState*>(window->state.get()) : nullptr;
+  return core::state_of<ListBoxState>(window);
 }
 
 struct Layout {
@@ -168,7 +168,8 @@ void paint(HWND hwnd, ListBoxState& s)
     }
     if (!drawn) {
       RECTL rl = r.to_rectl();
-      WinDrawText(hps, -1, s.items[static_cast<std::size_t>(index)].c_str(), &rl,
+      auto const text = s.items.text(static_cast<std::size_t>(index));
+      WinDrawText(hps, static_cast<LONG>(text.size()), text.data(), &rl,
           selected ? SYSCLR_HILITEFOREGROUND : CLR_NEUTRAL, selected ? SYSCLR_HILITEBACKGROUND : CLR_BACKGROUND,
           DT_LEFT | DT_VCENTER | DT_ERASERECT);
     }
@@ -251,13 +252,7 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     index = count;
   else if (where < 0 || where > count)
     return MRFROMSHORT(LIT_ERROR);
-  std::string copy = text ? std::string(text) : std::string();
-  if (index == 0)
-    s.items.push_front(std::move(copy));
-  else if (index == count)
-    s.items.push_back(std::move(copy));
-  else
-    s.items.insert(s.items.begin() + index, std::move(copy));
+  s.items.insert(static_cast<std::size_t>(index), text ? std::string_view(text) : std::string_view());
   if (s.selected >= index)
     ++s.selected;
   if (core::is_showing(hwnd)) {
@@ -358,7 +353,7 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       buffer[0] = '\0';
       return MRFROMSHORT(0);
     }
-    auto const& text = s->items[static_cast<std::size_t>(index)];
+    auto const text = s->items.text(static_cast<std::size_t>(index));
     std::size_t const n = std::min<std::size_t>(text.size(), max - 1u);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';

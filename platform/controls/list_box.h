@@ -5,16 +5,14 @@
 // WM_DRAWITEM; every draw is clipped to the list box.
 #pragma once
 
-#include <deque>
-#include <string>
-
 #include "platform/api/tavwin.h"
+#include "platform/controls/list_items.h"
 #include "platform/core/window.h"
 
 namespace tav::controls {
 
 struct ListBoxState : core::ControlState {
-  std::deque<std::string> items;
+  ListItems items;
   int selected { -1 };
   int top { 0 };
   int item_rows { 1 };

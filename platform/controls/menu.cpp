@@ -25,7 +25,7 @@ constexpr LONG disabled_fg = CLR_DARKGRAY;
 MenuState* menu_state(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
-  return window ? dynamic_cast<MenuState*>(window->state.get()) : nullptr;
+  return core::state_of<MenuState>(window);
 }
 
 // Columns of each bar item: one space either side of its label.

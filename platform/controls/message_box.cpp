@@ -32,7 +32,7 @@ struct MessageBoxState : core::ControlState {
 MessageBoxState* box_state(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
-  return window ? dynamic_cast<MessageBoxState*>(window->state.get()) : nullptr;
+  return core::state_of<MessageBoxState>(window);
 }
 
 // Breaks the text at spaces (or hard, for a long word) into lines of at most

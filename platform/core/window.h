@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/api/tavwin.h"
@@ -43,5 +44,16 @@ struct Window {
   bool visible() const { return (style & WS_VISIBLE) != 0; }
   bool enabled() const { return (style & WS_DISABLED) == 0; }
 };
+
+// The control state of a window if it is of exactly type T, else null. The
+// exact type is compared, which costs far less than a dynamic cast on paths
+// taken for every item of a list.
+template<typename T>
+T* state_of(Window* window)
+{
+  if (!window || !window->state || typeid(*window->state) != typeid(T))
+    return nullptr;
+  return static_cast<T*>(window->state.get());
+}
 
 }

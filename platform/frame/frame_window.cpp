@@ -124,7 +124,7 @@ bool handle_key(HWND hwnd, MPARAM mp1, MPARAM mp2)
 FrameState* frame_state(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
-  return window ? dynamic_cast<FrameState*>(window->state.get()) : nullptr;
+  return core::state_of<FrameState>(window);
 }
 
 int border_cells(HWND hwnd)
