@@ -34,7 +34,9 @@ bool translate_accelerator(QMSG& msg)
     auto* state = frame_state(w->handle);
     if (!state || !state->accelerators)
       continue;
-    if (!w->enabled())
+    // A disabled frame takes no keys, and neither does a minimised one,
+    // whose windows cannot be seen: a dialog opened from it would be hidden.
+    if (!w->enabled() || state->size == Size::Minimized)
       return false;
     for (USHORT i = 0; i < state->accelerators->cAccel; ++i) {
       ACCEL const& accel = state->accelerators->aaccel[i];
