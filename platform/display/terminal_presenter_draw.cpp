@@ -1,0 +1,114 @@
+// The output side of the terminal presenter: cells into curses' screen.
+#include <curses.h>
+
+#include <algorithm>
+
+#include "platform/display/code_page.h"
+#include "platform/display/terminal_presenter.h"
+
+namespace tav::display {
+
+namespace {
+
+// The alternate character set's stand-in for a line glyph; curses gives its
+// ASCII fallback where the terminal has no such set.
+chtype line_character(LineGlyph glyph)
+{
+  switch (glyph) {
+  case LineGlyph::None:
+    return 0;
+  case LineGlyph::VLine:
+    return ACS_VLINE;
+  case LineGlyph::HLine:
+    return ACS_HLINE;
+  case LineGlyph::UpperLeft:
+    return ACS_ULCORNER;
+  case LineGlyph::UpperRight:
+    return ACS_URCORNER;
+  case LineGlyph::LowerLeft:
+    return ACS_LLCORNER;
+  case LineGlyph::LowerRight:
+    return ACS_LRCORNER;
+  case LineGlyph::LeftTee:
+    return ACS_LTEE;
+  case LineGlyph::RightTee:
+    return ACS_RTEE;
+  case LineGlyph::TopTee:
+    return ACS_TTEE;
+  case LineGlyph::BottomTee:
+    return ACS_BTEE;
+  case LineGlyph::Plus:
+    return ACS_PLUS;
+  case LineGlyph::Board:
+    return ACS_CKBOARD;
+  case LineGlyph::Block:
+    return ACS_BLOCK;
+  case LineGlyph::UpArrow:
+    return ACS_UARROW;
+  case LineGlyph::DownArrow:
+    return ACS_DARROW;
+  case LineGlyph::RightArrow:
+    return ACS_RARROW;
+  case LineGlyph::LeftArrow:
+    return ACS_LARROW;
+  case LineGlyph::Bullet:
+    return ACS_BULLET;
+  case LineGlyph::Diamond:
+    return ACS_DIAMOND;
+  case LineGlyph::Degree:
+    return ACS_DEGREE;
+  case LineGlyph::PlusMinus:
+    return ACS_PLMINUS;
+  }
+  return 0;
+}
+
+}
+
+void TerminalPresenter::present(CellSurface& surface)
+{
+  if (m_state != State::Open || m_input == Input::Gone) {
+    surface.clear_dirty();
+    return;
+  }
+  int const rows = std::min(surface.size().rows, m_size.rows);
+  int const cols = std::min(surface.size().cols, m_size.cols);
+  for (int row = 0; row < rows; ++row) {
+    auto const span = surface.dirty_span(row);
+    int const last = std::min(span.last, cols - 1);
+    for (int col = std::max(span.first, 0); col <= last; ++col)
+      draw_cell({ col, row }, surface.at(col, row));
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  surface.clear_dirty();
+}
+
+void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
+{
+  TerminalLook const look = terminal_look(cell.fg, cell.bg, m_depth);
+  int pair = 0;
+  if (m_depth != ColorDepth::Mono) {
+    auto const grant = m_pairs.assign(at, look.fg, look.bg);
+    if (grant.define)
+      init_pair(static_cast<short>(grant.pair), static_cast<short>(look.fg), static_cast<short>(look.bg));
+    pair = grant.pair;
+  }
+  attr_t const attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+
+  // The last cell of the screen is stored even though curses reports that the
+  // cursor cannot move past it, so the results are not checked.
+  if (m_encoding == TextEncoding::Utf8 && m_narrow_glyph[cell.byte]) {
+    wchar_t const text[2] { static_cast<wchar_t>(unicode_glyph(cell.byte)), L'\0' };
+    cchar_t shown {};
+    setcchar(&shown, text, attributes, static_cast<short>(pair), nullptr);
+    mvwadd_wch(stdscr, at.row, at.col, &shown);
+    return;
+  }
+  chtype shown = m_encoding == TextEncoding::Ascii ? line_character(line_glyph(cell.byte)) : 0;
+  if (shown == 0)
+    shown = static_cast<unsigned char>(ascii_glyph(cell.byte));
+  mvwaddch(stdscr, at.row, at.col, shown | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
+}

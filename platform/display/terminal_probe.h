@@ -1,0 +1,13 @@
+// The checks made before the terminal is touched.
+#pragma once
+
+#include <string>
+
+namespace tav::display {
+
+// Why the program's standard input and output cannot be run as a full-screen
+// terminal, in one line; empty when they can. Reads the terminfo entry of
+// TERM but writes nothing to the terminal and leaves no curses state behind.
+std::string terminal_refusal();
+
+}

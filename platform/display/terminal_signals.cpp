@@ -1,0 +1,253 @@
+#include "platform/display/terminal_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iterator>
+
+namespace tav::display {
+
+namespace {
+
+constexpr int k_dying_signals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL };
+constexpr char k_resized = 'W';
+constexpr char k_stop = 'Z';
+constexpr char k_continued = 'C';
+constexpr size_t k_restore_capacity = 1024;
+
+// Everything a handler reads. Written only while the handlers cannot see it
+// (before they are installed, or into the buffer that is not current), so the
+// handlers need no locks.
+struct HandlerState {
+  std::atomic<int> wake_write { -1 };
+  int input_fd { 0 };
+  int output_fd { 1 };
+  TtyState shell_state {};
+  std::atomic<bool> armed { false };
+  char restore[2][k_restore_capacity] {};
+  std::atomic<size_t> restore_length[2] {};
+  std::atomic<int> current { 0 };
+};
+
+HandlerState g_state;
+std::atomic<bool> g_installed { false };
+
+struct Saved {
+  int signal;
+  struct sigaction action;
+};
+Saved g_saved[std::size(k_dying_signals) + 4];
+size_t g_saved_count = 0;
+
+// A stack overflow leaves no stack for the SIGSEGV handler; it runs on this.
+alignas(16) char g_alternate_stack[64 * 1024];
+stack_t g_saved_stack {};
+bool g_stack_replaced = false;
+
+void write_all(int fd, char const* bytes, size_t length) noexcept
+{
+  while (length > 0) {
+    ssize_t const n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+extern "C" void on_news(int signal)
+{
+  int const saved_errno = errno;
+  char const byte = signal == SIGWINCH ? k_resized : signal == SIGTSTP ? k_stop : k_continued;
+  int const fd = g_state.wake_write.load();
+  if (fd >= 0) {
+    // Only a pipe already full of unread news refuses the byte.
+    ssize_t const written = ::write(fd, &byte, 1);
+    static_cast<void>(written);
+  }
+  errno = saved_errno;
+}
+
+extern "C" void on_dying(int signal)
+{
+  int const saved_errno = errno;
+  if (g_state.armed.load()) {
+    int const current = g_state.current.load();
+    write_all(g_state.output_fd, g_state.restore[current], g_state.restore_length[current].load());
+    g_state.shell_state.restore(g_state.input_fd);
+  }
+  struct sigaction fallback { };
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  // Blocked until this handler returns, then delivered with the default
+  // action, so the process ends by the signal it got (and a fault re-faults).
+  raise(signal);
+  errno = saved_errno;
+}
+
+void handle(int signal, void (*handler)(int), int flags, sigset_t const& mask)
+{
+  struct sigaction action { };
+  action.sa_handler = handler;
+  action.sa_mask = mask;
+  action.sa_flags = flags;
+  Saved& saved = g_saved[g_saved_count++];
+  saved.signal = signal;
+  sigaction(signal, &action, &saved.action);
+}
+
+}
+
+std::optional<TtyState> TtyState::capture(int fd)
+{
+  TtyState state;
+  if (tcgetattr(fd, &state.modes) != 0)
+    return std::nullopt;
+  state.flags = fcntl(fd, F_GETFL);
+  if (state.flags < 0)
+    return std::nullopt;
+  return state;
+}
+
+void TtyState::restore(int fd) const noexcept
+{
+  tcsetattr(fd, TCSADRAIN, &modes);
+  fcntl(fd, F_SETFL, flags);
+}
+
+struct SignalTrap::OpenKey { };
+
+SignalTrap::SignalTrap(OpenKey const&)
+{
+}
+
+std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const& shell_state, std::string& error)
+{
+  if (g_installed.exchange(true)) {
+    error = "the terminal is already in use by this process";
+    return nullptr;
+  }
+  auto trap = std::make_unique<SignalTrap>(OpenKey {});
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
+    g_installed = false;
+    return nullptr;
+  }
+  trap->m_wake_read = fds[0];
+  trap->m_wake_write = fds[1];
+
+  g_state.input_fd = streams.input;
+  g_state.output_fd = streams.output;
+  g_state.shell_state = shell_state;
+  g_state.armed = false;
+  g_state.restore_length[0] = 0;
+  g_state.restore_length[1] = 0;
+  g_state.wake_write = fds[1];
+
+  stack_t stack {};
+  stack.ss_sp = g_alternate_stack;
+  stack.ss_size = sizeof g_alternate_stack;
+  g_stack_replaced = sigaltstack(&stack, &g_saved_stack) == 0;
+
+  // A dying handler must not be interrupted by another, nor stopped by
+  // SIGTTOU when it restores the modes from the background.
+  sigset_t dying_mask;
+  sigemptyset(&dying_mask);
+  for (int signal : k_dying_signals)
+    sigaddset(&dying_mask, signal);
+  sigaddset(&dying_mask, SIGTTOU);
+  sigaddset(&dying_mask, SIGWINCH);
+  sigaddset(&dying_mask, SIGTSTP);
+  sigaddset(&dying_mask, SIGCONT);
+  sigset_t no_mask;
+  sigemptyset(&no_mask);
+
+  g_saved_count = 0;
+  for (int signal : k_dying_signals)
+    handle(signal, on_dying, SA_ONSTACK, dying_mask);
+  for (int signal : { SIGWINCH, SIGTSTP, SIGCONT })
+    handle(signal, on_news, SA_RESTART, no_mask);
+  // A write to a terminal that has gone must fail with EPIPE, not kill.
+  handle(SIGPIPE, SIG_IGN, 0, no_mask);
+  return trap;
+}
+
+SignalTrap::~SignalTrap()
+{
+  g_state.armed = false;
+  while (g_saved_count > 0) {
+    Saved const& saved = g_saved[--g_saved_count];
+    sigaction(saved.signal, &saved.action, nullptr);
+  }
+  if (g_stack_replaced) {
+    sigaltstack(&g_saved_stack, nullptr);
+    g_stack_replaced = false;
+  }
+  g_state.wake_write = -1;
+  ::close(m_wake_read);
+  ::close(m_wake_write);
+  g_installed = false;
+}
+
+SignalNews SignalTrap::take_news()
+{
+  SignalNews news;
+  char bytes[64];
+  for (;;) {
+    ssize_t const n = ::read(m_wake_read, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    for (ssize_t i = 0; i < n; ++i) {
+      news.resized |= bytes[i] == k_resized;
+      news.stop_requested |= bytes[i] == k_stop;
+      news.continued |= bytes[i] == k_continued;
+    }
+  }
+  return news;
+}
+
+void SignalTrap::set_restore_sequence(std::string_view sequence)
+{
+  int const spare = 1 - g_state.current.load();
+  size_t const length = std::min(sequence.size(), k_restore_capacity);
+  std::memcpy(g_state.restore[spare], sequence.data(), length);
+  g_state.restore_length[spare] = length;
+  g_state.current = spare;
+}
+
+void SignalTrap::set_armed(Armed armed)
+{
+  g_state.armed = armed == Armed::Yes;
+}
+
+void SignalTrap::stop_process()
+{
+  // The default action rather than SIGSTOP: the kernel discards a default
+  // stop in an orphaned process group, where nobody could continue us.
+  struct sigaction fallback { };
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction ours { };
+  sigaction(SIGTSTP, &fallback, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigset_t previous;
+  pthread_sigmask(SIG_UNBLOCK, &tstp, &previous);
+  raise(SIGTSTP);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}
