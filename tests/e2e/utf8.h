@@ -1,0 +1,37 @@
+// UTF-8 encoding shared by the end-to-end harness: the emulated terminal is a
+// UTF-8 terminal, so everything it shows or is typed into it goes through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tav::e2e {
+
+inline void append_utf8(std::string& out, char32_t c)
+{
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+inline std::string to_utf8(std::u32string_view text)
+{
+  std::string out;
+  for (char32_t c : text)
+    append_utf8(out, c);
+  return out;
+}
+
+}
