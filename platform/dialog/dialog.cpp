@@ -190,7 +190,10 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
   case WM_CONTROL:
   case WM_MEASUREITEM:
   case WM_DRAWITEM:
-    return nullptr;
+    // A dialog has no default action for these, and neither has the frame;
+    // they end in the default window procedure, which answers 0, so that a
+    // message a dialog procedure passed on is seen as passed on.
+    return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
   case WM_COMMAND:
     WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
     return nullptr;
