@@ -29,7 +29,6 @@ std::map<ResourceKey, Resource>& resources()
 
 constexpr HAB the_anchor_block = 1;
 constexpr HMQ the_queue = 1;
-bool g_queue_exists = false;
 
 }
 
@@ -52,25 +51,25 @@ BOOL WinTerminate(HAB hab)
   if (hab != the_anchor_block || !tav::core::system())
     return FALSE;
   tav::core::stop_system();
-  g_queue_exists = false;
   return TRUE;
 }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG)
 {
-  if (hab != the_anchor_block || !tav::core::system() || g_queue_exists)
+  auto* sys = tav::core::system();
+  if (hab != the_anchor_block || !sys || sys->queue_created)
     return NULLHANDLE;
-  g_queue_exists = true;
+  sys->queue_created = true;
   return the_queue;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq)
 {
-  if (hmq != the_queue || !g_queue_exists)
+  auto* sys = tav::core::system();
+  if (hmq != the_queue || !sys || !sys->queue_created)
     return FALSE;
-  g_queue_exists = false;
-  if (auto* sys = tav::core::system())
-    sys->queue.clear();
+  sys->queue_created = false;
+  sys->queue.clear();
   return TRUE;
 }
 

@@ -315,6 +315,17 @@ void popup_key(HWND hwnd, MenuState& s, USHORT flags, USHORT ch, USHORT vk)
   }
 }
 
+// Sends a double-click at a screen point to the window there, as the input
+// router would have with no menu holding the mouse.
+void pass_double_click_on(LONG sx, LONG sy)
+{
+  HWND const target = core::window_at(sx, sy);
+  if (target == HWND_DESKTOP || !core::accepts_input(target))
+    return;
+  Rect const origin = core::screen_rect(target);
+  core::send_message(target, WM_BUTTON1DBLCLK, MPFROM2SHORT(sx - origin.left, sy - origin.bottom), MPVOID);
+}
+
 int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y)
 {
   auto* window = core::find_window(hwnd);
@@ -341,7 +352,9 @@ void popup_mouse(HWND hwnd, MenuState& s, USHORT msg, LONG x, LONG y)
     Rect const here = core::screen_rect(hwnd);
     LONG const sx = here.left + x;
     LONG const sy = here.bottom + y;
-    if (HWND bar = s.bar_window; bar && core::screen_rect(bar).contains(sx, sy)) {
+    HWND const bar = s.bar_window;
+    bool const on_bar = bar && core::screen_rect(bar).contains(sx, sy);
+    if (on_bar) {
       auto* bs = menu_state(bar);
       int const item = bar_item_at(*bs, (sx - core::screen_rect(bar).left) / cell_width);
       if (item >= 0 && item != bs->selected) {
@@ -350,6 +363,11 @@ void popup_mouse(HWND hwnd, MenuState& s, USHORT msg, LONG x, LONG y)
       }
     }
     end_menu(hwnd);
+    // The first press of a double-click opened this menu (on a system-menu
+    // glyph or a minimised frame's icon); the second one still belongs to
+    // the window under the pointer, which acts on double-clicks.
+    if (msg == WM_BUTTON1DBLCLK && !on_bar)
+      pass_double_click_on(sx, sy);
     return;
   }
   if (msg == WM_BUTTON1UP && i >= 0 && i == s.selected)
@@ -450,7 +468,10 @@ void open_system_menu(HWND frame, LONG x, LONG top, frame::Size size)
   LONG const rows = static_cast<LONG>(state->entries.size()) + 2;
   Rect const d = core::system()->windows.desktop().rect;
   LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - cols * cell_width));
-  LONG const t = std::clamp<LONG>(top, std::min<LONG>(rows * cell_height, d.height()), d.height());
+  // A minimised frame's menu stands on top of its icon rather than over it,
+  // so that the icon can still be seen and double-clicked.
+  LONG const wanted = size == frame::Size::Minimized ? top + rows * cell_height : top;
+  LONG const t = std::clamp<LONG>(wanted, std::min<LONG>(rows * cell_height, d.height()), d.height());
   core::CreateParams p;
   p.parent = HWND_DESKTOP;
   p.class_name = WC_MENU;

@@ -43,6 +43,9 @@ struct System {
   ClickMemory last_click;
   ULONG time { 0 };
   bool quitting { false };
+  // Between WinCreateMsgQueue and WinDestroyMsgQueue. Kept here so that a
+  // program that ends without destroying its queue leaves nothing behind.
+  bool queue_created { false };
 };
 
 // Null before WinInitialize and after WinTerminate.

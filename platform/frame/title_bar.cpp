@@ -51,8 +51,11 @@ void paint(HWND hwnd)
     line[static_cast<std::size_t>(right - 2)] = '\x1F';
     right -= button_cols;
   }
-  if (state && !state->title.empty() && !window->text.empty()) {
-    std::string const& t = window->text;
+  // The bar shows its own text when it was given one, else the frame's
+  // title: a frame made without a title is listed under its class's name,
+  // and the user must see the same name on the bar.
+  std::string const& t = window->text.empty() && state ? state->title : window->text;
+  if (!t.empty()) {
     LONG const room = right - system_menu_cols;
     if (room > 0) {
       LONG const n = std::min<LONG>(room, static_cast<LONG>(t.size()));
