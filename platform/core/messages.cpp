@@ -77,9 +77,16 @@ void dispatch_message(QMSG const& msg)
 {
   if (!msg.hwnd)
     return;
+  if (msg.msg != WM_PAINT) {
+    send_message(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
+    return;
+  }
+  // A procedure that ignores WM_PAINT must not make the window ask forever;
+  // one that painted and then invalidated again is asked once more.
+  auto* window = find_window(msg.hwnd);
+  std::uint32_t const before = window ? window->invalidations : 0;
   send_message(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
-  // A procedure that ignores WM_PAINT must not make the window ask forever.
-  if (msg.msg == WM_PAINT)
+  if (auto* after = find_window(msg.hwnd); after && after->invalidations == before)
     validate(msg.hwnd);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ struct Window {
   std::string text;
   std::string font;  // the PP_FONTNAMESIZE presentation parameter, if set
   Rect invalid;      // in the window's own coordinates; empty when valid
+  std::uint32_t invalidations { 0 };  // counts every invalidation, to tell a repaint request made while painting
   bool destroying { false };
   std::unique_ptr<ControlState> state;
 

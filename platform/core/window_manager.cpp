@@ -220,6 +220,7 @@ void invalidate(HWND handle, Rect const& window_area)
     Rect const own = screen_rect(w);
     auto* window = find_window(w);
     window->invalid = unite(window->invalid, part.offset(-own.left, -own.bottom));
+    ++window->invalidations;
   };
   for_each_in_paint_order(HWND_DESKTOP, mark);
 }

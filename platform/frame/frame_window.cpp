@@ -107,7 +107,7 @@ bool handle_key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   }
   if (state->size == Size::Minimized) {
     if ((flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER))
-      set_frame_size(hwnd, Size::Restored);
+      restore_frame(hwnd);
     return true;
   }
   if (menu && (flags & KC_VIRTUALKEY) && vk == VK_F10) {
@@ -169,6 +169,8 @@ void set_frame_size(HWND hwnd, Size size)
     return;
   if (state->size == Size::Restored && size != Size::Restored)
     state->restored = core::find_window(hwnd)->rect;
+  if (size == Size::Minimized && state->size != Size::Minimized)
+    state->before_minimized = state->size;
   state->size = size;
   Rect const d = desktop_rect();
   Rect target;
@@ -193,6 +195,14 @@ void set_frame_size(HWND hwnd, Size size)
     core::set_focus(hwnd);
   else if (HWND client = WinWindowFromID(hwnd, FID_CLIENT); client && core::system()->focus == hwnd)
     core::set_focus(client);
+}
+
+void restore_frame(HWND hwnd)
+{
+  auto* state = frame_state(hwnd);
+  if (!state)
+    return;
+  set_frame_size(hwnd, state->size == Size::Minimized ? state->before_minimized : Size::Restored);
 }
 
 void open_system_menu(HWND hwnd)
@@ -227,7 +237,10 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return nullptr;
   case core::WM_MINMAXFRAME: {
     ULONG const which = LONGFROMMP(mp1);
-    set_frame_size(hwnd, which == SWP_MAXIMIZE ? Size::Maximized : which == SWP_MINIMIZE ? Size::Minimized : Size::Restored);
+    if (which == SWP_RESTORE)
+      restore_frame(hwnd);
+    else
+      set_frame_size(hwnd, which == SWP_MAXIMIZE ? Size::Maximized : Size::Minimized);
     return nullptr;
   }
   case core::WM_DESKTOPSIZED:
@@ -251,7 +264,7 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       set_frame_size(hwnd, Size::Maximized);
       return nullptr;
     case SC_RESTORE:
-      set_frame_size(hwnd, Size::Restored);
+      restore_frame(hwnd);
       return nullptr;
     default:
       return nullptr;
@@ -277,7 +290,7 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return nullptr;
   case WM_BUTTON1DBLCLK:
     if (auto* state = frame_state(hwnd); state && state->size == Size::Minimized)
-      set_frame_size(hwnd, Size::Restored);
+      restore_frame(hwnd);
     return nullptr;
   default:
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -17,6 +17,7 @@ enum class Size : std::uint8_t { Restored, Maximized, Minimized };
 struct FrameState : core::ControlState {
   ULONG flags { 0 };
   Size size { Size::Restored };
+  Size before_minimized { Size::Restored };  // what restoring a minimised frame brings back
   core::Rect restored;  // where the frame goes when restored
   const ACCELTABLE* accelerators { nullptr };
   std::string title;
@@ -33,6 +34,9 @@ void layout_frame(HWND hwnd);
 int border_cells(HWND hwnd);
 
 void set_frame_size(HWND hwnd, Size size);
+// Restores a minimised frame to the size it had before, any other to its
+// restored size.
+void restore_frame(HWND hwnd);
 void open_system_menu(HWND hwnd);
 
 }

@@ -51,10 +51,10 @@ void paint(HWND hwnd)
     line[static_cast<std::size_t>(right - 2)] = '\x1F';
     right -= button_cols;
   }
-  // The bar shows its own text when it was given one, else the frame's
-  // title: a frame made without a title is listed under its class's name,
-  // and the user must see the same name on the bar.
-  std::string const& t = window->text.empty() && state ? state->title : window->text;
+  // The bar shows the title the frame was made with; a frame made without
+  // one (the main window) has none on its bar, though it is still listed
+  // under its class's name.
+  std::string const& t = window->text;
   if (!t.empty()) {
     LONG const room = right - system_menu_cols;
     if (room > 0) {

@@ -119,6 +119,26 @@ TEST(MessageQueue, PaintIsAskedForOnceAndNotAgainWhenTheProcedureIgnoresIt)
   EXPECT_EQ(trace({ w }), (Trace { "w1:paint", "w1:paint" }));
 }
 
+TEST(MessageQueue, AWindowThatInvalidatesItselfWhilePaintingIsPaintedAgain)
+{
+  RecordingDesktop desktop;
+  HWND const w = desktop.create_recorder(HWND_DESKTOP, 0, 0, 10, 5);
+  // The first paint draws and then asks for a second one, as a window whose
+  // contents changed while it painted would; the second paint draws only.
+  int paints = 0;
+  reaction() = [&](Received const& r) -> std::optional<MRESULT> {
+    if (r.msg != WM_PAINT)
+      return std::nullopt;
+    HPS hps = WinBeginPaint(r.hwnd, NULLHANDLE, nullptr);
+    WinEndPaint(hps);
+    if (++paints == 1)
+      WinInvalidateRect(r.hwnd, nullptr, FALSE);
+    return MRFROMLONG(0);
+  };
+  desktop.run_loop();
+  EXPECT_EQ(trace({ w }), (Trace { "w1:paint", "w1:paint" }));
+}
+
 TEST(MessageQueue, QuitEndsTheLoopWithItsParametersAndLeavesTheRestQueued)
 {
   RecordingDesktop desktop;
