@@ -21,7 +21,8 @@ std::string headline_file(std::size_t records, std::string const& name)
   char record[78];
   for (std::size_t i = 0; i < records; ++i) {
     std::snprintf(record, sizeof record, "%-75.75s\r\n",
-        (i % 4 == 0) ? "Brokers say SELL signal flashes on overheated chip makers, record %zu" : "Markets open higher as tech shares rally on strong earnings");
+        (i % 4 == 0) ? "Brokers say SELL signal flashes on overheated chip makers, record %zu"
+                     : "Markets open higher as tech shares rally on strong earnings");
     out.write(record, 77);
   }
   return path.string();
@@ -40,10 +41,10 @@ HWND make_headlines_window()
   display::install_presenter(std::make_unique<display::HeadlessPresenter>(screen));
   HAB hab = WinInitialize(0);
   WinRegisterClass(hab, "BenchDialog", plain_proc, 0, 0);
-  HWND dialog = WinCreateWindow(HWND_DESKTOP, "BenchDialog", "", 0, 0, 0, 640, 320, NULLHANDLE, HWND_TOP, 1, nullptr,
-                                nullptr);
-  WinCreateWindow(dialog, WC_LISTBOX, "", LS_OWNERDRAW, 0, 0, 640, 320, dialog, HWND_TOP, IDL_HEADLINES, nullptr,
-                  nullptr);
+  HWND dialog
+      = WinCreateWindow(HWND_DESKTOP, "BenchDialog", "", 0, 0, 0, 640, 320, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  WinCreateWindow(
+      dialog, WC_LISTBOX, "", LS_OWNERDRAW, 0, 0, 640, 320, dialog, HWND_TOP, IDL_HEADLINES, nullptr, nullptr);
   return dialog;
 }
 

@@ -46,8 +46,8 @@ void BM_LoadHeadlines(benchmark::State& state)
   std::filesystem::create_symlink(path, dir / "items.txt");
   for (auto _ : state)
     benchmark::DoNotOptimize(LoadHeadlines(dialog));
-  state.counters["items"] = static_cast<double>(
-      SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDL_HEADLINES, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
+  state.counters["items"]
+      = static_cast<double>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDL_HEADLINES, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
   std::filesystem::remove(dir / "items.txt");
 }
 

@@ -23,13 +23,12 @@ int main(int argc, char* argv[])
   std::string const path = std::strcmp(argv[2], "full") == 0
       ? tav::bench::headline_file(LIST_MAX_ITEMS, "full")
       : tav::bench::headline_file(tav::bench::records_100mb, "100mb");
-  struct rusage before {};
+  struct rusage before { };
   getrusage(RUSAGE_SELF, &before);
   if (mode == "fread") {
     char record[78];
     FILE* fp = std::fopen(path.c_str(), "rb");
-    while (std::fread(record, 77, 1, fp) == 1) {
-    }
+    while (std::fread(record, 77, 1, fp) == 1) { }
     std::fclose(fp);
   } else {
     HWND dialog = tav::bench::make_headlines_window();
@@ -42,7 +41,7 @@ int main(int argc, char* argv[])
       std::filesystem::remove_all(dir);
     }
   }
-  struct rusage after {};
+  struct rusage after { };
   getrusage(RUSAGE_SELF, &after);
   std::printf("%s %s peak_rss_kib=%ld\n", argv[1], argv[2], after.ru_maxrss);
   return 0;

@@ -6,20 +6,20 @@
 #include "platform/api/tavres.h"
 #include "shell/tavrine.h"
 
-#define LO(w) (BYTE)((w) & 0xFF)
+#define LO(w) (BYTE)((w)&0xFF)
 #define HI(w) (BYTE)(((w) >> 8) & 0xFF)
 #define W(w) LO(w), HI(w)
-#define L(l) W((l) & 0xFFFF), W(((l) >> 16) & 0xFFFF)
+#define L(l) W((l)&0xFFFF), W(((l) >> 16) & 0xFFFF)
 
 extern "C" const BYTE abHeadlinesTemplate[125] = {
   /* 0: header */
-  W(125),    /* template size */
-  W(0),      /* template type */
-  W(850),    /* code page */
-  W(14),     /* offset of the first item */
-  W(1),      /* template status */
+  W(125), /* template size */
+  W(0), /* template type */
+  W(850), /* code page */
+  W(14), /* offset of the first item */
+  W(1), /* template status */
   W(0xFFFF), /* focus item: none named */
-  W(0),      /* presentation parameters: none */
+  W(0), /* presentation parameters: none */
 
   /* 14: the dialog frame, with 2 children */
   W(0), W(2), W(0), W(1), W(0), W(104), L(0x94000090UL), W(5), W(7), W(416), W(130), W(IDD_HEADLINES), W(0xFFFF),

@@ -31,10 +31,10 @@ HWND make_dialog()
   tav::display::install_presenter(std::make_unique<tav::display::HeadlessPresenter>(screen));
   HAB hab = WinInitialize(0);
   WinRegisterClass(hab, "FuzzParent", parent_proc, 0, 0);
-  HWND parent = WinCreateWindow(HWND_DESKTOP, "FuzzParent", "", 0, 0, 0, 640, 320, NULLHANDLE, HWND_TOP, 1, nullptr,
-                                nullptr);
-  WinCreateWindow(parent, WC_LISTBOX, "", LS_OWNERDRAW, 0, 0, 640, 320, parent, HWND_TOP, IDL_HEADLINES, nullptr,
-                  nullptr);
+  HWND parent
+      = WinCreateWindow(HWND_DESKTOP, "FuzzParent", "", 0, 0, 0, 640, 320, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  WinCreateWindow(
+      parent, WC_LISTBOX, "", LS_OWNERDRAW, 0, 0, 640, 320, parent, HWND_TOP, IDL_HEADLINES, nullptr, nullptr);
   return parent;
 }
 

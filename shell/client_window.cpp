@@ -19,8 +19,8 @@ extern "C" MRESULT CLIENTWNDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       return 0;
 
     case IDM_EXIT:
-      if (WinMessageBox(HWND_DESKTOP, hwndClient, "Really want to end program?", "Tavrine", 0,
-                        MB_OKCANCEL | MB_ICONQUESTION)
+      if (WinMessageBox(
+              HWND_DESKTOP, hwndClient, "Really want to end program?", "Tavrine", 0, MB_OKCANCEL | MB_ICONQUESTION)
           == MBID_OK)
         WinSendMsg(hwnd, WM_CLOSE, 0, 0);
       return 0;

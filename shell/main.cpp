@@ -17,8 +17,7 @@ int main(int, char*[])
   hab = WinInitialize(0);
   hmq = WinCreateMsgQueue(hab, 0);
   WinRegisterClass(hab, "Tavrine", CLIENTWNDPROC, CS_SIZEREDRAW, 0);
-  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flFrameFlags, "Tavrine", NULL, 0, 0, IDR_MAIN,
-                                 &hwndClient);
+  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flFrameFlags, "Tavrine", NULL, 0, 0, IDR_MAIN, &hwndClient);
   WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
   if (hwndFrame == NULLHANDLE)
     return 0;

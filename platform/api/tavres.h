@@ -6,5 +6,6 @@
 
 #define TAV_RESOURCE_JOIN2(a, b) a##b
 #define TAV_RESOURCE_JOIN(a, b) TAV_RESOURCE_JOIN2(a, b)
-#define TAV_RESOURCE(type, id, data, cb) \
-  [[maybe_unused]] static const BOOL TAV_RESOURCE_JOIN(tav_resource_, __LINE__) = WinAddResource(0, (type), (id), (data), (cb))
+#define TAV_RESOURCE(type, id, data, cb)                                                                               \
+  [[maybe_unused]] static const BOOL TAV_RESOURCE_JOIN(tav_resource_, __LINE__)                                        \
+      = WinAddResource(0, (type), (id), (data), (cb))

@@ -49,8 +49,7 @@ typedef void* MRESULT;
 #define MPFROMP(p) ((MPARAM)(p))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
-#define MPFROM2SHORT(lo, hi) \
-  ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(lo)) | (((ULONG)(USHORT)(hi)) << 16)))
+#define MPFROM2SHORT(lo, hi) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(lo)) | (((ULONG)(USHORT)(hi)) << 16)))
 #define PVOIDFROMMP(mp) ((PVOID)(mp))
 #define LONGFROMMP(mp) ((LONG)(ULONG)(uintptr_t)(mp))
 #define SHORT1FROMMP(mp) ((USHORT)(uintptr_t)(mp))
@@ -357,11 +356,11 @@ typedef struct _FONTMETRICS {
 // Resources of a module. Module 0 is the program itself; its resources are
 // added at start-up by TAV_RESOURCE definitions in the application's sources.
 typedef struct _MENUTEMPLATEITEM {
-  USHORT level;  // 0: menu bar, 1: a submenu of the item before, ...
+  USHORT level; // 0: menu bar, 1: a submenu of the item before, ...
   USHORT afStyle;
   USHORT afAttribute;
   USHORT id;
-  PCSZ pszText;  // "~" marks the mnemonic, a tab the key shown at the right
+  PCSZ pszText; // "~" marks the mnemonic, a tab the key shown at the right
 } MENUTEMPLATEITEM;
 
 typedef struct _MENUTEMPLATE {
@@ -402,9 +401,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Windows.
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
-                     HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams);
+    HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams);
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
-                        ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient);
+    ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);

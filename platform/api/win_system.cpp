@@ -92,5 +92,4 @@ const void* WinQueryResource(HMODULE hmod, ULONG idType, ULONG idName, PULONG pc
     *pcbData = it->second.size;
   return it->second.data;
 }
-
 }

@@ -20,7 +20,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 }
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
-                     HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID)
+    HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID)
 {
   CreateParams params;
   params.parent = hwndParent;
@@ -187,5 +187,4 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL)
     invalidate_all(hwnd);
   return TRUE;
 }
-
 }

@@ -24,10 +24,10 @@ ListBoxState* list_state(HWND hwnd)
 }
 
 struct Layout {
-  LONG width { 0 };   // the whole list box
+  LONG width { 0 }; // the whole list box
   LONG height { 0 };
-  LONG text_right { 0 };  // items end here; the scroll bar's column follows
-  int visible { 0 };      // whole items that fit
+  LONG text_right { 0 }; // items end here; the scroll bar's column follows
+  int visible { 0 }; // whole items that fit
 };
 
 Layout layout_of(HWND hwnd, ListBoxState const& s)

@@ -15,7 +15,7 @@
 namespace tav::controls {
 
 class ListItems {
-public:
+  public:
   std::size_t size() const { return m_items.size(); }
   bool empty() const { return m_items.empty(); }
 
@@ -45,7 +45,7 @@ public:
     m_capacity = 0;
   }
 
-private:
+  private:
   static constexpr std::size_t block_size = 64 * 1024;
 
   struct Item {

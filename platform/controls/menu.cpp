@@ -215,7 +215,8 @@ void paint_popup(HWND hwnd, MenuState const& s)
   auto row_y = [&](int row) { return h - (row + 1) * cell_height; };
   std::string const horizontal(static_cast<std::size_t>(inner), '\xC4');
   gpi::draw_cells(hps, 0, row_y(0), "\xDA" + horizontal + "\xBF", menu_fg, menu_bg);
-  gpi::draw_cells(hps, 0, row_y(static_cast<int>(s.entries.size()) + 1), "\xC0" + horizontal + "\xD9", menu_fg, menu_bg);
+  gpi::draw_cells(
+      hps, 0, row_y(static_cast<int>(s.entries.size()) + 1), "\xC0" + horizontal + "\xD9", menu_fg, menu_bg);
   for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
     auto const& e = s.entries[static_cast<std::size_t>(i)];
     LONG const y = row_y(i + 1);
@@ -329,7 +330,8 @@ void pass_double_click_on(LONG sx, LONG sy)
 int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y)
 {
   auto* window = core::find_window(hwnd);
-  if (!Rect { cell_width, cell_height, window->rect.width() - cell_width, window->rect.height() - cell_height }.contains(x, y))
+  if (!Rect { cell_width, cell_height, window->rect.width() - cell_width, window->rect.height() - cell_height }
+           .contains(x, y))
     return -1;
   int const row = static_cast<int>((window->rect.height() - 1 - y) / cell_height) - 1;
   return row >= 0 && row < static_cast<int>(s.entries.size()) ? row : -1;

@@ -17,9 +17,9 @@ struct MenuEntry {
   USHORT style { MIS_TEXT };
   USHORT attribute { 0 };
   USHORT id { 0 };
-  std::string label;  // without the tilde
-  std::string key;    // the text after the tab, shown at the right
-  int mnemonic { -1 };  // index in label of the letter that chooses the item
+  std::string label; // without the tilde
+  std::string key; // the text after the tab, shown at the right
+  int mnemonic { -1 }; // index in label of the letter that chooses the item
   std::vector<MenuEntry> items;
 
   bool selectable() const { return !(style & MIS_SEPARATOR) && !(attribute & MIA_DISABLED); }
@@ -30,10 +30,10 @@ struct MenuState : core::ControlState {
   bool bar { false };
   std::vector<MenuEntry> entries;
   int selected { -1 };
-  HWND notify { NULLHANDLE };       // the frame that receives the commands
-  ULONG command_msg { WM_COMMAND };  // WM_SYSCOMMAND for the system menu
-  HWND bar_window { NULLHANDLE };    // for a pull-down: the bar it hangs from
-  HWND popup { NULLHANDLE };         // for the bar: its open pull-down
+  HWND notify { NULLHANDLE }; // the frame that receives the commands
+  ULONG command_msg { WM_COMMAND }; // WM_SYSCOMMAND for the system menu
+  HWND bar_window { NULLHANDLE }; // for a pull-down: the bar it hangs from
+  HWND popup { NULLHANDLE }; // for the bar: its open pull-down
   HWND return_focus { NULLHANDLE };
   bool active { false };
 };

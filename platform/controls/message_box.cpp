@@ -20,7 +20,7 @@ namespace {
 
 constexpr LONG box_fg = CLR_BACKGROUND;
 constexpr LONG box_bg = CLR_NEUTRAL;
-constexpr LONG icon_cols = 4;  // " ?  " before the text
+constexpr LONG icon_cols = 4; // " ?  " before the text
 
 struct MessageBoxState : core::ControlState {
   std::vector<std::string> lines;
@@ -79,8 +79,8 @@ void paint(HWND hwnd, MessageBoxState const& s)
     std::string const caption = " " + s.caption + " ";
     LONG const n = std::min<LONG>(static_cast<LONG>(caption.size()), std::max<LONG>(cols - 2, 0));
     LONG const at = std::max<LONG>(1, (cols - n) / 2);
-    gpi::draw_cells(hps, at * cell_width, h - cell_height, caption.substr(0, static_cast<std::size_t>(n)), CLR_BLUE,
-        box_bg);
+    gpi::draw_cells(
+        hps, at * cell_width, h - cell_height, caption.substr(0, static_cast<std::size_t>(n)), CLR_BLUE, box_bg);
   }
   LONG const text_left = (2 + (s.question ? icon_cols : 0)) * cell_width;
   for (std::size_t i = 0; i < s.lines.size(); ++i)
@@ -157,8 +157,8 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
 }
 
-extern "C" ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
-                               ULONG flStyle)
+extern "C" ULONG WinMessageBox(
+    HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle)
 {
   auto* sys = core::system();
   if (!sys)

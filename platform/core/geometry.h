@@ -21,8 +21,14 @@ struct Rect {
   LONG right { 0 };
   LONG top { 0 };
 
-  LONG width() const { return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { right } - left, 0, INT32_MAX)); }
-  LONG height() const { return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { top } - bottom, 0, INT32_MAX)); }
+  LONG width() const
+  {
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { right } - left, 0, INT32_MAX));
+  }
+  LONG height() const
+  {
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { top } - bottom, 0, INT32_MAX));
+  }
   bool empty() const { return right <= left || top <= bottom; }
   bool contains(LONG x, LONG y) const { return x >= left && x < right && y >= bottom && y < top; }
   // Moves the rectangle, clamping at the coordinate range: rectangles can
@@ -44,8 +50,7 @@ struct Rect {
 
 inline Rect intersect(Rect const& a, Rect const& b)
 {
-  Rect r { std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-    std::min(a.top, b.top) };
+  Rect r { std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top) };
   if (r.empty())
     return {};
   return r;
@@ -57,8 +62,7 @@ inline Rect unite(Rect const& a, Rect const& b)
     return b;
   if (b.empty())
     return a;
-  return { std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
-    std::max(a.top, b.top) };
+  return { std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top) };
 }
 
 // Division rounding toward minus and plus infinity, done in 64 bits so that

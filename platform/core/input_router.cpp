@@ -146,8 +146,8 @@ void route_input(display::TimedEvent const& event)
     // Every loop that waits for input after the terminal went away must end,
     // so a WM_QUIT is queued again whenever none is waiting.
     sys->quitting = true;
-    bool const queued = std::any_of(
-        sys->queue.begin(), sys->queue.end(), [](QMSG const& q) { return q.msg == WM_QUIT; });
+    bool const queued
+        = std::any_of(sys->queue.begin(), sys->queue.end(), [](QMSG const& q) { return q.msg == WM_QUIT; });
     if (!queued)
       post_message(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
   }

@@ -151,5 +151,4 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return nullptr;
   }
 }
-
 }

@@ -23,7 +23,7 @@ struct ClickMemory {
 
 struct Modal {
   HWND window { NULLHANDLE };
-  bool application_modal { false };  // input only to this window and its children
+  bool application_modal { false }; // input only to this window and its children
   bool done { false };
   ULONG result { 0 };
 };
@@ -38,8 +38,8 @@ struct System {
   std::unique_ptr<display::Presenter> presenter;
   display::CellSurface surface;
   HWND focus { NULLHANDLE };
-  HWND capture { NULLHANDLE };  // receives every mouse event while set
-  std::vector<Modal> modals;    // innermost last
+  HWND capture { NULLHANDLE }; // receives every mouse event while set
+  std::vector<Modal> modals; // innermost last
   ClickMemory last_click;
   ULONG time { 0 };
   bool quitting { false };

@@ -34,12 +34,12 @@ struct Window {
   ULONG id { 0 };
   HWND parent { NULLHANDLE };
   HWND owner { NULLHANDLE };
-  Rect rect;                   // in the parent's coordinates
-  std::vector<HWND> children;  // bottom of the z-order first
+  Rect rect; // in the parent's coordinates
+  std::vector<HWND> children; // bottom of the z-order first
   std::string text;
-  std::string font;  // the PP_FONTNAMESIZE presentation parameter, if set
-  Rect invalid;      // in the window's own coordinates; empty when valid
-  std::uint32_t invalidations { 0 };  // counts every invalidation, to tell a repaint request made while painting
+  std::string font; // the PP_FONTNAMESIZE presentation parameter, if set
+  Rect invalid; // in the window's own coordinates; empty when valid
+  std::uint32_t invalidations { 0 }; // counts every invalidation, to tell a repaint request made while painting
   bool destroying { false };
   std::unique_ptr<ControlState> state;
 
@@ -50,8 +50,7 @@ struct Window {
 // The control state of a window if it is of exactly type T, else null. The
 // exact type is compared, which costs far less than a dynamic cast on paths
 // taken for every item of a list.
-template<typename T>
-T* state_of(Window* window)
+template <typename T> T* state_of(Window* window)
 {
   if (!window || !window->state || typeid(*window->state) != typeid(T))
     return nullptr;

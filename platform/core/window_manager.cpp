@@ -179,8 +179,7 @@ HWND deepest_at(HWND handle, LONG x, LONG y)
 
 // Calls f for every showing window in painting order: a parent before its
 // children, children from the bottom of the z-order to the top.
-template<typename F>
-void for_each_in_paint_order(HWND handle, F& f)
+template <typename F> void for_each_in_paint_order(HWND handle, F& f)
 {
   auto* window = find_window(handle);
   if (!window || (!window->visible() && handle != HWND_DESKTOP))

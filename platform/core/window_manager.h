@@ -18,7 +18,7 @@ struct CreateParams {
   HWND insert_behind { HWND_TOP };
   ULONG id { 0 };
   PVOID control_data { nullptr };
-  PFNWP proc { nullptr };  // replaces the class's procedure, as a dialog's does
+  PFNWP proc { nullptr }; // replaces the class's procedure, as a dialog's does
 };
 
 // Built-in classes are named by number: WC_LISTBOX is "#7".
@@ -32,7 +32,7 @@ Rect screen_rect(HWND handle);
 // by every ancestor's.
 Rect visible_screen_rect(HWND handle);
 bool is_showing(HWND handle);
-bool is_descendant(HWND handle, HWND ancestor);  // a window is its own descendant
+bool is_descendant(HWND handle, HWND ancestor); // a window is its own descendant
 // The deepest showing window under a screen point, the desktop if none.
 HWND window_at(LONG x, LONG y);
 
@@ -52,6 +52,6 @@ void set_focus(HWND handle);
 // May the user's keys and clicks reach this window now?
 bool accepts_input(HWND handle);
 
-HWND frame_of(HWND handle);  // the nearest ancestor-or-self of class frame
+HWND frame_of(HWND handle); // the nearest ancestor-or-self of class frame
 
 }

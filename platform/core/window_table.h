@@ -12,7 +12,7 @@
 namespace tav::core {
 
 class WindowTable {
-public:
+  public:
   explicit WindowTable(std::size_t capacity);
 
   // The desktop lives in slot 1 with generation 0, so its handle is 1.
@@ -23,15 +23,14 @@ public:
   Window* find(HWND handle);
   void release(HWND handle);
 
-  template<typename F>
-  void for_each(F f)
+  template <typename F> void for_each(F f)
   {
     for (auto& slot : m_slots)
       if (slot.window)
         f(*slot.window);
   }
 
-private:
+  private:
   struct Slot {
     std::uint16_t generation { 1 };
     std::unique_ptr<Window> window;

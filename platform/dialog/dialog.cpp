@@ -137,9 +137,8 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   }
   g_runs.back().dialog = dialog;
 
-  HWND const focus = t->focus_item != dialog::template_none
-      ? WinWindowFromID(dialog, t->items[t->focus_item].id)
-      : first_tab_stop(dialog);
+  HWND const focus = t->focus_item != dialog::template_none ? WinWindowFromID(dialog, t->items[t->focus_item].id)
+                                                            : first_tab_stop(dialog);
   MRESULT const set_own_focus = core::send_message(dialog, WM_INITDLG, MPFROMLONG(focus), pCreateParams);
 
   ULONG result = did_error;
@@ -160,8 +159,8 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   } else if (run) {
     result = run->result;
   }
-  g_runs.erase(std::remove_if(g_runs.begin(), g_runs.end(), [&](Run const& r) { return r.dialog == dialog; }),
-      g_runs.end());
+  g_runs.erase(
+      std::remove_if(g_runs.begin(), g_runs.end(), [&](Run const& r) { return r.dialog == dialog; }), g_runs.end());
   core::destroy_window(dialog);
   if (core::system() && core::find_window(previous_focus))
     core::set_focus(previous_focus);
@@ -224,5 +223,4 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
     return frame::frame_proc(hwndDlg, static_cast<USHORT>(msg), mp1, mp2);
   }
 }
-
 }

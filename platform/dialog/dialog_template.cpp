@@ -7,7 +7,7 @@ namespace tav::dialog {
 namespace {
 
 class Reader {
-public:
+  public:
   Reader(const std::uint8_t* bytes, std::size_t size)
       : m_bytes(bytes)
       , m_size(size)
@@ -16,10 +16,7 @@ public:
 
   bool fits(std::size_t offset, std::size_t length) const { return offset <= m_size && length <= m_size - offset; }
 
-  USHORT u16(std::size_t offset) const
-  {
-    return static_cast<USHORT>(m_bytes[offset] | (m_bytes[offset + 1] << 8));
-  }
+  USHORT u16(std::size_t offset) const { return static_cast<USHORT>(m_bytes[offset] | (m_bytes[offset + 1] << 8)); }
 
   ULONG u32(std::size_t offset) const
   {
@@ -39,7 +36,7 @@ public:
     return s;
   }
 
-private:
+  private:
   const std::uint8_t* m_bytes;
   std::size_t m_size;
 };

@@ -44,7 +44,7 @@ inline constexpr USHORT template_none = 0xFFFF;
 struct TemplateItem {
   USHORT status { 0 };
   USHORT children { 0 };
-  std::string class_name;  // "#7" for a predefined class
+  std::string class_name; // "#7" for a predefined class
   std::string text;
   ULONG style { 0 };
   SHORT x { 0 };
@@ -52,14 +52,14 @@ struct TemplateItem {
   SHORT cx { 0 };
   SHORT cy { 0 };
   USHORT id { 0 };
-  std::optional<ULONG> frame_flags;  // a frame's control data
+  std::optional<ULONG> frame_flags; // a frame's control data
 };
 
 struct DialogTemplate {
   USHORT codepage { 0 };
   USHORT status { 0 };
   USHORT focus_item { template_none };
-  std::vector<TemplateItem> items;  // items[0] is the dialog frame
+  std::vector<TemplateItem> items; // items[0] is the dialog frame
 };
 
 // Parses a template, checking every offset and count against its size.

@@ -38,7 +38,7 @@ struct Cell {
 
 struct CellPoint {
   int col { 0 };
-  int row { 0 };  // counted from the top of the screen
+  int row { 0 }; // counted from the top of the screen
   friend bool operator==(CellPoint const&, CellPoint const&) = default;
 };
 

@@ -10,10 +10,10 @@
 namespace tav::display {
 
 class CellSurface {
-public:
+  public:
   struct Span {
-    int first { 0 };  // first changed column
-    int last { -1 };  // last changed column; last < first means none
+    int first { 0 }; // first changed column
+    int last { -1 }; // last changed column; last < first means none
     bool empty() const { return last < first; }
   };
 
@@ -35,7 +35,7 @@ public:
   // The bytes of one row, for tests and golden grids.
   std::string row_text(int row) const;
 
-private:
+  private:
   CellSize m_size;
   std::vector<Cell> m_cells;
   std::vector<Span> m_dirty;

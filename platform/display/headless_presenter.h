@@ -15,7 +15,7 @@
 namespace tav::display {
 
 class HeadlessScreen {
-public:
+  public:
   using Check = std::function<void(HeadlessScreen&)>;
 
   explicit HeadlessScreen(CellSize size = { 80, 24 });
@@ -49,7 +49,7 @@ public:
   bool script_done() const { return m_script.empty(); }
   int waits() const { return m_waits; }
 
-private:
+  private:
   friend class HeadlessPresenter;
   using Step = std::variant<TimedEvent, Check>;
   HeadlessScreen& add(InputEvent event, Millis after);
@@ -65,7 +65,7 @@ private:
 };
 
 class HeadlessPresenter final : public Presenter {
-public:
+  public:
   explicit HeadlessPresenter(std::shared_ptr<HeadlessScreen> screen);
 
   CellSize size() const override { return m_screen->m_size; }
@@ -73,7 +73,7 @@ public:
   void wait_input(std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override { m_screen->m_title = title; }
 
-private:
+  private:
   std::shared_ptr<HeadlessScreen> m_screen;
 };
 

@@ -11,7 +11,7 @@ namespace tav::display {
 using Millis = std::int64_t;
 
 enum class Key : std::uint8_t {
-  Char,  // a printable byte, in KeyEvent::ch
+  Char, // a printable byte, in KeyEvent::ch
   Enter,
   Escape,
   Tab,
@@ -43,8 +43,8 @@ enum class Key : std::uint8_t {
 
 struct KeyEvent {
   Key key { Key::Char };
-  std::uint8_t ch { 0 };  // for Key::Char: the byte typed (space included)
-  bool alt { false };     // the key came with Alt (Escape prefix or Meta)
+  std::uint8_t ch { 0 }; // for Key::Char: the byte typed (space included)
+  bool alt { false }; // the key came with Alt (Escape prefix or Meta)
   friend bool operator==(KeyEvent const&, KeyEvent const&) = default;
 };
 
@@ -52,8 +52,8 @@ enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown
 
 struct MouseEvent {
   MouseAction action { MouseAction::Press };
-  int button { 1 };  // 1 left, 2 middle, 3 right; 0 for moves and wheel
-  int col { 0 };     // 0-based cell, counted from the screen's top-left corner
+  int button { 1 }; // 1 left, 2 middle, 3 right; 0 for moves and wheel
+  int col { 0 }; // 0-based cell, counted from the screen's top-left corner
   int row { 0 };
   friend bool operator==(MouseEvent const&, MouseEvent const&) = default;
 };

@@ -12,7 +12,7 @@
 namespace tav::display {
 
 class Presenter {
-public:
+  public:
   virtual ~Presenter() = default;
 
   virtual CellSize size() const = 0;

@@ -212,8 +212,8 @@ void open_system_menu(HWND hwnd)
     return;
   Rect const at = core::screen_rect(hwnd);
   LONG const b = border_cells(hwnd);
-  controls::open_system_menu(hwnd, at.left + b * cell_width, at.top - (b + (state->size == Size::Minimized ? 0 : 1)) * cell_height,
-      state->size);
+  controls::open_system_menu(hwnd, at.left + b * cell_width,
+      at.top - (b + (state->size == Size::Minimized ? 0 : 1)) * cell_height, state->size);
 }
 
 MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)

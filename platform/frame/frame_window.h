@@ -17,8 +17,8 @@ enum class Size : std::uint8_t { Restored, Maximized, Minimized };
 struct FrameState : core::ControlState {
   ULONG flags { 0 };
   Size size { Size::Restored };
-  Size before_minimized { Size::Restored };  // what restoring a minimised frame brings back
-  core::Rect restored;  // where the frame goes when restored
+  Size before_minimized { Size::Restored }; // what restoring a minimised frame brings back
+  core::Rect restored; // where the frame goes when restored
   const ACCELTABLE* accelerators { nullptr };
   std::string title;
 };

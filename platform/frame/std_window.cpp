@@ -9,8 +9,7 @@
 using namespace tav;
 
 extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                                   PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources,
-                                   PHWND phwndClient)
+    PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient)
 {
   auto* sys = core::system();
   if (!sys || !pflCreateFlags)
@@ -53,7 +52,7 @@ extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCre
   state->accelerators = accel;
   state->title = pszTitle && *pszTitle ? pszTitle : (pszClientClass ? pszClientClass : "");
   if (flags & FCF_SHELLPOSITION) {
-    state->size = frame::Size::Maximized;  // so that the next call records the shell's place
+    state->size = frame::Size::Maximized; // so that the next call records the shell's place
     frame::set_frame_size(frame, frame::Size::Restored);
   }
 

@@ -12,8 +12,8 @@ namespace tav::frame {
 namespace {
 
 // Columns of the glyphs, counted from each end of the bar.
-constexpr LONG system_menu_cols = 3;  // " ■ " at the left
-constexpr LONG button_cols = 3;       // " ▼ " and " ▲ " at the right
+constexpr LONG system_menu_cols = 3; // " ■ " at the left
+constexpr LONG button_cols = 3; // " ▼ " and " ▲ " at the right
 
 struct Glyphs {
   bool system_menu { false };
@@ -86,8 +86,8 @@ void click(HWND hwnd, LONG x, bool dbl)
   bool const maximized = state && state->size == Size::Maximized;
   if (g.maximize) {
     if (col >= right - button_cols && col < right) {
-      core::post_message(frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE),
-          MPFROM2SHORT(CMDSRC_MENU, TRUE));
+      core::post_message(
+          frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
       return;
     }
     right -= button_cols;
@@ -97,8 +97,8 @@ void click(HWND hwnd, LONG x, bool dbl)
     return;
   }
   if (dbl && g.maximize)
-    core::post_message(frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE),
-        MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    core::post_message(
+        frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
 }
 
 }

@@ -20,8 +20,8 @@ HWND make_window()
   auto screen = std::make_shared<tav::display::HeadlessScreen>(tav::display::CellSize { 40, 12 });
   tav::display::install_presenter(std::make_unique<tav::display::HeadlessPresenter>(screen));
   WinInitialize(0);
-  return WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 80, 32, 160, 96, NULLHANDLE, HWND_TOP, 1, nullptr,
-                         nullptr);
+  return WinCreateWindow(
+      HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 80, 32, 160, 96, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
 }
 
 LONG take_long(const std::uint8_t*& data, std::size_t& size)
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       surface.put(col, row, { 0xFF, tav::display::Color::Black, tav::display::Color::Black });
 
   HPS hps = WinGetPS(window);
-  LONG const drawn = WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &r, CLR_NEUTRAL, CLR_BACKGROUND,
-                                 flags & ~DT_ERASERECT);
+  LONG const drawn = WinDrawText(
+      hps, static_cast<LONG>(text.size()), text.c_str(), &r, CLR_NEUTRAL, CLR_BACKGROUND, flags & ~DT_ERASERECT);
   WinReleasePS(hps);
   if (drawn < 0 || static_cast<std::size_t>(drawn) > text.size())
     std::abort();

@@ -86,7 +86,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics)
   fm.sNominalPointSize = 80;
   fm.sMinimumPointSize = 80;
   fm.sMaximumPointSize = 80;
-  fm.fsType = 1;  // fixed pitch: the terminal has no other kind
+  fm.fsType = 1; // fixed pitch: the terminal has no other kind
   std::memcpy(pfmMetrics, &fm, std::min<std::size_t>(static_cast<std::size_t>(lMetricsLength), sizeof fm));
   return TRUE;
 }
@@ -147,5 +147,4 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam)
   core::invalidate_all(hwnd);
   return TRUE;
 }
-
 }

@@ -23,8 +23,7 @@ std::vector<Slot>& slots()
   return table;
 }
 
-template<typename F>
-void for_cells(Space const& space, core::Rect const& area, F f)
+template <typename F> void for_cells(Space const& space, core::Rect const& area, F f)
 {
   auto* sys = core::system();
   if (!sys)

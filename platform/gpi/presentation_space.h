@@ -11,8 +11,8 @@ namespace tav::gpi {
 
 struct Space {
   HWND window { NULLHANDLE };
-  core::Rect clip;  // screen coordinates
-  core::Rect origin;  // the window's rectangle on the screen
+  core::Rect clip; // screen coordinates
+  core::Rect origin; // the window's rectangle on the screen
 };
 
 // Null when the handle is not a live presentation space.

@@ -27,7 +27,7 @@ TEST(Resize, TinySizesWithDialogAndMessageBoxOpen)
     s.resize(size);
   s.resize({ 80, 24 });
   s.check([](auto& screen) { expect_full_screen(screen, true); });
-  s.key(Key::F3);  // the exit confirmation over the dialog
+  s.key(Key::F3); // the exit confirmation over the dialog
   for (int i = 0; i < 40; ++i)
     s.resize({ 1 + (i * 7) % 90, 1 + (i * 5) % 30 });
   s.resize({ 80, 24 });
@@ -35,7 +35,7 @@ TEST(Resize, TinySizesWithDialogAndMessageBoxOpen)
     EXPECT_TRUE(screen.contains("Really want to end program?")) << screen.text();
     expect_full_screen(screen, true);
   });
-  s.key(Key::Escape);  // Cancel
+  s.key(Key::Escape); // Cancel
   s.key(Key::Down);
   s.key(Key::Enter);
   s.check([](auto& screen) { EXPECT_TRUE(screen.contains("Index of selected item: 0")) << screen.text(); });

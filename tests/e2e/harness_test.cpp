@@ -115,6 +115,26 @@ TEST(PtyTerminalScreen, RowsShowWideAndCombiningCharactersAsRead)
   EXPECT_NE(dump.find("80x24"), std::string::npos) << dump;
 }
 
+// libvterm 0.1.4 wraps the character after a REP that ends one column short
+// of the right margin; the screen must show it in the last column, as xterm
+// does, and still wrap after a REP that fills the line.
+TEST(PtyTerminalScreen, RepeatedCharactersEndWhereXtermEndsThem)
+{
+  PtyTerminal term(shell_command("stty raw -echo; printf 'mq\\033[77bZ\\033[3;1Hab\\033[78bY\\033[6;1Hcd\\033[3bX'; "
+                                 "printf '\\033[24;1H\\033(0mq\\033[77b\\033[?7lj\\033[?7h\\033(B'; exec cat"));
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(23).ends_with("┘"); })) << term.screen_dump();
+
+  EXPECT_EQ(term.row_text(0), "m" + std::string(78, 'q') + "Z") << term.screen_dump();
+  EXPECT_EQ(term.row_text(1), "");
+  EXPECT_EQ(term.row_text(2), "a" + std::string(79, 'b'));
+  EXPECT_EQ(term.row_text(3), "Y");
+  EXPECT_EQ(term.row_text(5), "cddddX");
+  std::string bottom = "└";
+  for (int i = 0; i < 78; ++i)
+    bottom += "─";
+  EXPECT_EQ(term.row_text(23), bottom + "┘") << term.screen_dump();
+}
+
 TEST(PtyTerminalIo, TypedBytesReachTheProgramAndItsOutputIsRecorded)
 {
   PtyTerminal term(command({ "cat" }));
@@ -479,6 +499,26 @@ class TempDir {
   private:
   std::filesystem::path m_path;
 };
+
+TEST(PtyTerminalProcess, StandardErrorCanGoToAFile)
+{
+  const TempDir temp;
+  const std::filesystem::path file = temp.path() / "stderr.txt";
+  Options options = shell_command("echo to-terminal; echo to-file >&2; if [ -t 2 ]; then echo err=tty; fi");
+  options.stderr_path = file;
+  PtyTerminal term(std::move(options));
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_TRUE(term.contains("to-terminal")) << term.screen_dump();
+  EXPECT_FALSE(term.contains("to-file")) << term.screen_dump();
+  EXPECT_FALSE(term.contains("err=tty")) << term.screen_dump();
+  std::ifstream in(file);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "to-file\n");
+
+  Options unwritable = shell_command("true");
+  unwritable.stderr_path = "/nonexistent/directory/stderr.txt";
+  EXPECT_THROW(PtyTerminal { unwritable }, std::system_error);
+}
 
 TEST(PtyTerminalProcess, EnvironmentAndWorkingDirectory)
 {

@@ -70,6 +70,7 @@ struct ChildPlan {
   int slave;
   int error_pipe;
   bool stdin_null;
+  const char* stderr_path;
 };
 
 [[noreturn]] void fail_in_child(int error_pipe, int error)
@@ -90,7 +91,13 @@ struct ChildPlan {
     if (input < 0)
       fail_in_child(plan.error_pipe, errno);
   }
-  if (::dup2(input, 0) < 0 || ::dup2(plan.slave, 1) < 0 || ::dup2(plan.slave, 2) < 0)
+  int error_output = plan.slave;
+  if (plan.stderr_path[0] != '\0') {
+    error_output = ::open(plan.stderr_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (error_output < 0)
+      fail_in_child(plan.error_pipe, errno);
+  }
+  if (::dup2(input, 0) < 0 || ::dup2(plan.slave, 1) < 0 || ::dup2(error_output, 2) < 0)
     fail_in_child(plan.error_pipe, errno);
   if (plan.working_directory[0] != '\0' && ::chdir(plan.working_directory) < 0)
     fail_in_child(plan.error_pipe, errno);
@@ -176,8 +183,9 @@ PtyProcess::PtyProcess(const SpawnRequest& request)
   const std::vector<char*> argv = to_pointers(request.argv);
   const std::vector<char*> envp = to_pointers(request.environment);
   const std::string working_directory = request.working_directory.string();
+  const std::string stderr_path = request.stderr_path.string();
   const ChildPlan plan { path.c_str(), argv.data(), envp.data(), working_directory.c_str(), slave.get(),
-    error_write.get(), request.stdin_source == StdinSource::DevNull };
+    error_write.get(), request.stdin_source == StdinSource::DevNull, stderr_path.c_str() };
 
   m_pid = ::fork();
   if (m_pid < 0)

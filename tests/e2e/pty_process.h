@@ -36,6 +36,9 @@ struct SpawnRequest {
   int cols = 80;
   int rows = 24;
   StdinSource stdin_source = StdinSource::Pty;
+  // Empty: standard error is the pty like standard output. Otherwise the file
+  // is created (or truncated) and the child's standard error goes there.
+  std::filesystem::path stderr_path;
 };
 
 class PtyProcess {

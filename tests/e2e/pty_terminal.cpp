@@ -56,7 +56,7 @@ SpawnRequest make_request(const Options& options)
   if (options.argv.empty())
     throw std::invalid_argument("PtyTerminal needs a program to run");
   return SpawnRequest { options.argv, options.working_directory, build_environment(options.environment), options.cols,
-    options.rows, options.stdin_source };
+    options.rows, options.stdin_source, options.stderr_path };
 }
 
 int poll_timeout(PtyTerminal::Clock::time_point until, milliseconds slice)

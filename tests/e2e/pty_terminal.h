@@ -50,6 +50,10 @@ struct Options {
   int cols = 80;
   int rows = 24;
   StdinSource stdin_source = StdinSource::Pty;
+  // Empty: standard error is the terminal. Otherwise it goes to this file,
+  // created or truncated at start, so a test can read what the program said
+  // there apart from what it drew.
+  std::filesystem::path stderr_path;
 
   Options& set_env(const std::string& name, std::string value);
   Options& unset_env(const std::string& name);

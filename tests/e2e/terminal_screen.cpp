@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -128,8 +129,65 @@ TerminalScreen::~TerminalScreen() = default;
 
 void TerminalScreen::feed(std::string_view bytes)
 {
-  vterm_input_write(m_vt.get(), bytes.data(), bytes.size());
+  feed_repeat_aware(bytes);
   vterm_screen_flush_damage(m_screen);
+}
+
+// libvterm 0.1.4 sets the pending wrap after REP whenever the cursor ends in
+// the last column, even when the repeat stopped one short of it, so the next
+// character lands at the start of the next line (scrolling the screen on the
+// last one) where xterm prints it in the last column. ncurses uses REP for runs
+// of one ASCII character, such as frames drawn with the line-drawing set, and
+// puts the last column's character right after. A cursor-forward from the last
+// column cancels the wrap without moving, so one is fed after such a REP.
+void TerminalScreen::feed_repeat_aware(std::string_view bytes)
+{
+  std::size_t fed = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    switch (m_scan) {
+    case RepeatScan::Ground:
+      if (c == 0x1B)
+        m_scan = RepeatScan::Escape;
+      break;
+    case RepeatScan::Escape:
+      if (c == '[') {
+        m_scan = RepeatScan::Csi;
+        m_csi_params.clear();
+        m_csi_plain = true;
+      } else if (c != 0x1B) {
+        m_scan = RepeatScan::Ground;
+      }
+      break;
+    case RepeatScan::Csi:
+      if (c >= '0' && c <= ';') {
+        m_csi_params += static_cast<char>(c);
+      } else if ((c >= '<' && c <= '?') || (c >= 0x20 && c <= 0x2F)) {
+        m_csi_plain = false;
+      } else if (c >= 0x40 && c <= 0x7E) {
+        m_scan = RepeatScan::Ground;
+        if (c != 'b' || !m_csi_plain)
+          break;
+        // The sequence's bytes do not move the cursor, so where it is before
+        // the final byte is where the repeat starts.
+        vterm_input_write(m_vt.get(), bytes.data() + fed, i - fed);
+        fed = i;
+        const int start = cursor().col;
+        vterm_input_write(m_vt.get(), bytes.data() + fed, 1);
+        fed = i + 1;
+        const std::string first = m_csi_params.substr(0, m_csi_params.find(';'));
+        const int count = first.empty() || first.size() > 6 ? 1 : std::max(1, std::stoi(first));
+        if (start + count < cols() && cursor().col == cols() - 1)
+          vterm_input_write(m_vt.get(), "\x1b[C", 3);
+      } else if (c == 0x1B) {
+        m_scan = RepeatScan::Escape;
+      } else if (c == 0x18 || c == 0x1A || c >= 0x80) {
+        m_scan = RepeatScan::Ground;
+      }
+      break;
+    }
+  }
+  vterm_input_write(m_vt.get(), bytes.data() + fed, bytes.size() - fed);
 }
 
 void TerminalScreen::resize(int cols, int rows)

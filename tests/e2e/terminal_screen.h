@@ -100,6 +100,11 @@ class TerminalScreen {
   friend struct ScreenCallbacks;
 
   void check_row(int row) const;
+  // Feeds bytes to libvterm, correcting what it gets wrong about REP.
+  void feed_repeat_aware(std::string_view bytes);
+
+  // Where the scan for REP (CSI n b) stands; sequences may be split anywhere.
+  enum class RepeatScan { Ground, Escape, Csi };
 
   struct VTermDeleter {
     void operator()(VTerm* vt) const;
@@ -110,6 +115,9 @@ class TerminalScreen {
   ReplySink m_reply;
   bool m_alt_screen = false;
   int m_bells = 0;
+  RepeatScan m_scan = RepeatScan::Ground;
+  std::string m_csi_params;
+  bool m_csi_plain = true;
 };
 
 }

@@ -312,7 +312,7 @@ TEST(TitleBarGlyphs, MinimiseRestoreAndMaximise)
   session.screen()
       .click(75, 0)
       .check([&](auto& s) { icon = glyph_row(s, 23, 0, 14); })
-      .key(Key::Enter)  // back to the maximised size it had
+      .key(Key::Enter) // back to the maximised size it had
       .click(78, 0)
       .check([&](auto& s) {
         restored_top = glyph_row(s, 3, 10, 12);
@@ -357,7 +357,8 @@ TEST_P(MinimiseAndRestore, BringsTheFrameBack)
   session.screen()
       .check([&](auto& s) {
         for (int row = 0; row < 23 && title_row < 0; ++row)
-          if (glyph_row(s, row).find("■") != std::string::npos && s.row_text(row + 1).find(" File ") != std::string::npos)
+          if (glyph_row(s, row).find("■") != std::string::npos
+              && s.row_text(row + 1).find(" File ") != std::string::npos)
             title_row = row;
         if (title_row >= 0)
           menu_under_title = s.row_text(title_row + 1).find(" File ") != std::string::npos;

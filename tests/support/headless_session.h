@@ -15,7 +15,7 @@
 namespace tav::testing {
 
 class HeadlessSession {
-public:
+  public:
   explicit HeadlessSession(display::CellSize size = { 80, 24 });
   ~HeadlessSession();
   HeadlessSession(HeadlessSession const&) = delete;
@@ -34,7 +34,7 @@ public:
   // Runs the program's entry function; the script drives it.
   int run_program();
 
-private:
+  private:
   std::shared_ptr<display::HeadlessScreen> m_screen;
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
