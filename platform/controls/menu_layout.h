@@ -1,0 +1,28 @@
+// How menus look and where their items are: the geometry of the bar and of
+// a pull-down, which items can be chosen, and the painting of both.
+#pragma once
+
+#include "platform/controls/menu.h"
+
+namespace tav::controls {
+
+MenuState* menu_state(HWND hwnd);
+
+// The column where a bar item starts, and the item at a column (-1: none).
+LONG bar_item_col(MenuState const& s, int index);
+int bar_item_at(MenuState const& s, LONG col);
+
+// The width of a pull-down inside its border.
+LONG popup_inner_cols(MenuState const& s);
+// The pull-down item at a point of the pull-down window, -1 for none.
+int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y);
+
+// The next item that can be chosen, from an item in a direction, wrapping
+// around; -1 when there is none.
+int step(MenuState const& s, int from, int direction);
+int find_mnemonic(MenuState const& s, char ch);
+
+void paint_bar(HWND hwnd, MenuState const& s);
+void paint_popup(HWND hwnd, MenuState const& s);
+
+}
