@@ -58,7 +58,7 @@ class ListItems {
     if (m_blocks.empty() || text.size() > m_capacity - m_used) {
       // A text longer than a block gets a block of its own.
       m_capacity = std::max(block_size, text.size());
-      m_blocks.push_back(std::make_unique<char[]>(m_capacity));
+      m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_capacity));
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
