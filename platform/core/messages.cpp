@@ -64,12 +64,17 @@ bool get_message(QMSG& msg)
       msg.time = sys->time;
       return true;
     }
+    if (!sys->unrouted.empty()) {
+      auto const event = sys->unrouted.front();
+      sys->unrouted.pop_front();
+      route_input(event);
+      continue;
+    }
     if (sys->surface.any_dirty())
       sys->presenter->present(sys->surface);
     events.clear();
     sys->presenter->wait_input(events);
-    for (auto const& event : events)
-      route_input(event);
+    sys->unrouted.insert(sys->unrouted.end(), events.begin(), events.end());
   }
 }
 

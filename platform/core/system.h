@@ -35,6 +35,10 @@ struct System {
   WindowTable windows;
   std::map<std::string, WindowClass> classes;
   std::deque<QMSG> queue;
+  // Input read from the presenter but not yet turned into messages. Each
+  // event is routed only once everything before it has been handled, so a
+  // key typed ahead goes to the window that is active by then.
+  std::deque<display::TimedEvent> unrouted;
   std::unique_ptr<display::Presenter> presenter;
   display::CellSurface surface;
   HWND focus { NULLHANDLE };

@@ -110,8 +110,16 @@ void TerminalPresenter::handle_news(std::vector<TimedEvent>& out)
     repaint = true;
   }
   Millis const now = now_millis();
-  if (news.resized && update_size())
-    out.push_back({ ResizeEvent {}, now });
+  if (news.resized) {
+    // Between the signals the terminal may have been smaller and lost what
+    // it showed, even when its size is back where it was: every cell must
+    // be sent again.
+    clearok(curscr, TRUE);
+    if (update_size())
+      out.push_back({ ResizeEvent {}, now });
+    else
+      repaint = true;
+  }
   if (repaint)
     out.push_back({ RepaintEvent {}, now });
 }

@@ -295,6 +295,32 @@ TEST(PtyTerminalModes, TitleSplitAcrossReadsIsWhole)
   EXPECT_EQ(term.title(), "first half, second half");
 }
 
+TEST(PtyTerminalControl, LineSettingsAreWhatTheProgramLeft)
+{
+  PtyTerminal term(shell_command("echo ready; read x; stty raw -echo; echo changed; read y"));
+  ASSERT_TRUE(term.wait_for_text("ready")) << term.screen_dump();
+  auto settings = term.line_settings();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->c_lflag & ICANON);
+  EXPECT_TRUE(settings->c_lflag & ECHO);
+  term.key(Key::Enter);
+  ASSERT_TRUE(term.wait_for_text("changed")) << term.screen_dump();
+  settings = term.line_settings();
+  ASSERT_TRUE(settings);
+  EXPECT_FALSE(settings->c_lflag & ICANON);
+  EXPECT_FALSE(settings->c_lflag & ECHO);
+
+  // Still readable once the program has gone and nothing holds the slave.
+  // In raw mode Enter's CR is not turned into the newline read waits for.
+  term.send("\n");
+  ASSERT_TRUE(term.wait_exit());
+  settings = term.line_settings();
+  ASSERT_TRUE(settings);
+  EXPECT_FALSE(settings->c_lflag & ECHO);
+  term.hangup();
+  EXPECT_FALSE(term.line_settings());
+}
+
 TEST(PtyTerminalControl, ResizeReachesTheProgramAsSigwinch)
 {
   Options options = shell_command("trap 'echo winch; stty size; echo cols=$(tput cols)' WINCH; stty size; "

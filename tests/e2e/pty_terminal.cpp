@@ -355,6 +355,14 @@ std::optional<ExitStatus> PtyTerminal::wait_exit(milliseconds deadline)
   return m_process.exit_status();
 }
 
+std::optional<termios> PtyTerminal::line_settings() const
+{
+  termios settings {};
+  if (m_process.master_fd() < 0 || ::tcgetattr(m_process.master_fd(), &settings) != 0)
+    return std::nullopt;
+  return settings;
+}
+
 std::optional<std::uint64_t> PtyTerminal::cpu_ticks() const
 {
   if (!m_process.running())

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -156,6 +157,11 @@ class PtyTerminal {
   std::optional<ExitStatus> wait_exit(std::chrono::milliseconds deadline = kDefaultDeadline);
   // The exit status as of the last read, without waiting.
   const std::optional<ExitStatus>& exit_status() const { return m_process.exit_status(); }
+
+  // The pty's line settings (what stty shows), read from the master side,
+  // which sees them even when no process has the slave open; nullopt after
+  // hangup().
+  std::optional<termios> line_settings() const;
 
   pid_t pid() const { return m_process.pid(); }
   // nullopt once the child has been reaped.
