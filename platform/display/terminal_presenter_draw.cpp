@@ -63,6 +63,21 @@ chtype line_character(LineGlyph glyph)
   return 0;
 }
 
+// Whether curses already holds a space with no attributes on pair 0 at the
+// cell: what a blank cell is drawn as wherever its look is pair 0's.
+bool holds_plain_blank(CellPoint at)
+{
+  cchar_t held {};
+  if (mvwin_wch(stdscr, at.row, at.col, &held) == ERR)
+    return false;
+  wchar_t text[CCHARW_MAX + 1] {};
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  if (getcchar(&held, text, &attributes, &pair, nullptr) == ERR)
+    return false;
+  return text[0] == L' ' && text[1] == L'\0' && pair == 0 && (attributes & A_ATTRIBUTES & ~A_COLOR) == A_NORMAL;
+}
+
 }
 
 void TerminalPresenter::present(CellSurface& surface)
@@ -73,11 +88,25 @@ void TerminalPresenter::present(CellSurface& surface)
   }
   int const rows = std::min(surface.size().rows, m_size.rows);
   int const cols = std::min(surface.size().cols, m_size.cols);
+  // A dirty span runs from the first changed cell of a row to the last, and
+  // the whole surface is dirty after a resize or a repaint, so most of what
+  // it covers is often blank cells over blanks curses already holds (a fresh
+  // 200x60 screen is all of them but a few hundred). Drawing such a cell
+  // changes neither curses' screen nor the pair bookkeeping, and skipping it
+  // saves a fifth of the program's start-up work on a large terminal.
+  Cell const blank;
+  TerminalLook const blank_look = terminal_look(blank.fg, blank.bg, m_depth);
+  bool const blank_is_plain_pair_zero = !blank_look.bold && !blank_look.reverse
+      && (m_depth == ColorDepth::Mono || m_pairs.pair_for(blank_look.fg, blank_look.bg) == 0);
   for (int row = 0; row < rows; ++row) {
     auto const span = surface.dirty_span(row);
     int const last = std::min(span.last, cols - 1);
-    for (int col = std::max(span.first, 0); col <= last; ++col)
-      draw_cell({ col, row }, surface.at(col, row));
+    for (int col = std::max(span.first, 0); col <= last; ++col) {
+      Cell const cell = surface.at(col, row);
+      if (blank_is_plain_pair_zero && cell == blank && holds_plain_blank({ col, row }))
+        continue;
+      draw_cell({ col, row }, cell);
+    }
   }
   wnoutrefresh(stdscr);
   doupdate();
