@@ -52,9 +52,12 @@ struct Window {
 // taken for every item of a list.
 template <typename T> T* state_of(Window* window)
 {
-  if (!window || !window->state || typeid(*window->state) != typeid(T))
+  if (!window || !window->state)
     return nullptr;
-  return static_cast<T*>(window->state.get());
+  ControlState& state = *window->state;
+  if (typeid(state) != typeid(T))
+    return nullptr;
+  return static_cast<T*>(&state);
 }
 
 }
