@@ -123,7 +123,6 @@ bool TerminalPresenter::setup(std::string& error)
   // it would cut screen updates short whenever a key is waiting.
   typeahead(-1);
   set_escdelay(static_cast<int>(InputDecoder::escape_timeout));
-  idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);
   if (curs_set(0) != ERR)
@@ -147,6 +146,10 @@ bool TerminalPresenter::setup(std::string& error)
   m_undo.push([this] { mouse_off(); });
   mouse_on();
 
+  // Line scrolling is allowed only now: with it on, every update hashes the
+  // whole screen to look for moved lines, and the updates that the steps
+  // above force to order their output have nothing to move.
+  idlok(stdscr, TRUE);
   doupdate();
   return true;
 }
