@@ -1,0 +1,81 @@
+// A face opened at a size, and the glyphs it draws. The window draws every
+// string through its faces: each code page 850 byte becomes a Unicode
+// character through the one table, and the character's glyph comes from the
+// first face that has it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace tav::display::sdl {
+
+// One glyph as coverage: 0 is untouched, 255 wholly covered. The pen stands
+// at (pen_x, baseline) inside the mask; rows run downward from the top.
+struct GlyphMask {
+  int width { 0 };
+  int height { 0 };
+  int pen_x { 0 };
+  int baseline { 0 };
+  int advance { 0 };
+  std::vector<std::uint8_t> coverage;
+
+  std::uint8_t at(int x, int y) const { return coverage[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// A face's measurements in pixels at its size and resolution.
+struct FaceMetrics {
+  int ascent { 0 }; // above the baseline, the face's own or its tallest glyph
+  int descent { 0 }; // below the baseline, likewise
+  int line_gap { 0 }; // what the face adds between lines
+  int advance { 0 }; // every glyph's advance when fixed; the average otherwise
+  int em { 0 };
+  int x_height { 0 };
+  int max_advance { 0 };
+  bool fixed_pitch { false };
+  int extent() const { return ascent + descent; }
+};
+
+class Face {
+  public:
+  // Opens the file at the size in points on a display of the resolution in
+  // dots per inch. Null when the file cannot be opened as a face.
+  static std::unique_ptr<Face> open(std::string const& file, int points, int dpi);
+  ~Face();
+  Face(Face const&) = delete;
+  Face& operator=(Face const&) = delete;
+
+  FaceMetrics const& metrics() const { return m_metrics; }
+  std::string const& family() const { return m_family; }
+  std::string const& style() const { return m_style; }
+  int points() const { return m_points; }
+
+  bool provides(char32_t ch) const;
+  // The glyph's advance, whole pixels, as the face lays it out.
+  int advance(char32_t ch) const;
+  // The glyph, drawn once and kept. Null when the face cannot draw it.
+  GlyphMask const* glyph(char32_t ch);
+
+  private:
+  Face(std::shared_ptr<void> library, TTF_Font* font, int points);
+  void measure();
+
+  std::shared_ptr<void> m_library;
+  TTF_Font* m_font;
+  int m_points;
+  std::string m_family;
+  std::string m_style;
+  FaceMetrics m_metrics;
+  std::unordered_map<char32_t, std::optional<GlyphMask>> m_glyphs;
+};
+
+// The ttf library, started once for the process and ended with the last
+// user: faces keep a share of it, so none outlives it.
+std::shared_ptr<void> ttf_library();
+
+}

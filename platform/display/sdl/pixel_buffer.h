@@ -1,0 +1,66 @@
+// The window's pixels as the program last drew them, and which parts of
+// them changed since they were last shown. Rows run downward from the top
+// here, as the screen's do; the device turns its upward y into rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tav::display::sdl {
+
+// 0xAARRGGBB, alpha always opaque.
+using Argb = std::uint32_t;
+
+// A rectangle of pixels: the top-left pixel and a size, rows downward.
+struct PixelRect {
+  int x { 0 };
+  int y { 0 };
+  int w { 0 };
+  int h { 0 };
+  bool empty() const { return w <= 0 || h <= 0; }
+  int right() const { return x + w; }
+  int bottom() const { return y + h; }
+  friend bool operator==(PixelRect const&, PixelRect const&) = default;
+};
+
+PixelRect intersect(PixelRect const& a, PixelRect const& b);
+PixelRect unite(PixelRect const& a, PixelRect const& b);
+
+class PixelBuffer {
+  public:
+  explicit PixelBuffer(int width = 0, int height = 0);
+
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  PixelRect bounds() const { return { 0, 0, m_width, m_height }; }
+  Argb at(int x, int y) const { return m_pixels[index(x, y)]; }
+  Argb const* row(int y) const { return &m_pixels[index(0, y)]; }
+
+  // A new size clears the buffer; all of it counts as changed.
+  void resize(int width, int height, Argb fill);
+  void fill(PixelRect area, Argb colour);
+  // Lays the colour over the pixel by the coverage (0 leaves it, 255
+  // replaces it). The pixel must be inside the buffer.
+  void blend(int x, int y, Argb colour, std::uint8_t coverage);
+  // Marks an area changed, as every painting verb does for its own area.
+  void touch(PixelRect area);
+  void touch_all() { touch(bounds()); }
+
+  // The areas changed since the last call, few and disjoint enough to send
+  // one by one; the marks are cleared.
+  std::vector<PixelRect> take_changes();
+  bool changed() const { return !m_changes.empty(); }
+
+  private:
+  std::size_t index(int x, int y) const
+  {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
+  }
+
+  int m_width { 0 };
+  int m_height { 0 };
+  std::vector<Argb> m_pixels;
+  std::vector<PixelRect> m_changes;
+};
+
+}
