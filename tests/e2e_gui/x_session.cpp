@@ -1,0 +1,284 @@
+#include "tests/e2e_gui/x_session.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace tav::e2e_gui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path temp_file(std::string const& stem)
+{
+  static int counter = 0;
+  return fs::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+// Reads what the child writes to its pty until the predicate holds on it,
+// the child ends or the deadline passes.
+std::string read_until(
+    e2e::PtyProcess& child, Clock::time_point until, std::function<bool(std::string const&)> const& done)
+{
+  std::string out;
+  char buf[4096];
+  while (Clock::now() < until && !(done && done(out))) {
+    pollfd fds[2] = { { child.master_fd(), POLLIN, 0 }, { child.exit_fd(), POLLIN, 0 } };
+    int const nfds = child.exit_fd() >= 0 ? 2 : 1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    int const r = ::poll(
+        fds, static_cast<nfds_t>(nfds), static_cast<int>(std::max<long long>(1, std::min<long long>(left, 100))));
+    if (r < 0)
+      continue;
+    if (fds[0].revents & POLLIN) {
+      ssize_t const n = ::read(child.master_fd(), buf, sizeof buf);
+      if (n > 0) {
+        out.append(buf, static_cast<std::size_t>(n));
+        continue;
+      }
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR) || child.try_reap()) {
+      // Drain what is left, then stop: the child is gone.
+      for (ssize_t n; (n = ::read(child.master_fd(), buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+      if (child.try_reap() || (fds[0].revents & (POLLHUP | POLLERR)))
+        break;
+    }
+  }
+  return out;
+}
+
+std::uint32_t be32(std::string const& b, std::size_t at)
+{
+  auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
+  return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+}
+
+int shift_of(std::uint32_t mask)
+{
+  int s = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+}
+
+std::vector<std::string> environment_without_display()
+{
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string const entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0
+        || entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("XAUTHORITY=", 0) == 0)
+      continue;
+    env.push_back(entry);
+  }
+  return env;
+}
+
+Xvfb::Xvfb(int width, int height)
+    : m_log(temp_file("tav-xvfb-log"))
+{
+  e2e::SpawnRequest request;
+  request.argv = { "Xvfb", "-displayfd", "1", "-screen", "0",
+    std::to_string(width) + "x" + std::to_string(height) + "x24", "-dpi", "96", "-nolisten", "tcp", "-noreset" };
+  request.working_directory = fs::temp_directory_path();
+  request.environment = environment_without_display();
+  request.stdin_source = e2e::StdinSource::DevNull;
+  request.stderr_path = m_log;
+  m_server = std::make_unique<e2e::PtyProcess>(request);
+  std::string const said = read_until(
+      *m_server, Clock::now() + kDeadline, [](std::string const& s) { return s.find('\n') != std::string::npos; });
+  std::size_t const end = said.find_first_of("\r\n");
+  std::string const number = said.substr(0, end);
+  if (end == std::string::npos || number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    std::ifstream log { m_log };
+    std::stringstream text;
+    text << log.rdbuf();
+    throw std::runtime_error("Xvfb did not start: " + text.str());
+  }
+  m_display = ":" + number;
+}
+
+Xvfb::~Xvfb()
+{
+  stop();
+  std::error_code ignored;
+  fs::remove(m_log, ignored);
+}
+
+void Xvfb::stop()
+{
+  if (!m_server || !m_server->running())
+    return;
+  m_server->signal(SIGTERM);
+  if (!wait_exit(*m_server, std::chrono::seconds(5)))
+    m_server->signal(SIGKILL);
+  wait_exit(*m_server, std::chrono::seconds(5));
+}
+
+std::vector<std::string> Xvfb::environment() const
+{
+  auto env = environment_without_display();
+  env.push_back("DISPLAY=" + m_display);
+  return env;
+}
+
+ToolResult run_tool(Xvfb const& x, std::vector<std::string> argv)
+{
+  e2e::SpawnRequest request;
+  request.argv = std::move(argv);
+  request.working_directory = fs::temp_directory_path();
+  request.environment = x.environment();
+  request.stdin_source = e2e::StdinSource::DevNull;
+  e2e::PtyProcess tool { request };
+  ToolResult result;
+  result.output = read_until(tool, Clock::now() + kDeadline, nullptr);
+  auto status = wait_exit(tool);
+  if (!status)
+    throw std::runtime_error("a tool did not finish: " + request.argv[0]);
+  result.status = *status;
+  return result;
+}
+
+void key(Xvfb const& x, std::string const& keys)
+{
+  run_tool(x, { "xdotool", "key", "--delay", "30", keys });
+}
+
+void click(Xvfb const& x, int px, int py, int repeat)
+{
+  run_tool(x,
+      { "xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "--repeat", std::to_string(repeat),
+          "--delay", "80", "1" });
+}
+
+int Image::count(std::uint32_t rgb, int x0, int y0, int x1, int y1) const
+{
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+      n += at(x, y) == rgb;
+  }
+  return n;
+}
+
+std::optional<Image> read_xwd(std::string const& b)
+{
+  if (b.size() < 100)
+    return std::nullopt;
+  std::uint32_t const header_size = be32(b, 0);
+  std::uint32_t const version = be32(b, 4);
+  std::uint32_t const format = be32(b, 8);
+  std::uint32_t const width = be32(b, 16);
+  std::uint32_t const height = be32(b, 20);
+  std::uint32_t const byte_order = be32(b, 28);
+  std::uint32_t const bits_per_pixel = be32(b, 44);
+  std::uint32_t const bytes_per_line = be32(b, 48);
+  std::uint32_t const visual_class = be32(b, 52);
+  std::uint32_t const masks[3] = { be32(b, 56), be32(b, 60), be32(b, 64) };
+  std::uint32_t const ncolors = be32(b, 76);
+  // ZPixmap, TrueColor or DirectColor, 32 bits a pixel.
+  if (version != 7 || format != 2 || bits_per_pixel != 32 || (visual_class != 4 && visual_class != 5) || width == 0
+      || height == 0 || width > 16384 || height > 16384)
+    return std::nullopt;
+  std::size_t const data = header_size + static_cast<std::size_t>(ncolors) * 12;
+  if (b.size() < data + static_cast<std::size_t>(bytes_per_line) * height)
+    return std::nullopt;
+  Image image;
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::size_t const at = data + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
+      auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
+      std::uint32_t const v = byte_order == 0 ? (u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24))
+                                              : ((u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3));
+      std::uint32_t rgb = 0;
+      for (int c = 0; c < 3; ++c) {
+        std::uint32_t const level = (v & masks[c]) >> shift_of(masks[c]);
+        rgb = (rgb << 8) | (level & 0xFF);
+      }
+      image.pixels[static_cast<std::size_t>(y) * width + x] = rgb;
+    }
+  }
+  return image;
+}
+
+Image screenshot(Xvfb const& x)
+{
+  fs::path const file = temp_file("tav-shot");
+  ToolResult const r = run_tool(x, { "xwd", "-root", "-silent", "-out", file.string() });
+  std::ifstream in { file, std::ios::binary };
+  std::string bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  auto image = read_xwd(bytes);
+  if (!r.status.exited || r.status.code != 0 || !image)
+    throw std::runtime_error("xwd gave no screenshot: " + r.output);
+  return *image;
+}
+
+bool save_png(Xvfb const& x, fs::path const& png)
+{
+  fs::path const file = temp_file("tav-shot");
+  ToolResult const r = run_tool(x, { "xwd", "-root", "-silent", "-out", file.string() });
+  bool ok = r.status.exited && r.status.code == 0;
+  if (ok) {
+    ToolResult const c = run_tool(x, { "convert", "xwd:" + file.string(), "png:" + png.string() });
+    ok = c.status.exited && c.status.code == 0;
+  }
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  return ok;
+}
+
+Waited wait_for_screen(
+    Xvfb const& x, std::function<bool(Image const&)> const& condition, std::chrono::milliseconds deadline)
+{
+  auto const until = Clock::now() + deadline;
+  Waited w;
+  for (;;) {
+    w.image = screenshot(x);
+    if (condition(w.image)) {
+      w.held = true;
+      return w;
+    }
+    if (Clock::now() >= until)
+      return w;
+    // The next look; each screenshot itself takes a while, so this only
+    // keeps the loop from hammering the server.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::optional<e2e::ExitStatus> wait_exit(e2e::PtyProcess& child, std::chrono::milliseconds deadline)
+{
+  auto const until = Clock::now() + deadline;
+  while (!child.try_reap()) {
+    if (Clock::now() >= until)
+      return std::nullopt;
+    pollfd fd { child.exit_fd(), POLLIN, 0 };
+    if (child.exit_fd() >= 0)
+      ::poll(&fd, 1, 50);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return child.exit_status();
+}
+
+}
