@@ -1,0 +1,58 @@
+// The pixel device: the window system's device on a screen of pixels, with
+// real faces. Its units are pixels, y upward from the desktop's lower-left
+// corner; its faces are measured at the screen's resolution, and text is
+// laid out on the whole-pixel advance that a fixed-pitch face reports as
+// its average width, so a character found by index is drawn exactly there.
+// Painting goes into a pixel buffer that remembers what changed; present()
+// sends only those rectangles to the screen.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/display/device.h"
+#include "platform/display/sdl/font_stack.h"
+#include "platform/display/sdl/pixel_buffer.h"
+#include "platform/display/sdl/pixel_screen.h"
+
+namespace tav::display::sdl {
+
+class PixelDevice final : public Device {
+  public:
+  // Null, with one line saying why, when the faces cannot be opened.
+  static std::unique_ptr<PixelDevice> open(std::unique_ptr<PixelScreen> screen, std::string& error);
+
+  Metrics const& metrics() const override { return m_metrics; }
+  FontMetrics font_metrics(Font const& font) const override;
+  LONG text_width(Font const& font, std::string_view bytes) const override;
+  Size desktop_size() const override { return { m_pixels.width(), m_pixels.height() }; }
+
+  void fill(Rect const& area, Colors colors, Rect const& clip) override;
+  LONG text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip) override;
+  void invert(Rect const& area, Rect const& clip) override;
+  void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
+
+  void present() override;
+  void wait_input(std::vector<TimedDeviceEvent>& out) override;
+  void set_title(std::string_view title) override;
+
+  // The pixels as painted, for tests that read them back.
+  PixelBuffer const& pixels() const { return m_pixels; }
+  // A desktop rectangle as the buffer's rows.
+  PixelRect to_pixels(Rect const& r) const;
+
+  private:
+  PixelDevice(std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system);
+  FontStack& font(Font const& font) const;
+  void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);
+
+  std::unique_ptr<PixelScreen> m_screen;
+  PixelBuffer m_pixels;
+  Metrics m_metrics;
+  int m_dpi { 96 };
+  std::unique_ptr<FontStack> m_system;
+  mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<FontStack>> m_fonts;
+};
+
+}

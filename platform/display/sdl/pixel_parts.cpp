@@ -1,0 +1,198 @@
+// The platform's look in pixels, our own art: light-grey controls raised by
+// a white edge above and to the left and a dark-grey one below and to the
+// right, black outlines for frames and focus, symbols drawn from filled
+// rectangles so they stay crisp at any size.
+#include <algorithm>
+
+#include "platform/display/sdl/faces.h"
+#include "platform/display/sdl/pixel_colors.h"
+#include "platform/display/sdl/pixel_device.h"
+
+namespace tav::display::sdl {
+
+namespace {
+
+// Rings and bars in buffer rows (downward), as the symbols are drawn.
+void ring(PixelBuffer& b, PixelRect r, int thickness, Argb colour, PixelRect clip)
+{
+  if (r.empty())
+    return;
+  int const t = std::min({ thickness, r.w, r.h });
+  b.fill(intersect({ r.x, r.y, r.w, t }, clip), colour);
+  b.fill(intersect({ r.x, r.bottom() - t, r.w, t }, clip), colour);
+  b.fill(intersect({ r.x, r.y, t, r.h }, clip), colour);
+  b.fill(intersect({ r.right() - t, r.y, t, r.h }, clip), colour);
+}
+
+void edges(PixelBuffer& b, PixelRect r, Argb light, Argb dark, PixelRect clip)
+{
+  if (r.empty())
+    return;
+  b.fill(intersect({ r.x, r.y, r.w, 1 }, clip), light);
+  b.fill(intersect({ r.x, r.y, 1, r.h }, clip), light);
+  b.fill(intersect({ r.x, r.bottom() - 1, r.w, 1 }, clip), dark);
+  b.fill(intersect({ r.right() - 1, r.y, 1, r.h }, clip), dark);
+}
+
+PixelRect shrink(PixelRect r, int by)
+{
+  return { r.x + by, r.y + by, std::max(0, r.w - 2 * by), std::max(0, r.h - 2 * by) };
+}
+
+// A triangle pointing up or down, centred in the area.
+void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
+{
+  int const rows = std::max(1, std::min(r.w / 2 - 2, r.h / 2));
+  int const top = r.y + (r.h - rows) / 2;
+  int const cx = r.x + r.w / 2;
+  for (int i = 0; i < rows; ++i) {
+    int const half = up ? i : rows - 1 - i;
+    b.fill(intersect({ cx - half - 1, top + i, 2 * half + 2, 1 }, clip), colour);
+  }
+}
+
+void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
+{
+  int const d = std::min(r.w, r.h);
+  int const x0 = r.x + (r.w - d) / 2;
+  int const y0 = r.y + (r.h - d) / 2;
+  double const radius = d / 2.0;
+  for (int y = 0; y < d; ++y) {
+    double const dy = y + 0.5 - radius;
+    int span = 0;
+    while (span < d && (span + 0.5 - radius) * (span + 0.5 - radius) + dy * dy > radius * radius)
+      ++span;
+    b.fill(intersect({ x0 + span, y0 + y, d - 2 * span, 1 }, clip), colour);
+  }
+}
+
+}
+
+void PixelDevice::draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip)
+{
+  FaceMetrics const& m = m_system->metrics();
+  LONG const w = m_system->width(label);
+  LONG const h = m.extent() + m.line_gap;
+  Point const at { area.left + (area.width() - w) / 2, area.bottom + (area.height() - h) / 2 };
+  // Drawn on the colour already there: only the glyphs are laid over it.
+  std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);
+  if (baseline < -65536 || baseline > 65536)
+    return;
+  m_system->draw(m_pixels, to_pixels(intersect(area, clip)), at.x, static_cast<int>(baseline), label, argb_of(colour));
+}
+
+void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
+{
+  Colors const c = style.colors;
+  PixelRect const box = to_pixels(area);
+  PixelRect const within = intersect(box, to_pixels(clip));
+  if (within.empty())
+    return;
+  Argb const black = argb_of(Color::Black);
+  Argb const fg = argb_of(c.fg);
+  Argb const bg = argb_of(c.bg);
+  int const border = static_cast<int>(m_metrics.border.width);
+  // A raised face: the background with its edges.
+  auto raised = [&] {
+    m_pixels.fill(within, bg);
+    edges(m_pixels, box, argb_of(Color::White), argb_of(Color::DarkGray), within);
+  };
+  int const cx = box.x + box.w / 2;
+  int const cy = box.y + box.h / 2;
+  switch (part) {
+  case Part::Desktop:
+  case Part::ScrollTrack:
+    m_pixels.fill(within, bg);
+    return;
+  case Part::DialogBorder:
+    ring(m_pixels, box, border, bg, within);
+    ring(m_pixels, box, 1, black, within);
+    edges(m_pixels, shrink(box, 1), argb_of(Color::White), argb_of(Color::DarkGray), within);
+    ring(m_pixels, shrink(box, border - 1), 1, argb_of(Color::DarkGray), within);
+    return;
+  case Part::SizingBorder:
+    ring(m_pixels, box, border, bg, within);
+    ring(m_pixels, box, 1, black, within);
+    ring(m_pixels, shrink(box, border - 1), 1, black, within);
+    return;
+  case Part::MenuFrame:
+    ring(m_pixels, box, border, bg, within);
+    ring(m_pixels, box, 1, black, within);
+    edges(m_pixels, shrink(box, 1), argb_of(Color::White), argb_of(Color::DarkGray), within);
+    return;
+  case Part::MenuSeparator: {
+    m_pixels.fill(within, bg);
+    // The frame's sides run through the separator's height.
+    m_pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), black);
+    m_pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), black);
+    m_pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), argb_of(Color::White));
+    m_pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), argb_of(Color::DarkGray));
+    PixelRect const line { box.x + border + 2, cy - 1, box.w - 2 * border - 4, 1 };
+    m_pixels.fill(intersect(line, within), argb_of(Color::DarkGray));
+    m_pixels.fill(intersect({ line.x, line.y + 1, line.w, 1 }, within), argb_of(Color::White));
+    return;
+  }
+  case Part::SystemMenuButton:
+    raised();
+    m_pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), fg);
+    return;
+  case Part::MinimizeButton:
+    raised();
+    m_pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), fg);
+    return;
+  case Part::MaximizeButton: {
+    raised();
+    PixelRect const w { box.x + box.w / 4, box.y + box.h / 4, box.w / 2, box.h / 2 };
+    ring(m_pixels, w, 1, fg, within);
+    m_pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), fg);
+    return;
+  }
+  case Part::RestoreButton: {
+    raised();
+    int const s = std::max(4, box.w * 3 / 8);
+    PixelRect const back { cx - s / 2 + 2, cy - s / 2 - 2, s, s };
+    PixelRect const front { cx - s / 2 - 1, cy - s / 2 + 1, s, s };
+    ring(m_pixels, back, 1, fg, within);
+    m_pixels.fill(intersect(front, within), bg);
+    ring(m_pixels, front, 1, fg, within);
+    m_pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), fg);
+    return;
+  }
+  case Part::ScrollUpArrow:
+  case Part::ScrollDownArrow:
+    raised();
+    triangle(m_pixels, shrink(box, 2), part == Part::ScrollUpArrow, fg, within);
+    return;
+  case Part::ScrollThumb:
+    raised();
+    return;
+  case Part::PushButton: {
+    m_pixels.fill(within, bg);
+    PixelRect const face = shrink(box, 1);
+    edges(m_pixels, face, argb_of(Color::White), argb_of(Color::DarkGray), within);
+    edges(m_pixels, shrink(face, 1), argb_of(Color::White), argb_of(Color::DarkGray), within);
+    // The focused button has a black outline; the others a grey one.
+    ring(m_pixels, box, 1, style.state == PartState::Focused ? black : argb_of(Color::DarkGray), within);
+    if (style.state == PartState::Focused)
+      ring(m_pixels, shrink(box, 1), 1, black, within);
+    draw_centred(area, style.label, style.state == PartState::Disabled ? Color::DarkGray : c.fg, clip);
+    return;
+  }
+  case Part::QuestionIcon:
+    m_pixels.fill(within, bg);
+    disc(m_pixels, box, argb_of(Color::Blue), within);
+    draw_centred(area, "?", Color::White, clip);
+    return;
+  case Part::MinimizedFrame: {
+    raised();
+    ring(m_pixels, box, 1, black, within);
+    int const bar = static_cast<int>(m_metrics.title_button_width);
+    m_pixels.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
+    Rect const label { area.left + bar, area.bottom, area.right, area.top };
+    draw_centred(label, style.label, c.fg, clip);
+    return;
+  }
+  }
+}
+
+}

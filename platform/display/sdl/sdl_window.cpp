@@ -1,0 +1,220 @@
+#include "platform/display/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display/code_page.h"
+
+namespace tav::display::sdl {
+
+namespace {
+
+// Drivers that put a window on a screen someone looks at. SDL falls back
+// silently to "offscreen" when none of them works; "dummy" and "evdev" show
+// nothing either.
+constexpr char const* k_real_drivers[] = { "x11", "wayland", "KMSDRM" };
+
+bool is_real(char const* driver)
+{
+  return std::any_of(std::begin(k_real_drivers), std::end(k_real_drivers),
+      [driver](char const* real) { return SDL_strcasecmp(driver, real) == 0; });
+}
+
+bool set(char const* name)
+{
+  char const* v = std::getenv(name);
+  return v && *v;
+}
+
+void append_utf8(std::string& out, char32_t cp)
+{
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}
+
+bool choose_video_driver(std::string& driver, std::string& error)
+{
+  if (char const* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) {
+    if (!is_real(asked)) {
+      error = std::string { "the video driver \"" } + asked + "\" shows no window on a display";
+      return false;
+    }
+    driver = asked;
+    return true;
+  }
+  // Only the drivers whose display the environment names are tried, so
+  // that a machine without one gets one clear line and not the complaints
+  // of every library SDL would try on the way to its offscreen driver.
+  if (set("DISPLAY"))
+    driver = "x11";
+  else if (set("WAYLAND_DISPLAY"))
+    driver = "wayland";
+  else {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
+{
+  std::string driver;
+  if (!choose_video_driver(driver, error))
+    return nullptr;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+  // The window system is idle when nothing happens: no screen saver to
+  // inhibit, no compositor bypass, no timers.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string { "cannot open the display: " } + SDL_GetError();
+    return nullptr;
+  }
+  if (!is_real(SDL_GetCurrentVideoDriver())) {
+    error = std::string { "no display to open a window on (only \"" } + SDL_GetCurrentVideoDriver() + "\")";
+    SDL_Quit();
+    return nullptr;
+  }
+  float ddpi = 0;
+  int dpi = 96;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 48 && ddpi <= 480)
+    dpi = static_cast<int>(std::lround(ddpi));
+  // The window starts at 1024 x 768, or the display's usable area when that
+  // is smaller.
+  int w = 1024, h = 768;
+  SDL_Rect usable {};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    w = std::min(w, usable.w);
+    h = std::min(h, usable.h);
+  }
+  SDL_Window* window
+      = SDL_CreateWindow("Tavrine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    error = std::string { "cannot open a window: " } + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 160, 120);
+  SDL_StartTextInput();
+  std::unique_ptr<SdlWindow> host { new SdlWindow(window, dpi) };
+  return host;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, int dpi)
+    : m_window(window)
+    , m_dpi(dpi)
+{
+  SDL_GetWindowSize(m_window, &m_width, &m_height);
+}
+
+SdlWindow::~SdlWindow()
+{
+  SDL_DestroyWindow(m_window);
+  SDL_Quit();
+}
+
+void SdlWindow::set_title(std::string_view title)
+{
+  std::string utf8;
+  for (char c : title)
+    append_utf8(utf8, unicode_glyph(static_cast<std::uint8_t>(c)));
+  SDL_SetWindowTitle(m_window, utf8.c_str());
+}
+
+void SdlWindow::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
+{
+  if (m_gone || areas.empty())
+    return;
+  SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+  if (!surface)
+    return;
+  // The pixels are wrapped, not copied, and blitted area by area: SDL turns
+  // them into the window's own format.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Argb*>(pixels.row(0)), pixels.width(),
+      pixels.height(), 32, pixels.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!source)
+    return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(areas.size());
+  for (PixelRect const& a : areas) {
+    PixelRect const r = intersect(intersect(a, pixels.bounds()), { 0, 0, surface->w, surface->h });
+    if (r.empty())
+      continue;
+    SDL_Rect from { r.x, r.y, r.w, r.h };
+    SDL_Rect to = from;
+    SDL_BlitSurface(source, &from, surface, &to);
+    rects.push_back(from);
+  }
+  SDL_FreeSurface(source);
+  if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
+{
+  std::size_t const before = out.size();
+  while (out.size() == before) {
+    if (m_gone) {
+      out.push_back({ HangupEvent {}, SDL_GetTicks() });
+      return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+      m_gone = true;
+      continue;
+    }
+    handle(event, pixels, background, out);
+    while (SDL_PollEvent(&event))
+      handle(event, pixels, background, out);
+  }
+}
+
+void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
+{
+  if (event.type == SDL_QUIT) {
+    m_gone = true;
+    out.push_back({ HangupEvent {}, event.common.timestamp });
+    return;
+  }
+  if (event.type != SDL_WINDOWEVENT) {
+    m_input.translate(event, m_height, out);
+    return;
+  }
+  switch (event.window.event) {
+  case SDL_WINDOWEVENT_CLOSE:
+    m_gone = true;
+    out.push_back({ HangupEvent {}, event.common.timestamp });
+    return;
+  case SDL_WINDOWEVENT_SIZE_CHANGED: {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w == m_width && h == m_height)
+      return;
+    m_width = w;
+    m_height = h;
+    pixels.resize(w, h, background);
+    out.push_back({ ResizeEvent {}, event.common.timestamp });
+    return;
+  }
+  case SDL_WINDOWEVENT_EXPOSED:
+    show(pixels, { pixels.bounds() });
+    return;
+  default:
+    return;
+  }
+}
+
+}

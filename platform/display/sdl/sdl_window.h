@@ -1,0 +1,64 @@
+// The host window on the desktop: the program's whole desktop is its client
+// area. It opens only on a real display (never on SDL's offscreen or dummy
+// drivers, where no one could see it and it would wait forever), shows the
+// changed rectangles of the device's pixels, and sleeps in SDL's event wait
+// until something happens.
+#pragma once
+
+#include <SDL2/SDL_video.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/device.h"
+#include "platform/display/sdl/pixel_buffer.h"
+#include "platform/display/sdl/pixel_screen.h"
+#include "platform/display/sdl/sdl_input.h"
+
+namespace tav::display::sdl {
+
+class SdlWindow final : public PixelScreen {
+  public:
+  // Null, with one line saying why, when there is no display to open the
+  // window on or the window cannot be made.
+  static std::unique_ptr<SdlWindow> open(std::string& error);
+  ~SdlWindow() override;
+  SdlWindow(SdlWindow const&) = delete;
+  SdlWindow& operator=(SdlWindow const&) = delete;
+
+  // The display's resolution in dots per inch: what it reports when that is
+  // believable, 96 otherwise.
+  int dpi() const override { return m_dpi; }
+  int width() const override { return m_width; }
+  int height() const override { return m_height; }
+
+  // Copies the areas of the pixels into the window and shows them.
+  void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
+  // Blocks until at least one event means something to the window system
+  // and appends it. A new size is taken into the pixels before the
+  // ResizeEvent is appended; an exposed window is shown again from the
+  // pixels without waking the window system. A closed window or a lost
+  // display gives a HangupEvent, every time from then on.
+  void wait(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out) override;
+  // The caption, from code page 850 bytes.
+  void set_title(std::string_view title) override;
+
+  private:
+  SdlWindow(SDL_Window* window, int dpi);
+  void handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out);
+
+  SDL_Window* m_window;
+  int m_dpi;
+  int m_width { 0 };
+  int m_height { 0 };
+  bool m_gone { false };
+  SdlInput m_input;
+};
+
+// The name of SDL's video driver that a window would open on, or the reason
+// (one line) why none that shows a window on a real display can be used.
+bool choose_video_driver(std::string& driver, std::string& error);
+
+}
