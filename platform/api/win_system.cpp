@@ -1,31 +1,13 @@
-// Start-up and shut-down of the window system, and the resource table of
-// the program's own module.
+// Start-up and shut-down of the window system, the message queue, and the
+// resources of the program's own module.
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <utility>
 
+#include "platform/api/builtin_classes.h"
+#include "platform/core/resources.h"
 #include "platform/core/system.h"
 
 namespace {
-
-struct ResourceKey {
-  ULONG type;
-  ULONG id;
-  friend auto operator<=>(ResourceKey const&, ResourceKey const&) = default;
-};
-
-struct Resource {
-  const void* data;
-  ULONG size;
-};
-
-// Filled by static initialisers before main, so it must be built on first use.
-std::map<ResourceKey, Resource>& resources()
-{
-  static std::map<ResourceKey, Resource> table;
-  return table;
-}
 
 constexpr HAB the_anchor_block = 1;
 constexpr HMQ the_queue = 1;
@@ -43,6 +25,7 @@ HAB WinInitialize(ULONG)
     std::fprintf(stderr, "tavrine: %s\n", error.c_str());
     std::exit(1);
   }
+  tav::api::register_builtin_classes();
   return the_anchor_block;
 }
 
@@ -56,40 +39,25 @@ BOOL WinTerminate(HAB hab)
 
 HMQ WinCreateMsgQueue(HAB hab, LONG)
 {
-  auto* sys = tav::core::system();
-  if (hab != the_anchor_block || !sys || sys->queue_created)
+  if (hab != the_anchor_block)
     return NULLHANDLE;
-  sys->queue_created = true;
-  return the_queue;
+  return tav::core::create_queue() ? the_queue : NULLHANDLE;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq)
 {
-  auto* sys = tav::core::system();
-  if (hmq != the_queue || !sys || !sys->queue_created)
+  if (hmq != the_queue)
     return FALSE;
-  sys->queue_created = false;
-  sys->queue.clear();
-  return TRUE;
+  return tav::core::destroy_queue() ? TRUE : FALSE;
 }
 
 BOOL WinAddResource(HMODULE hmod, ULONG idType, ULONG idName, const void* pData, ULONG cbData)
 {
-  if (hmod != 0 || !pData)
-    return FALSE;
-  resources()[{ idType, idName }] = { pData, cbData };
-  return TRUE;
+  return tav::core::add_resource(hmod, idType, idName, pData, cbData) ? TRUE : FALSE;
 }
 
 const void* WinQueryResource(HMODULE hmod, ULONG idType, ULONG idName, PULONG pcbData)
 {
-  if (hmod != 0)
-    return nullptr;
-  auto const it = resources().find({ idType, idName });
-  if (it == resources().end())
-    return nullptr;
-  if (pcbData)
-    *pcbData = it->second.size;
-  return it->second.data;
+  return tav::core::find_resource(hmod, idType, idName, pcbData);
 }
 }

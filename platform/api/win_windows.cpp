@@ -12,11 +12,9 @@ extern "C" {
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData)
 {
-  auto* sys = system();
-  if (!sys || !hab || !pszClassName || !pfnWndProc || !*pszClassName || class_key(pszClassName)[0] == '#')
+  if (!hab || !pszClassName || !pfnWndProc || !*pszClassName || class_key(pszClassName)[0] == '#')
     return FALSE;
-  sys->classes[pszClassName] = { pszClassName, pfnWndProc, flStyle, cbWindowData };
-  return TRUE;
+  return register_class({ pszClassName, pfnWndProc, flStyle, cbWindowData }) ? TRUE : FALSE;
 }
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
@@ -27,7 +25,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   params.class_name = pszClass;
   params.text = pszName;
   params.style = flStyle;
-  params.rect = snap_to_cells({ x, y, x + std::max<LONG>(cx, 0), y + std::max<LONG>(cy, 0) });
+  params.rect = system() ? snap_to_grid({ x, y, x + std::max<LONG>(cx, 0), y + std::max<LONG>(cy, 0) }, metrics().grid)
+                         : Rect {};
   params.owner = hwndOwner;
   params.insert_behind = hwndInsertBehind ? hwndInsertBehind : HWND_TOP;
   params.id = id;
@@ -62,7 +61,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
       r = r.offset(x - r.left, y - r.bottom);
     if (fl & SWP_SIZE)
       r = { r.left, r.bottom, r.left + std::max<LONG>(cx, 0), r.bottom + std::max<LONG>(cy, 0) };
-    place_window(hwnd, snap_to_cells(r));
+    place_window(hwnd, snap_to_grid(r, metrics().grid));
   }
   if ((fl & SWP_ZORDER) && hwndInsertBehind == HWND_TOP)
     bring_to_top(hwnd);
@@ -86,13 +85,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl)
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id)
 {
-  auto* parent = find_window(hwndParent);
-  if (!parent)
-    return NULLHANDLE;
-  for (HWND child : parent->children)
-    if (auto* w = find_window(child); w && w->id == id)
-      return child;
-  return NULLHANDLE;
+  return child_by_id(hwndParent, id);
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd)
@@ -109,16 +102,9 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
 {
-  auto* window = find_window(hwnd);
-  if (!window)
+  if (!find_window(hwnd))
     return FALSE;
-  bool const was = window->enabled();
-  if (fEnable)
-    window->style &= ~WS_DISABLED;
-  else
-    window->style |= WS_DISABLED;
-  if (was != (fEnable != FALSE))
-    send_message(hwnd, WM_ENABLE, MPFROMLONG(fEnable ? 1 : 0), MPVOID);
+  enable_window(hwnd, fEnable != FALSE);
   return TRUE;
 }
 
@@ -138,8 +124,7 @@ BOOL WinSetFocus(HWND, HWND hwndFocus)
 
 HWND WinQueryFocus(HWND)
 {
-  auto* sys = system();
-  return sys ? sys->focus : NULLHANDLE;
+  return focus();
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
@@ -165,14 +150,10 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PSZ pchBuffer)
 
 LONG WinQuerySysValue(HWND, LONG iSysValue)
 {
-  auto* sys = system();
-  if (!sys)
-    return 0;
-  auto const& desktop = sys->windows.desktop();
   if (iSysValue == SV_CXSCREEN)
-    return desktop.rect.width();
+    return desktop_rect().width();
   if (iSysValue == SV_CYSCREEN)
-    return desktop.rect.height();
+    return desktop_rect().height();
   return 0;
 }
 

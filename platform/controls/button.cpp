@@ -1,8 +1,7 @@
 #include "platform/controls/button.h"
 
-#include <string>
-
 #include "platform/core/messages.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/gpi/presentation_space.h"
 
@@ -24,12 +23,12 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   auto* window = core::find_window(hwnd);
   switch (msg) {
   case WM_PAINT: {
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    bool const focused = core::system()->focus == hwnd;
-    std::string const label = "[ " + window->text + " ]";
-    gpi::fill_rect(hps, { 0, 0, window->rect.width(), window->rect.height() }, ' ', CLR_BACKGROUND, CLR_NEUTRAL);
-    gpi::draw_cells(hps, 0, 0, label, focused ? CLR_WHITE : CLR_BACKGROUND, focused ? CLR_BLUE : CLR_NEUTRAL);
-    WinEndPaint(hps);
+    HPS hps = gpi::begin_paint(hwnd);
+    bool const focused = core::focus() == hwnd;
+    gpi::draw_part(hps, gpi::Part::PushButton, { 0, 0, window->rect.width(), window->rect.height() },
+        focused ? CLR_WHITE : CLR_BACKGROUND, focused ? CLR_BLUE : CLR_NEUTRAL,
+        focused ? gpi::PartState::Focused : gpi::PartState::Normal, window->text);
+    gpi::release_space(hps);
     return nullptr;
   }
   case WM_SETFOCUS:
@@ -39,7 +38,7 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     core::set_focus(hwnd);
     return MRFROMLONG(TRUE);
   case WM_BUTTON1UP:
-    if (core::system()->focus == hwnd)
+    if (core::focus() == hwnd)
       press(hwnd);
     return MRFROMLONG(TRUE);
   case WM_CHAR: {
@@ -49,10 +48,10 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       press(hwnd);
       return MRFROMLONG(TRUE);
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
   default:
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
 

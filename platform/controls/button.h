@@ -4,7 +4,7 @@
 
 namespace tav::controls {
 
-// A push button: "[ text ]", highlighted while it has the focus. Enter,
+// A push button, highlighted while it has the focus. Enter,
 // Space or a click on it sends WM_COMMAND with its id to its owner.
 MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/core/messages.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/gpi/fonts.h"
 #include "platform/gpi/presentation_space.h"
 
 namespace tav::controls {
 
-using core::cell_height;
-using core::cell_width;
 using core::Rect;
 
 namespace {
@@ -36,15 +36,15 @@ Layout layout_of(HWND hwnd, ListBoxState const& s)
   Layout l;
   l.width = window->rect.width();
   l.height = window->rect.height();
-  l.text_right = std::max<LONG>(0, l.width - cell_width);
-  l.visible = static_cast<int>(l.height / (s.item_rows * cell_height));
+  l.text_right = std::max<LONG>(0, l.width - core::metrics().scroll_bar_width);
+  l.visible = static_cast<int>(l.height / s.item_step);
   return l;
 }
 
 Rect item_rect(Layout const& l, ListBoxState const& s, int slot)
 {
-  LONG const top = l.height - static_cast<LONG>(slot) * s.item_rows * cell_height;
-  return { 0, top - s.item_rows * cell_height, l.text_right, top };
+  LONG const top = l.height - static_cast<LONG>(slot) * s.item_step;
+  return { 0, top - s.item_step, l.text_right, top };
 }
 
 void notify(HWND hwnd, USHORT code)
@@ -104,37 +104,38 @@ void scroll_to(HWND hwnd, int top)
   notify(hwnd, LN_SCROLL);
 }
 
+// The scroll bar: an arrow at each end, and between them the track with a
+// thumb at the view's place. Hidden while every item fits, or while the
+// list box is too low for both arrows and the thumb.
 void paint_scroll_bar(HPS hps, Layout const& l, ListBoxState const& s)
 {
+  auto const& m = core::metrics();
   LONG const x = l.text_right;
-  int const rows = static_cast<int>(l.height / cell_height);
+  LONG const arrow = m.scroll_arrow_height;
+  LONG const thumb = m.scroll_thumb_height;
   int const count = static_cast<int>(s.items.size());
   Rect const column { x, 0, l.width, l.height };
-  if (count <= l.visible || rows < 3) {
-    gpi::fill_rect(hps, column, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
+  if (count <= l.visible || l.height < 2 * arrow + thumb) {
+    gpi::fill_rect(hps, column, CLR_NEUTRAL, CLR_BACKGROUND);
     return;
   }
-  int const track = rows - 2;
+  LONG const track = l.height - 2 * arrow;
   int const most = std::max(1, count - l.visible);
-  int const thumb = static_cast<int>(static_cast<long long>(s.top) * (track - 1) / most);
-  for (int r = 0; r < rows; ++r) {
-    std::uint8_t glyph = 0xB0;
-    if (r == 0)
-      glyph = 0x1E;
-    else if (r == rows - 1)
-      glyph = 0x1F;
-    else if (r - 1 == thumb)
-      glyph = 0xDB;
-    LONG const y = l.height - (r + 1) * cell_height;
-    gpi::fill_rect(hps, { x, y, l.width, y + cell_height }, glyph, CLR_NEUTRAL, CLR_BACKGROUND);
-  }
+  LONG const at
+      = core::snap_down(static_cast<LONG>(static_cast<long long>(s.top) * (track - thumb) / most), m.grid.height);
+  LONG const thumb_top = l.height - arrow - at;
+  gpi::draw_part(
+      hps, gpi::Part::ScrollUpArrow, { x, l.height - arrow, l.width, l.height }, CLR_NEUTRAL, CLR_BACKGROUND);
+  gpi::draw_part(hps, gpi::Part::ScrollTrack, { x, arrow, l.width, l.height - arrow }, CLR_NEUTRAL, CLR_BACKGROUND);
+  gpi::draw_part(
+      hps, gpi::Part::ScrollThumb, { x, thumb_top - thumb, l.width, thumb_top }, CLR_NEUTRAL, CLR_BACKGROUND);
+  gpi::draw_part(hps, gpi::Part::ScrollDownArrow, { x, 0, l.width, arrow }, CLR_NEUTRAL, CLR_BACKGROUND);
 }
 
 void paint(HWND hwnd, ListBoxState& s)
 {
-  RECTL update {};
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-  Rect const dirty = Rect::from(update);
+  Rect dirty;
+  HPS hps = gpi::begin_paint(hwnd, &dirty);
   Layout const l = layout_of(hwnd, s);
   auto* window = core::find_window(hwnd);
   HWND const owner = window->owner ? window->owner : window->parent;
@@ -145,7 +146,7 @@ void paint(HWND hwnd, ListBoxState& s)
       continue;
     int const index = s.top + slot;
     if (index >= static_cast<int>(s.items.size())) {
-      gpi::fill_rect(hps, r, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
+      gpi::fill_rect(hps, r, CLR_NEUTRAL, CLR_BACKGROUND);
       continue;
     }
     bool const selected = index == s.selected;
@@ -167,17 +168,15 @@ void paint(HWND hwnd, ListBoxState& s)
         gpi::invert_rect(hps, r);
     }
     if (!drawn) {
-      RECTL rl = r.to_rectl();
-      auto const text = s.items.text(static_cast<std::size_t>(index));
-      WinDrawText(hps, static_cast<LONG>(text.size()), text.data(), &rl,
+      gpi::draw_text_in(hps, r, s.items.text(static_cast<std::size_t>(index)),
           selected ? SYSCLR_HILITEFOREGROUND : CLR_NEUTRAL, selected ? SYSCLR_HILITEBACKGROUND : CLR_BACKGROUND,
           DT_LEFT | DT_VCENTER | DT_ERASERECT);
     }
   }
-  LONG const used = static_cast<LONG>(l.visible) * s.item_rows * cell_height;
-  gpi::fill_rect(hps, { 0, 0, l.text_right, l.height - used }, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
+  LONG const used = static_cast<LONG>(l.visible) * s.item_step;
+  gpi::fill_rect(hps, { 0, 0, l.text_right, l.height - used }, CLR_NEUTRAL, CLR_BACKGROUND);
   paint_scroll_bar(hps, l, s);
-  WinEndPaint(hps);
+  gpi::release_space(hps);
 }
 
 bool key(HWND hwnd, ListBoxState& s, USHORT flags, USHORT vk)
@@ -221,19 +220,24 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
   core::set_focus(hwnd);
   Layout const l = layout_of(hwnd, s);
   if (x >= l.text_right) {
-    int const rows = static_cast<int>(l.height / cell_height);
-    int const row = static_cast<int>((l.height - 1 - y) / cell_height);
+    // The arrows scroll by an item, the track above or below the middle by
+    // a page.
     if (static_cast<int>(s.items.size()) <= l.visible)
       return;
-    if (row == 0)
+    auto const& m = core::metrics();
+    LONG const arrow = m.scroll_arrow_height;
+    LONG const from_top = l.height - 1 - y;
+    if (from_top < arrow)
       scroll_to(hwnd, s.top - 1);
-    else if (row == rows - 1)
+    else if (y < arrow)
       scroll_to(hwnd, s.top + 1);
     else
-      scroll_to(hwnd, row - 1 < (rows - 2) / 2 ? s.top - l.visible : s.top + l.visible);
+      scroll_to(hwnd,
+          from_top - arrow < core::snap_down((l.height - 2 * arrow) / 2, m.grid.height) ? s.top - l.visible
+                                                                                        : s.top + l.visible);
     return;
   }
-  int const slot = static_cast<int>((l.height - 1 - y) / (s.item_rows * cell_height));
+  int const slot = static_cast<int>((l.height - 1 - y) / s.item_step);
   int const index = s.top + slot;
   if (slot < 0 || slot >= l.visible || index >= static_cast<int>(s.items.size()))
     return;
@@ -274,6 +278,10 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     auto* window = core::find_window(hwnd);
     auto state = std::make_unique<ListBoxState>();
     state->owner_draw = (window->style & LS_OWNERDRAW) != 0;
+    // An item is a line of the list box's font unless its owner says else.
+    LONG const line = core::device().font_metrics(gpi::font_of_window(hwnd)).line_height;
+    auto const grid = core::metrics().grid.height;
+    state->item_step = std::max<LONG>(grid, core::snap_up(line, grid));
     window->state = std::move(state);
     if ((window->style & LS_OWNERDRAW)) {
       // Measured once, now: the owner answers with the item height.
@@ -281,15 +289,15 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       MRESULT const h = core::send_message(owner, WM_MEASUREITEM, MPFROMSHORT(window->id), MPVOID);
       if (auto* s = list_state(hwnd)) {
         LONG const height = static_cast<SHORT>(SHORT1FROMMR(h));
-        s->item_height = height > 0 ? height : cell_height;
-        s->item_rows = static_cast<int>(std::max<LONG>(1, core::ceil_div(s->item_height, cell_height)));
+        if (height > 0)
+          s->item_step = std::max<LONG>(grid, core::snap_up(height, grid));
       }
     }
     return nullptr;
   }
   auto* s = list_state(hwnd);
   if (!s)
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   switch (msg) {
   case WM_PAINT:
     paint(hwnd, *s);
@@ -300,7 +308,7 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_CHAR:
     if (key(hwnd, *s, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2)))
       return MRFROMLONG(TRUE);
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   case WM_BUTTON1DOWN:
   case WM_BUTTON1DBLCLK:
     click(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
@@ -360,7 +368,7 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return MRFROMSHORT(static_cast<SHORT>(n));
   }
   default:
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -15,8 +15,9 @@ struct ListBoxState : core::ControlState {
   ListItems items;
   int selected { -1 };
   int top { 0 };
-  int item_rows { 1 };
-  LONG item_height { 16 };
+  // Each item takes item_step units: its measured height, rounded up to the
+  // device's grid. Set when the list box is created.
+  LONG item_step { 1 };
   bool owner_draw { false };
 };
 

@@ -5,13 +5,11 @@
 
 #include "platform/controls/menu_layout.h"
 #include "platform/core/messages.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
-#include "platform/gpi/presentation_space.h"
 
 namespace tav::controls {
 
-using core::cell_height;
-using core::cell_width;
 using core::Rect;
 
 namespace {
@@ -39,19 +37,18 @@ void open_popup(HWND bar, int index)
   state->bar_window = bar;
   state->selected = step(*state, -1, 1);
   Rect const at = core::screen_rect(bar);
-  LONG const x = at.left + bar_item_col(*s, index) * cell_width;
-  LONG const cols = popup_inner_cols(*state) + 2;
-  LONG const rows = static_cast<LONG>(state->entries.size()) + 2;
-  Rect const d = core::system()->windows.desktop().rect;
-  LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - cols * cell_width));
-  LONG const top = std::max<LONG>(at.bottom, rows * cell_height);
+  LONG const x = at.left + bar_item_x(*s, index);
+  core::Size const size = popup_size(*state);
+  Rect const d = core::desktop_rect();
+  LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - size.width));
+  LONG const top = std::max<LONG>(at.bottom, size.height);
 
   core::CreateParams p;
   p.parent = HWND_DESKTOP;
   p.class_name = WC_MENU;
   p.style = WS_VISIBLE;
   p.owner = bar;
-  p.rect = { left, top - rows * cell_height, left + cols * cell_width, top };
+  p.rect = { left, top - size.height, left + size.width, top };
   HWND popup = core::create_window(p);
   if (!popup)
     return;
@@ -59,7 +56,7 @@ void open_popup(HWND bar, int index)
   if (auto* bs = menu_state(bar))
     bs->popup = popup;
   core::set_focus(popup);
-  core::system()->capture = popup;
+  core::capture_mouse(popup);
 }
 
 void close_popup(HWND bar)
@@ -69,8 +66,7 @@ void close_popup(HWND bar)
     return;
   HWND const popup = s->popup;
   s->popup = NULLHANDLE;
-  if (core::system()->capture == popup)
-    core::system()->capture = NULLHANDLE;
+  core::release_capture(popup);
   core::destroy_window(popup);
   if (core::find_window(bar) && s->active)
     core::set_focus(bar);
@@ -87,8 +83,7 @@ void end_menu(HWND any)
   if (!bar) {
     // A system menu: a pull-down of its own.
     HWND const back = s->return_focus;
-    if (core::system()->capture == any)
-      core::system()->capture = NULLHANDLE;
+    core::release_capture(any);
     core::destroy_window(any);
     if (core::find_window(back))
       core::set_focus(back);
@@ -230,7 +225,7 @@ void popup_mouse(HWND hwnd, MenuState& s, USHORT msg, LONG x, LONG y)
     bool const on_bar = bar && core::screen_rect(bar).contains(sx, sy);
     if (on_bar) {
       auto* bs = menu_state(bar);
-      int const item = bar_item_at(*bs, (sx - core::screen_rect(bar).left) / cell_width);
+      int const item = bar_item_at(*bs, sx - core::screen_rect(bar).left);
       if (item >= 0 && item != bs->selected) {
         open_popup(bar, item);
         return;
@@ -284,7 +279,7 @@ bool activate_menu_bar(HWND bar, char mnemonic)
     return false;
   if (!s->active) {
     s->active = true;
-    s->return_focus = core::system()->focus;
+    s->return_focus = core::focus();
   }
   s->selected = index;
   core::set_focus(bar);
@@ -294,49 +289,46 @@ bool activate_menu_bar(HWND bar, char mnemonic)
   return true;
 }
 
-void open_system_menu(HWND frame, LONG x, LONG top, frame::Size size)
+void open_system_menu(HWND frame, LONG x, LONG top, SystemMenuSizes sizes, MenuPlacement placement)
 {
   auto state = std::make_unique<MenuState>();
   state->notify = frame;
   state->command_msg = WM_SYSCOMMAND;
-  state->return_focus = core::system()->focus;
+  state->return_focus = core::focus();
   auto add = [&](PCSZ text, USHORT id, bool enabled) {
     state->entries.push_back(parse_menu_text(MIS_TEXT, enabled ? 0 : MIA_DISABLED, id, text));
   };
-  add("~Restore", SC_RESTORE, size != frame::Size::Restored);
-  add("Mi~nimize", SC_MINIMIZE, size != frame::Size::Minimized);
-  add("Ma~ximize", SC_MAXIMIZE, size != frame::Size::Maximized);
+  add("~Restore", SC_RESTORE, sizes.restore);
+  add("Mi~nimize", SC_MINIMIZE, sizes.minimize);
+  add("Ma~ximize", SC_MAXIMIZE, sizes.maximize);
   state->entries.push_back(parse_menu_text(MIS_SEPARATOR, MIA_DISABLED, 0xFFFF, nullptr));
   add("~Close", SC_CLOSE, true);
   state->selected = step(*state, -1, 1);
 
-  LONG const cols = popup_inner_cols(*state) + 2;
-  LONG const rows = static_cast<LONG>(state->entries.size()) + 2;
-  Rect const d = core::system()->windows.desktop().rect;
-  LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - cols * cell_width));
-  // A minimised frame's menu stands on top of its icon rather than over it,
-  // so that the icon can still be seen and double-clicked.
-  LONG const wanted = size == frame::Size::Minimized ? top + rows * cell_height : top;
-  LONG const t = std::clamp<LONG>(wanted, std::min<LONG>(rows * cell_height, d.height()), d.height());
+  core::Size const size = popup_size(*state);
+  Rect const d = core::desktop_rect();
+  LONG const left = std::clamp<LONG>(x, 0, std::max<LONG>(0, d.width() - size.width));
+  LONG const wanted = placement == MenuPlacement::Above ? top + size.height : top;
+  LONG const t = std::clamp<LONG>(wanted, std::min<LONG>(size.height, d.height()), d.height());
   core::CreateParams p;
   p.parent = HWND_DESKTOP;
   p.class_name = WC_MENU;
   p.style = WS_VISIBLE;
   p.owner = frame;
-  p.rect = { left, t - rows * cell_height, left + cols * cell_width, t };
+  p.rect = { left, t - size.height, left + size.width, t };
   HWND popup = core::create_window(p);
   if (!popup)
     return;
   core::find_window(popup)->state = std::move(state);
   core::set_focus(popup);
-  core::system()->capture = popup;
+  core::capture_mouse(popup);
 }
 
 MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
   auto* s = menu_state(hwnd);
   if (!s)
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   switch (msg) {
   case WM_PAINT:
     if (s->bar)
@@ -361,7 +353,7 @@ MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     if (!s->bar) {
       popup_mouse(hwnd, *s, msg, x, y);
     } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
-      int const item = bar_item_at(*s, x / cell_width);
+      int const item = bar_item_at(*s, x);
       if (item < 0) {
         if (s->active)
           end_menu(hwnd);
@@ -370,7 +362,7 @@ MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       } else {
         if (!s->active) {
           s->active = true;
-          s->return_focus = core::system()->focus;
+          s->return_focus = core::focus();
         }
         core::set_focus(hwnd);
         open_popup(hwnd, item);
@@ -379,7 +371,7 @@ MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return MRFROMLONG(TRUE);
   }
   default:
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -4,12 +4,12 @@
 // mouse works on all of it. Choosing posts the item's command to the frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/api/tavwin.h"
 #include "platform/core/window.h"
-#include "platform/frame/frame_window.h"
 
 namespace tav::controls {
 
@@ -47,7 +47,20 @@ bool load_menu_bar(HWND bar, MENUTEMPLATE const& menu, HWND notify);
 // when no item has it); with 0, the bar with its first item selected.
 bool activate_menu_bar(HWND bar, char mnemonic);
 
-void open_system_menu(HWND frame, LONG x, LONG top, frame::Size size);
+// Which of the system menu's size commands can be chosen.
+struct SystemMenuSizes {
+  bool restore { true };
+  bool minimize { true };
+  bool maximize { true };
+};
+
+// Where a system menu opens: hanging below (x, top), or standing on it.
+// A minimised frame's menu stands on top of its icon rather than over it,
+// so that the icon can still be seen and double-clicked.
+enum class MenuPlacement : std::uint8_t { Below, Above };
+
+// Opens a frame's system menu at (x, top) on the desktop.
+void open_system_menu(HWND frame, LONG x, LONG top, SystemMenuSizes sizes, MenuPlacement placement);
 
 MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 

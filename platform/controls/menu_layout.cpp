@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/gpi/fonts.h"
 #include "platform/gpi/presentation_space.h"
 
 namespace tav::controls {
 
-using core::cell_height;
-using core::cell_width;
 using core::Rect;
+using gpi::system_text_width;
 
 namespace {
 
@@ -21,6 +22,39 @@ constexpr LONG selected_fg = CLR_WHITE;
 constexpr LONG selected_bg = CLR_BACKGROUND;
 constexpr LONG disabled_fg = CLR_DARKGRAY;
 
+LONG space_width()
+{
+  return system_text_width(" ");
+}
+
+LONG bar_item_width(MenuEntry const& e)
+{
+  return system_text_width(e.label) + 2 * space_width();
+}
+
+// The width of a pull-down inside its frame: a space, the longest label,
+// three spaces and the longest key text where there are keys, a space.
+LONG popup_inner_width(MenuState const& s)
+{
+  LONG label = 0;
+  LONG key = 0;
+  for (auto const& e : s.entries) {
+    label = std::max(label, system_text_width(e.label));
+    key = std::max(key, system_text_width(e.key));
+  }
+  return label + (key ? key + 3 * space_width() : 0) + 2 * space_width();
+}
+
+// One letter of a label, drawn over the label in its own colour.
+void draw_mnemonic(HPS hps, MenuEntry const& e, LONG label_x, LONG bottom, LONG top, LONG fg, LONG bg)
+{
+  std::string_view const label = e.label;
+  auto const at = static_cast<std::size_t>(e.mnemonic);
+  LONG const x = label_x + system_text_width(label.substr(0, at));
+  LONG const w = system_text_width(label.substr(at, 1));
+  gpi::draw_text_in(hps, { x, bottom, x + w, top }, label.substr(at, 1), fg, bg, DT_LEFT | DT_VCENTER);
+}
+
 }
 
 MenuState* menu_state(HWND hwnd)
@@ -29,34 +63,31 @@ MenuState* menu_state(HWND hwnd)
   return core::state_of<MenuState>(window);
 }
 
-// Columns of each bar item: one space either side of its label.
-LONG bar_item_col(MenuState const& s, int index)
+LONG bar_item_x(MenuState const& s, int index)
 {
-  LONG col = 0;
+  LONG x = 0;
   for (int i = 0; i < index; ++i)
-    col += static_cast<LONG>(s.entries[static_cast<std::size_t>(i)].label.size()) + 2;
-  return col;
+    x += bar_item_width(s.entries[static_cast<std::size_t>(i)]);
+  return x;
 }
 
-int bar_item_at(MenuState const& s, LONG col)
+int bar_item_at(MenuState const& s, LONG x)
 {
+  LONG start = 0;
   for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
-    LONG const start = bar_item_col(s, i);
-    if (col >= start && col < start + static_cast<LONG>(s.entries[static_cast<std::size_t>(i)].label.size()) + 2)
+    LONG const end = start + bar_item_width(s.entries[static_cast<std::size_t>(i)]);
+    if (x >= start && x < end)
       return i;
+    start = end;
   }
   return -1;
 }
 
-LONG popup_inner_cols(MenuState const& s)
+core::Size popup_size(MenuState const& s)
 {
-  std::size_t label = 0;
-  std::size_t key = 0;
-  for (auto const& e : s.entries) {
-    label = std::max(label, e.label.size());
-    key = std::max(key, e.key.size());
-  }
-  return static_cast<LONG>(label + (key ? key + 3 : 0) + 2);
+  auto const& m = core::metrics();
+  return { popup_inner_width(s) + 2 * m.border.width,
+    static_cast<LONG>(s.entries.size()) * m.menu_item_height + 2 * m.border.height };
 }
 
 int step(MenuState const& s, int from, int direction)
@@ -83,66 +114,65 @@ int find_mnemonic(MenuState const& s, char ch)
 int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y)
 {
   auto* window = core::find_window(hwnd);
-  if (!Rect { cell_width, cell_height, window->rect.width() - cell_width, window->rect.height() - cell_height }
-           .contains(x, y))
+  auto const& m = core::metrics();
+  LONG const w = window->rect.width();
+  LONG const h = window->rect.height();
+  if (!Rect { m.border.width, m.border.height, w - m.border.width, h - m.border.height }.contains(x, y))
     return -1;
-  int const row = static_cast<int>((window->rect.height() - 1 - y) / cell_height) - 1;
+  int const row = static_cast<int>((h - m.border.height - 1 - y) / m.menu_item_height);
   return row >= 0 && row < static_cast<int>(s.entries.size()) ? row : -1;
 }
 
 void paint_bar(HWND hwnd, MenuState const& s)
 {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  HPS hps = gpi::begin_paint(hwnd);
   auto* window = core::find_window(hwnd);
-  gpi::fill_rect(hps, { 0, 0, window->rect.width(), window->rect.height() }, ' ', menu_fg, menu_bg);
+  LONG const h = window->rect.height();
+  gpi::fill_rect(hps, { 0, 0, window->rect.width(), h }, menu_fg, menu_bg);
   for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
     auto const& e = s.entries[static_cast<std::size_t>(i)];
     bool const sel = s.active && i == s.selected;
     LONG const fg = sel ? selected_fg : menu_fg;
     LONG const bg = sel ? selected_bg : menu_bg;
-    LONG const x = bar_item_col(s, i) * cell_width;
-    gpi::draw_cells(hps, x, 0, " " + e.label + " ", fg, bg);
+    LONG const x = bar_item_x(s, i);
+    gpi::draw_text_in(hps, { x, 0, x + bar_item_width(e), h }, " " + e.label + " ", fg, bg, DT_LEFT | DT_VCENTER);
     if (e.mnemonic >= 0)
-      gpi::draw_cells(hps, x + (e.mnemonic + 1) * cell_width, 0,
-          std::string(1, e.label[static_cast<std::size_t>(e.mnemonic)]), sel ? CLR_YELLOW : mnemonic_fg, bg);
+      draw_mnemonic(hps, e, x + space_width(), 0, h, sel ? CLR_YELLOW : mnemonic_fg, bg);
   }
-  WinEndPaint(hps);
+  gpi::release_space(hps);
 }
 
 void paint_popup(HWND hwnd, MenuState const& s)
 {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  HPS hps = gpi::begin_paint(hwnd);
   auto* window = core::find_window(hwnd);
+  auto const& m = core::metrics();
   LONG const w = window->rect.width();
   LONG const h = window->rect.height();
-  LONG const inner = popup_inner_cols(s);
-  auto row_y = [&](int row) { return h - (row + 1) * cell_height; };
-  std::string const horizontal(static_cast<std::size_t>(inner), '\xC4');
-  gpi::draw_cells(hps, 0, row_y(0), "\xDA" + horizontal + "\xBF", menu_fg, menu_bg);
-  gpi::draw_cells(
-      hps, 0, row_y(static_cast<int>(s.entries.size()) + 1), "\xC0" + horizontal + "\xD9", menu_fg, menu_bg);
+  gpi::draw_part(hps, gpi::Part::MenuFrame, { 0, 0, w, h }, menu_fg, menu_bg);
+  LONG const left = m.border.width;
+  LONG const right = w - m.border.width;
   for (int i = 0; i < static_cast<int>(s.entries.size()); ++i) {
     auto const& e = s.entries[static_cast<std::size_t>(i)];
-    LONG const y = row_y(i + 1);
+    LONG const top = h - m.border.height - i * m.menu_item_height;
+    LONG const bottom = top - m.menu_item_height;
     if (e.style & MIS_SEPARATOR) {
-      gpi::draw_cells(hps, 0, y, "\xC3" + horizontal + "\xB4", menu_fg, menu_bg);
+      gpi::draw_part(hps, gpi::Part::MenuSeparator, { 0, bottom, w, top }, menu_fg, menu_bg);
       continue;
     }
     bool const sel = i == s.selected;
     LONG const fg = !e.selectable() ? disabled_fg : sel ? selected_fg : menu_fg;
     LONG const bg = sel ? selected_bg : menu_bg;
-    std::string line(static_cast<std::size_t>(inner), ' ');
-    line.replace(1, e.label.size(), e.label);
+    Rect const line { left, bottom, right, top };
+    gpi::fill_rect(hps, line, fg, bg);
+    LONG const label_x = left + space_width();
+    gpi::draw_text_in(hps, { label_x, bottom, right, top }, e.label, fg, bg, DT_LEFT | DT_VCENTER);
     if (!e.key.empty())
-      line.replace(static_cast<std::size_t>(inner) - 1 - e.key.size(), e.key.size(), e.key);
-    gpi::draw_cells(hps, 0, y, "\xB3", menu_fg, menu_bg);
-    gpi::draw_cells(hps, cell_width, y, line, fg, bg);
-    gpi::draw_cells(hps, w - cell_width, y, "\xB3", menu_fg, menu_bg);
+      gpi::draw_text_in(hps, { left, bottom, right - space_width(), top }, e.key, fg, bg, DT_RIGHT | DT_VCENTER);
     if (e.mnemonic >= 0 && e.selectable())
-      gpi::draw_cells(hps, (e.mnemonic + 2) * cell_width, y,
-          std::string(1, e.label[static_cast<std::size_t>(e.mnemonic)]), sel ? CLR_YELLOW : mnemonic_fg, bg);
+      draw_mnemonic(hps, e, label_x, bottom, top, sel ? CLR_YELLOW : mnemonic_fg, bg);
   }
-  WinEndPaint(hps);
+  gpi::release_space(hps);
 }
 
 char MenuEntry::mnemonic_char() const

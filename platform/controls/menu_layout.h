@@ -8,12 +8,13 @@ namespace tav::controls {
 
 MenuState* menu_state(HWND hwnd);
 
-// The column where a bar item starts, and the item at a column (-1: none).
-LONG bar_item_col(MenuState const& s, int index);
-int bar_item_at(MenuState const& s, LONG col);
+// Where a bar item starts, and the item at a point of the bar (-1: none).
+// Each item is its label with a space either side, in the system font.
+LONG bar_item_x(MenuState const& s, int index);
+int bar_item_at(MenuState const& s, LONG x);
 
-// The width of a pull-down inside its border.
-LONG popup_inner_cols(MenuState const& s);
+// The size of a pull-down, its frame included.
+core::Size popup_size(MenuState const& s);
 // The pull-down item at a point of the pull-down window, -1 for none.
 int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y);
 

@@ -9,18 +9,37 @@
 
 #include "platform/core/messages.h"
 #include "platform/core/modal_loop.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/gpi/fonts.h"
 #include "platform/gpi/presentation_space.h"
 
 using namespace tav;
-using core::cell_height;
-using core::cell_width;
 
 namespace {
 
 constexpr LONG box_fg = CLR_BACKGROUND;
 constexpr LONG box_bg = CLR_NEUTRAL;
-constexpr LONG icon_cols = 4; // " ?  " before the text
+
+// The box's layout, all from the device's metrics and the system font: a
+// border, a blank line, the text (after the icon, if any), a blank line,
+// the row of buttons, the border. The caption sits in the top band.
+struct BoxLayout {
+  LONG space { 0 }; // the advance of a space
+  LONG line { 0 }; // a line of text
+  LONG top_band { 0 }; // the border at the top, tall enough for the caption
+  LONG icon { 0 }; // the icon's width and the space after it; 0 without one
+
+  explicit BoxLayout(bool question)
+  {
+    auto const& m = core::metrics();
+    space = gpi::system_text_width(" ");
+    line = core::snap_up(core::device().font_metrics({}).line_height, m.grid.height);
+    top_band = std::max(m.border.height, line);
+    icon = question ? m.icon.width + space : 0;
+  }
+  LONG text_left() const { return core::metrics().border.width + space + icon; }
+};
 
 struct MessageBoxState : core::ControlState {
   std::vector<std::string> lines;
@@ -62,32 +81,31 @@ std::vector<std::string> wrap(std::string const& text, std::size_t width)
 
 void paint(HWND hwnd, MessageBoxState const& s)
 {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  HPS hps = gpi::begin_paint(hwnd);
   auto* window = core::find_window(hwnd);
+  auto const& m = core::metrics();
+  BoxLayout const l(s.question);
   LONG const w = window->rect.width();
   LONG const h = window->rect.height();
-  LONG const cols = w / cell_width;
-  gpi::fill_rect(hps, { 0, 0, w, h }, ' ', box_fg, box_bg);
-  std::string const horizontal(static_cast<std::size_t>(std::max<LONG>(cols - 2, 0)), '\xCD');
-  gpi::draw_cells(hps, 0, h - cell_height, "\xC9" + horizontal + "\xBB", box_fg, box_bg);
-  gpi::draw_cells(hps, 0, 0, "\xC8" + horizontal + "\xBC", box_fg, box_bg);
-  for (LONG y = cell_height; y < h - cell_height; y += cell_height) {
-    gpi::draw_cells(hps, 0, y, "\xBA", box_fg, box_bg);
-    gpi::draw_cells(hps, w - cell_width, y, "\xBA", box_fg, box_bg);
-  }
+  gpi::fill_rect(hps, { 0, 0, w, h }, box_fg, box_bg);
+  gpi::draw_part(hps, gpi::Part::DialogBorder, { 0, 0, w, h }, box_fg, box_bg);
   if (!s.caption.empty()) {
     std::string const caption = " " + s.caption + " ";
-    LONG const n = std::min<LONG>(static_cast<LONG>(caption.size()), std::max<LONG>(cols - 2, 0));
-    LONG const at = std::max<LONG>(1, (cols - n) / 2);
-    gpi::draw_cells(
-        hps, at * cell_width, h - cell_height, caption.substr(0, static_cast<std::size_t>(n)), CLR_BLUE, box_bg);
+    LONG const room = std::max<LONG>(w - 2 * m.border.width, 0);
+    LONG const n = std::min(gpi::text_width(hps, caption), room);
+    LONG const at = std::max(m.border.width, core::snap_down((w - n) / 2, m.grid.width));
+    gpi::draw_text_in(
+        hps, { at, h - l.top_band, w - m.border.width, h }, caption, CLR_BLUE, box_bg, DT_LEFT | DT_VCENTER);
   }
-  LONG const text_left = (2 + (s.question ? icon_cols : 0)) * cell_width;
+  LONG const first = h - l.top_band - 2 * l.line; // the first line's bottom
   for (std::size_t i = 0; i < s.lines.size(); ++i)
-    gpi::draw_cells(hps, text_left, h - static_cast<LONG>(i + 3) * cell_height, s.lines[i], box_fg, box_bg);
-  if (s.question)
-    gpi::draw_cells(hps, 2 * cell_width, h - 3 * cell_height, "(?)", CLR_WHITE, CLR_BLUE);
-  WinEndPaint(hps);
+    gpi::draw_text(hps, l.text_left(), first - static_cast<LONG>(i) * l.line, s.lines[i], box_fg, box_bg);
+  if (s.question) {
+    LONG const x = m.border.width + l.space;
+    gpi::draw_part(
+        hps, gpi::Part::QuestionIcon, { x, first, x + m.icon.width, first + m.icon.height }, CLR_WHITE, CLR_BLUE);
+  }
+  gpi::release_space(hps);
 }
 
 std::vector<HWND> buttons_of(HWND hwnd)
@@ -101,7 +119,7 @@ void move_focus(HWND hwnd, int direction)
   auto const buttons = buttons_of(hwnd);
   if (buttons.empty())
     return;
-  auto const it = std::find(buttons.begin(), buttons.end(), core::system()->focus);
+  auto const it = std::find(buttons.begin(), buttons.end(), core::focus());
   int const n = static_cast<int>(buttons.size());
   int const at = it == buttons.end() ? 0 : static_cast<int>(it - buttons.begin());
   core::set_focus(buttons[static_cast<std::size_t>(((at + direction) % n + n) % n)]);
@@ -115,7 +133,7 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     if (s)
       paint(hwnd, *s);
     else
-      WinDefWindowProc(hwnd, msg, mp1, mp2);
+      core::default_window_proc(hwnd, msg, mp1, mp2);
     return nullptr;
   case WM_COMMAND:
     core::end_modal(hwnd, SHORT1FROMMP(mp1));
@@ -141,7 +159,7 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       break;
     case VK_NEWLINE:
     case VK_ENTER:
-      if (auto* focus = core::find_window(core::system()->focus); focus && focus->parent == hwnd)
+      if (auto* focus = core::find_window(core::focus()); focus && focus->parent == hwnd)
         core::end_modal(hwnd, focus->id);
       break;
     default:
@@ -151,7 +169,7 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return MRFROMLONG(TRUE);
   }
   default:
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -160,8 +178,7 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 extern "C" ULONG WinMessageBox(
     HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle)
 {
-  auto* sys = core::system();
-  if (!sys)
+  if (!core::system())
     return MBID_ERROR;
   if (hwndOwner && !core::find_window(hwndOwner))
     hwndOwner = NULLHANDLE;
@@ -172,14 +189,17 @@ extern "C" ULONG WinMessageBox(
   state->question = (flStyle & MB_ICONQUESTION) != 0;
   state->has_cancel = (flStyle & 0x000F) == MB_OKCANCEL;
 
-  core::Rect const desktop = sys->windows.desktop().rect;
-  LONG const desktop_cols = desktop.width() / cell_width;
-  LONG const icon = state->question ? icon_cols : 0;
-  LONG const max_text = std::max<LONG>(10, std::min<LONG>(60, desktop_cols - 6 - icon));
-  state->lines = wrap(pszText ? pszText : "", static_cast<std::size_t>(max_text));
+  auto const& m = core::metrics();
+  BoxLayout const l(state->question);
+  core::Rect const desktop = core::desktop_rect();
+  // At most 60 characters a line, at least 10, and no wider than the
+  // desktop leaves room for.
+  LONG const max_text
+      = std::max<LONG>(10 * l.space, std::min<LONG>(60 * l.space, desktop.width() - 6 * l.space - l.icon));
+  state->lines = wrap(pszText ? pszText : "", static_cast<std::size_t>(max_text / std::max<LONG>(l.space, 1)));
   LONG longest = 0;
   for (auto const& line : state->lines)
-    longest = std::max<LONG>(longest, static_cast<LONG>(line.size()));
+    longest = std::max(longest, gpi::system_text_width(line));
 
   struct ButtonSpec {
     PCSZ label;
@@ -188,22 +208,24 @@ extern "C" ULONG WinMessageBox(
   std::vector<ButtonSpec> specs { { "OK", MBID_OK } };
   if (state->has_cancel)
     specs.push_back({ "Cancel", MBID_CANCEL });
-  LONG buttons_cols = 0;
+  auto button_width = [&](PCSZ label) { return gpi::system_text_width(label) + 2 * m.button_margin; };
+  LONG const gap = 2 * l.space;
+  LONG buttons = -gap;
   for (auto const& b : specs)
-    buttons_cols += static_cast<LONG>(std::string(b.label).size()) + 4 + 2;
-  buttons_cols -= 2;
+    buttons += button_width(b.label) + gap;
 
-  LONG const inner = std::max({ longest + icon, static_cast<LONG>(state->caption.size()) + 2, buttons_cols });
-  LONG const cols = inner + 4;
-  LONG const rows = static_cast<LONG>(state->lines.size()) + 5;
-  LONG const left = std::max<LONG>(0, (desktop_cols - cols) / 2) * cell_width;
-  LONG const bottom = std::max<LONG>(0, (desktop.height() / cell_height - rows) / 2) * cell_height;
+  LONG const caption = gpi::system_text_width(state->caption) + 2 * l.space;
+  LONG const inner = std::max({ longest + l.icon, caption, buttons });
+  LONG const w = inner + 2 * m.border.width + 2 * l.space;
+  LONG const h = l.top_band + m.border.height + (static_cast<LONG>(state->lines.size()) + 2) * l.line + m.button_height;
+  LONG const left = core::snap_down(std::max<LONG>(0, (desktop.width() - w) / 2), m.grid.width);
+  LONG const bottom = core::snap_down(std::max<LONG>(0, (desktop.height() - h) / 2), m.grid.height);
 
   core::CreateParams p;
   p.parent = parent;
   p.class_name = WC_FRAME;
   p.style = 0;
-  p.rect = { left, bottom, left + cols * cell_width, bottom + rows * cell_height };
+  p.rect = { left, bottom, left + w, bottom + h };
   p.owner = hwndOwner;
   p.id = idWindow;
   p.proc = message_box_proc;
@@ -212,35 +234,36 @@ extern "C" ULONG WinMessageBox(
     return MBID_ERROR;
   core::find_window(box)->state = std::move(state);
 
-  LONG x = (cols - buttons_cols) / 2 * cell_width;
+  LONG x = core::snap_down((w - buttons) / 2, m.grid.width);
   HWND first = NULLHANDLE;
   for (auto const& b : specs) {
-    LONG const width = (static_cast<LONG>(std::string(b.label).size()) + 4) * cell_width;
+    LONG const width = button_width(b.label);
     core::CreateParams c;
     c.parent = box;
     c.class_name = WC_BUTTON;
     c.text = b.label;
     c.style = WS_VISIBLE | WS_TABSTOP;
-    c.rect = { x, cell_height, x + width, 2 * cell_height };
+    c.rect = { x, m.border.height, x + width, m.border.height + m.button_height };
     c.owner = box;
     c.id = b.id;
     HWND const button = core::create_window(c);
     if (!first)
       first = button;
-    x += width + 2 * cell_width;
+    x += width + gap;
   }
 
-  HWND const previous_focus = sys->focus;
+  HWND const previous_focus = core::focus();
   core::show_window(box, true);
   core::bring_to_top(box);
   core::set_focus(first ? first : box);
-  bool const owner_was_enabled = hwndOwner && WinIsWindowEnabled(hwndOwner);
+  auto* owner = core::find_window(hwndOwner);
+  bool const owner_was_enabled = owner && owner->enabled();
   if (owner_was_enabled)
-    WinEnableWindow(hwndOwner, FALSE);
+    core::enable_window(hwndOwner, false);
   ULONG const result = core::run_modal(box, core::Modality::Application, MBID_ERROR);
   if (core::system()) {
     if (owner_was_enabled && core::find_window(hwndOwner))
-      WinEnableWindow(hwndOwner, TRUE);
+      core::enable_window(hwndOwner, true);
     core::destroy_window(box);
     if (core::find_window(previous_focus))
       core::set_focus(previous_focus);

@@ -1,9 +1,11 @@
 #include "platform/core/input_router.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
+#include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
 
 namespace tav::core {
@@ -77,11 +79,10 @@ void route_key(display::KeyEvent const& key)
   post_message(target, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(code.ch, code.vk));
 }
 
-void route_mouse(display::MouseEvent const& mouse, display::Millis time)
+void route_mouse(display::PointerEvent const& mouse, display::Millis time)
 {
   auto* sys = system();
-  int const rows = sys->surface.size().rows;
-  POINTL const at = centre_of_cell({ mouse.col, mouse.row }, rows);
+  POINTL const at { mouse.at.x, mouse.at.y };
   HWND target = sys->capture ? sys->capture : window_at(at.x, at.y);
   if (!sys->capture && !accepts_input(target))
     return;
@@ -94,9 +95,11 @@ void route_mouse(display::MouseEvent const& mouse, display::Millis time)
     if (mouse.button != 1)
       return;
     auto& last = sys->last_click;
-    bool const dbl = last.button == 1 && last.cell == display::CellPoint { mouse.col, mouse.row }
-        && time - last.time <= double_click_time;
-    last = { dbl ? -1'000'000 : time, { mouse.col, mouse.row }, 1 };
+    auto const& m = sys->device->metrics();
+    auto near = [](LONG a, LONG b, LONG within) { return std::abs(std::int64_t { a } - b) < within; };
+    bool const dbl = last.button == 1 && near(last.at.x, at.x, m.double_click_near.width)
+        && near(last.at.y, at.y, m.double_click_near.height) && time - last.time <= m.double_click_time;
+    last = { dbl ? -1'000'000 : time, mouse.at, 1 };
     post_message(target, dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN, where, MPVOID);
     return;
   }
@@ -119,10 +122,9 @@ void route_mouse(display::MouseEvent const& mouse, display::Millis time)
 void resize_desktop()
 {
   auto* sys = system();
-  display::CellSize const size = sys->presenter->size();
-  sys->surface.resize(size);
+  display::Size const size = sys->device->desktop_size();
   auto& desktop = sys->windows.desktop();
-  desktop.rect = { 0, 0, size.cols * cell_width, size.rows * cell_height };
+  desktop.rect = { 0, 0, size.width, size.height };
   desktop.invalid = {};
   invalidate_all(HWND_DESKTOP);
   auto const tops = desktop.children;
@@ -130,18 +132,18 @@ void resize_desktop()
     send_message(top, WM_DESKTOPSIZED, MPVOID, MPVOID);
 }
 
-void route_input(display::TimedEvent const& event)
+void route_input(display::TimedDeviceEvent const& event)
 {
   auto* sys = system();
   sys->time = static_cast<ULONG>(event.time);
   if (auto const* key = std::get_if<display::KeyEvent>(&event.event)) {
     route_key(*key);
-  } else if (auto const* mouse = std::get_if<display::MouseEvent>(&event.event)) {
+  } else if (auto const* mouse = std::get_if<display::PointerEvent>(&event.event)) {
     route_mouse(*mouse, event.time);
   } else if (std::holds_alternative<display::ResizeEvent>(event.event)) {
     resize_desktop();
   } else if (std::holds_alternative<display::RepaintEvent>(event.event)) {
-    sys->surface.mark_all_dirty();
+    // The device sends everything on its next present; nothing else changed.
   } else if (std::holds_alternative<display::HangupEvent>(event.event)) {
     // Every loop that waits for input after the terminal went away must end,
     // so a WM_QUIT is queued again whenever none is waiting.

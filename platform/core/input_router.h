@@ -3,17 +3,13 @@
 // resize to the desktop, a hang-up to WM_QUIT.
 #pragma once
 
-#include "platform/display/input_event.h"
+#include "platform/display/device.h"
 
 namespace tav::core {
 
-// Two presses of the first button within this time, on the same cell, make a
-// double-click.
-inline constexpr display::Millis double_click_time = 400;
+void route_input(display::TimedDeviceEvent const& event);
 
-void route_input(display::TimedEvent const& event);
-
-// Resizes the desktop to the presenter's size and tells every frame.
+// Resizes the desktop to the device's size and tells every frame.
 void resize_desktop();
 
 }

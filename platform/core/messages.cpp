@@ -1,19 +1,10 @@
 #include "platform/core/messages.h"
 
 #include "platform/core/input_router.h"
+#include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
-#include "platform/frame/accelerators.h"
 
 namespace tav::core {
-
-namespace {
-DefaultCall g_last_default;
-}
-
-DefaultCall const& last_default_call()
-{
-  return g_last_default;
-}
 
 MRESULT send_message(HWND handle, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -48,13 +39,13 @@ bool get_message(QMSG& msg)
     msg.msg = WM_QUIT;
     return false;
   }
-  std::vector<display::TimedEvent> events;
+  std::vector<display::TimedDeviceEvent> events;
   for (;;) {
     if (!sys->queue.empty()) {
       msg = sys->queue.front();
       sys->queue.pop_front();
-      if (msg.msg == WM_CHAR)
-        frame::translate_accelerator(msg);
+      if (sys->filter)
+        sys->filter(msg);
       return msg.msg != WM_QUIT;
     }
     if (HWND w = next_window_to_paint()) {
@@ -70,10 +61,9 @@ bool get_message(QMSG& msg)
       route_input(event);
       continue;
     }
-    if (sys->surface.any_dirty())
-      sys->presenter->present(sys->surface);
+    sys->device->present();
     events.clear();
-    sys->presenter->wait_input(events);
+    sys->device->wait_input(events);
     sys->unrouted.insert(sys->unrouted.end(), events.begin(), events.end());
   }
 }
@@ -95,45 +85,8 @@ void dispatch_message(QMSG const& msg)
     validate(msg.hwnd);
 }
 
-}
-
-using namespace tav::core;
-
-extern "C" {
-
-BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+MRESULT default_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  return post_message(hwnd, msg, mp1, mp2) ? TRUE : FALSE;
-}
-
-MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  return send_message(hwnd, msg, mp1, mp2);
-}
-
-MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  return send_message(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
-}
-
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG)
-{
-  if (!hab || !pqmsg)
-    return FALSE;
-  return get_message(*pqmsg) ? TRUE : FALSE;
-}
-
-MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
-{
-  if (!pqmsg)
-    return nullptr;
-  dispatch_message(*pqmsg);
-  return nullptr;
-}
-
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  g_last_default = { hwnd, msg, mp1, mp2, g_last_default.count + 1 };
   auto* window = find_window(hwnd);
   if (!window)
     return nullptr;
@@ -155,5 +108,41 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   default:
     return nullptr;
   }
+}
+
+}
+
+using namespace tav::core;
+
+extern "C" {
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return post_message(hwnd, msg, mp1, mp2) ? TRUE : FALSE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return send_message(hwnd, msg, mp1, mp2);
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return send_message(child_by_id(hwndDlg, idItem), msg, mp1, mp2);
+}
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG)
+{
+  if (!hab || !pqmsg)
+    return FALSE;
+  return get_message(*pqmsg) ? TRUE : FALSE;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
+{
+  if (!pqmsg)
+    return nullptr;
+  dispatch_message(*pqmsg);
+  return nullptr;
 }
 }

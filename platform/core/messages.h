@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/system.h"
+#include "platform/api/tavwin.h"
 
 namespace tav::core {
 
@@ -13,15 +13,7 @@ bool post_message(HWND handle, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool get_message(QMSG& msg);
 void dispatch_message(QMSG const& msg);
 
-// The last message that WinDefWindowProc received, for tests that check that
-// a procedure passed a message on unchanged.
-struct DefaultCall {
-  HWND hwnd { NULLHANDLE };
-  ULONG msg { 0 };
-  MPARAM mp1 { nullptr };
-  MPARAM mp2 { nullptr };
-  ULONG count { 0 };
-};
-DefaultCall const& last_default_call();
+// What a window does with a message its procedure leaves (WinDefWindowProc).
+MRESULT default_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/messages.h"
+#include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
 
 namespace tav::core {

@@ -1,24 +1,29 @@
-#include "platform/core/system.h"
+#include <utility>
 
-#include "platform/core/builtin_classes.h"
 #include "platform/core/input_router.h"
+#include "platform/core/system_state.h"
+#include "platform/core/window_manager.h"
 #include "platform/display/backend.h"
-#include "platform/gpi/presentation_space.h"
 
 namespace tav::core {
 
 namespace {
 std::unique_ptr<System> g_system;
-std::size_t g_window_capacity = 4096;
+constexpr std::size_t usual_window_capacity = 4096;
+// Handed to the next start and reset by it, like the installed device.
+std::size_t g_next_window_capacity = usual_window_capacity;
 }
 
-System::System(std::unique_ptr<display::Presenter> p, std::size_t window_capacity)
+System::System(std::unique_ptr<display::Device> d, std::size_t window_capacity)
     : windows(window_capacity)
-    , presenter(std::move(p))
+    , device(std::move(d))
 {
 }
 
-System::~System() = default;
+System::~System()
+{
+  layers.clear();
+}
 
 System* system()
 {
@@ -27,21 +32,21 @@ System* system()
 
 void set_window_capacity(std::size_t capacity)
 {
-  g_window_capacity = capacity;
+  g_next_window_capacity = capacity;
 }
 
 bool start_system(std::string& error)
 {
   if (g_system)
     return true;
-  auto presenter = display::take_presenter(error);
-  if (!presenter)
+  auto device = display::take_installed_device();
+  if (!device)
+    device = display::open_screen_device(error);
+  std::size_t const capacity = std::exchange(g_next_window_capacity, usual_window_capacity);
+  if (!device)
     return false;
-  g_system = std::make_unique<System>(std::move(presenter), g_window_capacity);
-  register_builtin_classes(*g_system);
+  g_system = std::make_unique<System>(std::move(device), capacity);
   auto& desktop = g_system->windows.desktop();
-  desktop.class_name = "#desktop";
-  desktop.proc = g_system->classes["#desktop"].proc;
   desktop.style = WS_VISIBLE;
   resize_desktop();
   return true;
@@ -49,8 +54,122 @@ bool start_system(std::string& error)
 
 void stop_system()
 {
-  gpi::release_all_spaces();
   g_system.reset();
+}
+
+Window* find_window(HWND handle)
+{
+  auto* sys = system();
+  return sys ? sys->windows.find(handle) : nullptr;
+}
+
+std::size_t window_count()
+{
+  std::size_t n = 0;
+  if (auto* sys = system())
+    sys->windows.for_each([&](Window&) { ++n; });
+  return n;
+}
+
+display::Device& device()
+{
+  return *system()->device;
+}
+
+display::Metrics const& metrics()
+{
+  return system()->device->metrics();
+}
+
+Rect desktop_rect()
+{
+  auto* sys = system();
+  return sys ? sys->windows.desktop().rect : Rect {};
+}
+
+HWND focus()
+{
+  auto* sys = system();
+  return sys ? sys->focus : NULLHANDLE;
+}
+
+HWND capture()
+{
+  auto* sys = system();
+  return sys ? sys->capture : NULLHANDLE;
+}
+
+void capture_mouse(HWND handle)
+{
+  if (auto* sys = system(); sys && find_window(handle))
+    sys->capture = handle;
+}
+
+void release_capture(HWND handle)
+{
+  if (auto* sys = system(); sys && sys->capture == handle)
+    sys->capture = NULLHANDLE;
+}
+
+bool class_registered(PCSZ class_name)
+{
+  auto* sys = system();
+  return sys && sys->classes.count(class_key(class_name)) != 0;
+}
+
+bool register_class(WindowClass cls)
+{
+  auto* sys = system();
+  if (!sys || cls.name.empty() || !cls.proc)
+    return false;
+  if (cls.name == desktop_class)
+    sys->windows.desktop().proc = cls.proc;
+  std::string const name = cls.name;
+  sys->classes[name] = std::move(cls);
+  if (name == desktop_class)
+    sys->windows.desktop().class_name = name;
+  return true;
+}
+
+bool create_queue()
+{
+  auto* sys = system();
+  if (!sys || sys->queue_created)
+    return false;
+  sys->queue_created = true;
+  return true;
+}
+
+bool destroy_queue()
+{
+  auto* sys = system();
+  if (!sys || !sys->queue_created)
+    return false;
+  sys->queue_created = false;
+  sys->queue.clear();
+  return true;
+}
+
+void set_message_filter(MessageFilter filter)
+{
+  if (auto* sys = system())
+    sys->filter = filter;
+}
+
+LayerState* find_layer_state(std::type_info const& type)
+{
+  auto* sys = system();
+  if (!sys)
+    return nullptr;
+  auto const it = sys->layers.find(std::type_index(type));
+  return it == sys->layers.end() ? nullptr : it->second.get();
+}
+
+LayerState& add_layer_state(std::type_info const& type, std::unique_ptr<LayerState> state)
+{
+  auto& slot = system()->layers[std::type_index(type)];
+  slot = std::move(state);
+  return *slot;
 }
 
 }

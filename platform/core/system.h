@@ -1,68 +1,78 @@
-// The state of the window system for the one thread that uses it: the
-// window table, the classes, the queue, the screen and where input goes.
-// It exists from WinInitialize to WinTerminate.
+// The window system's life and the verbs that other layers use on its
+// state. Everything that lives from WinInitialize to WinTerminate belongs to
+// one System, whose fields only core/ sees (core/system_state.h); the other
+// layers ask and tell through the functions here.
 #pragma once
 
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <typeinfo>
 
-#include "platform/core/window_table.h"
-#include "platform/display/cell_surface.h"
-#include "platform/display/presenter.h"
+#include "platform/core/class_names.h"
+#include "platform/core/geometry.h"
+#include "platform/core/window.h"
+#include "platform/display/device.h"
 
 namespace tav::core {
 
-struct ClickMemory {
-  display::Millis time { -1'000'000 };
-  display::CellPoint cell { -1, -1 };
-  int button { 0 };
-};
-
-struct Modal {
-  HWND window { NULLHANDLE };
-  bool application_modal { false }; // input only to this window and its children
-  bool done { false };
-  ULONG result { 0 };
-};
-
-struct System {
-  explicit System(std::unique_ptr<display::Presenter> presenter, std::size_t window_capacity);
-  ~System();
-
-  WindowTable windows;
-  std::map<std::string, WindowClass> classes;
-  std::deque<QMSG> queue;
-  // Input read from the presenter but not yet turned into messages. Each
-  // event is routed only once everything before it has been handled, so a
-  // key typed ahead goes to the window that is active by then.
-  std::deque<display::TimedEvent> unrouted;
-  std::unique_ptr<display::Presenter> presenter;
-  display::CellSurface surface;
-  HWND focus { NULLHANDLE };
-  HWND capture { NULLHANDLE }; // receives every mouse event while set
-  std::vector<Modal> modals; // innermost last
-  ClickMemory last_click;
-  ULONG time { 0 };
-  bool quitting { false };
-  // Between WinCreateMsgQueue and WinDestroyMsgQueue. Kept here so that a
-  // program that ends without destroying its queue leaves nothing behind.
-  bool queue_created { false };
-};
+struct System;
 
 // Null before WinInitialize and after WinTerminate.
 System* system();
 
-// Starts the window system on the presenter that the backend picks. Fails,
+// Starts the window system on the device that the backend picks. Fails,
 // with the reason in error, when there is no usable screen.
 bool start_system(std::string& error);
 void stop_system();
 
-// How many windows the table holds; tests lower it to make creation fail.
+// How many windows the table of the next start holds; tests lower it to
+// make creation fail. Taken by that start, so every start after it has the
+// usual capacity again.
 void set_window_capacity(std::size_t capacity);
 
 Window* find_window(HWND handle);
+std::size_t window_count();
+
+// The device and its metrics. Only while the system runs.
+display::Device& device();
+display::Metrics const& metrics();
+
+Rect desktop_rect();
+HWND focus();
+// The window that receives every mouse event while it holds the capture.
+HWND capture();
+void capture_mouse(HWND handle);
+// Releases the capture if the window holds it.
+void release_capture(HWND handle);
+
+bool class_registered(PCSZ class_name);
+bool register_class(WindowClass cls);
+
+// Looks at every message that the loop takes before the loop returns it,
+// and may change it: frames turn accelerator keys into commands this way,
+// as the message is taken.
+using MessageFilter = bool (*)(QMSG& msg);
+void set_message_filter(MessageFilter filter);
+
+bool create_queue();
+bool destroy_queue();
+
+// State that an upper layer keeps for as long as the system runs (its
+// presentation spaces, its dialog runs). The system owns it and destroys it
+// at WinTerminate; a layer finds its own by type.
+struct LayerState {
+  virtual ~LayerState() = default;
+};
+LayerState* find_layer_state(std::type_info const& type);
+LayerState& add_layer_state(std::type_info const& type, std::unique_ptr<LayerState> state);
+
+template <typename T> T* layer_state()
+{
+  if (!system())
+    return nullptr;
+  if (auto* s = find_layer_state(typeid(T)))
+    return static_cast<T*>(s);
+  return static_cast<T*>(&add_layer_state(typeid(T), std::make_unique<T>()));
+}
 
 }

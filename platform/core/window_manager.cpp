@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/messages.h"
+#include "platform/core/system_state.h"
 
 namespace tav::core {
 
@@ -16,12 +17,6 @@ std::string class_key(PCSZ class_name)
     return key;
   }
   return class_name ? std::string(class_name) : std::string();
-}
-
-Window* find_window(HWND handle)
-{
-  auto* sys = system();
-  return sys ? sys->windows.find(handle) : nullptr;
 }
 
 HWND create_window(CreateParams const& params)
@@ -334,12 +329,29 @@ bool accepts_input(HWND handle)
   return true;
 }
 
-HWND frame_of(HWND handle)
+HWND child_by_id(HWND parent, ULONG id)
 {
-  for (auto* w = find_window(handle); w && w->handle != HWND_DESKTOP; w = find_window(w->parent))
-    if (w->class_name == "#1")
-      return w->handle;
+  auto* p = find_window(parent);
+  if (!p)
+    return NULLHANDLE;
+  for (HWND child : p->children)
+    if (auto* w = find_window(child); w && w->id == id)
+      return child;
   return NULLHANDLE;
+}
+
+void enable_window(HWND handle, bool enable)
+{
+  auto* window = find_window(handle);
+  if (!window)
+    return;
+  bool const was = window->enabled();
+  if (enable)
+    window->style &= ~WS_DISABLED;
+  else
+    window->style |= WS_DISABLED;
+  if (was != enable)
+    send_message(handle, WM_ENABLE, MPFROMLONG(enable ? 1 : 0), MPVOID);
 }
 
 }

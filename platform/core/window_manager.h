@@ -21,7 +21,7 @@ struct CreateParams {
   PFNWP proc { nullptr }; // replaces the class's procedure, as a dialog's does
 };
 
-// Built-in classes are named by number: WC_LISTBOX is "#7".
+// Built-in classes are named by number: WC_LISTBOX is "#7" (class_names.h).
 std::string class_key(PCSZ class_name);
 
 HWND create_window(CreateParams const& params);
@@ -52,6 +52,9 @@ void set_focus(HWND handle);
 // May the user's keys and clicks reach this window now?
 bool accepts_input(HWND handle);
 
-HWND frame_of(HWND handle); // the nearest ancestor-or-self of class frame
+// The child with the id, null if none (WinWindowFromID).
+HWND child_by_id(HWND parent, ULONG id);
+// Enables or disables a window, telling it with WM_ENABLE when that changes.
+void enable_window(HWND handle, bool enable);
 
 }

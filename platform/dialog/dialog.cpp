@@ -5,7 +5,10 @@
 
 #include "platform/core/messages.h"
 #include "platform/core/modal_loop.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/dialog/default_dialog_proc.h"
 #include "platform/dialog/dialog_template.h"
 #include "platform/dialog/dialog_units.h"
 #include "platform/frame/frame_window.h"
@@ -18,17 +21,29 @@ constexpr ULONG did_cancel = 2;
 constexpr ULONG did_error = 0xFFFF;
 
 // Dialogs that are being created or run, innermost last. A dialog can be
-// dismissed while it handles WM_INITDLG, before its loop runs.
+// dismissed while it handles WM_INITDLG, before its loop runs. The system
+// owns the list, so it ends with WinTerminate.
 struct Run {
   HWND dialog { NULLHANDLE };
   bool dismissed { false };
   ULONG result { 0 };
 };
-std::vector<Run> g_runs;
+struct Runs : core::LayerState {
+  std::vector<Run> runs;
+};
+
+std::vector<Run>* runs()
+{
+  auto* r = core::layer_state<Runs>();
+  return r ? &r->runs : nullptr;
+}
 
 Run* find_run(HWND dialog)
 {
-  for (auto& run : g_runs)
+  auto* all = runs();
+  if (!all)
+    return nullptr;
+  for (auto& run : *all)
     if (run.dialog == dialog)
       return &run;
   return nullptr;
@@ -56,7 +71,7 @@ void move_focus(HWND dialog, int direction)
       stops.push_back(child);
   if (stops.empty())
     return;
-  auto const it = std::find(stops.begin(), stops.end(), core::system()->focus);
+  auto const it = std::find(stops.begin(), stops.end(), core::focus());
   int const n = static_cast<int>(stops.size());
   int const at = it == stops.end() ? 0 : static_cast<int>(it - stops.begin());
   core::set_focus(stops[static_cast<std::size_t>(((at + direction) % n + n) % n)]);
@@ -65,11 +80,12 @@ void move_focus(HWND dialog, int direction)
 HWND create_dialog(HWND parent, HWND owner, PFNWP proc, dialog::DialogTemplate const& t)
 {
   auto const& f = t.items[0];
-  core::Rect const interior = dialog::dialog_rect_to_device(f.x, f.y, f.cx, f.cy);
+  auto const& m = core::metrics();
+  core::Rect const interior = dialog::dialog_rect_to_device(f.x, f.y, f.cx, f.cy, m);
   ULONG flags = f.frame_flags.value_or(0);
   bool const bordered = (f.style & FS_DLGBORDER) || (flags & (FCF_DLGBORDER | FCF_SIZEBORDER));
-  LONG const bx = bordered ? core::cell_width : 0;
-  LONG const by = bordered ? core::cell_height : 0;
+  LONG const bx = bordered ? m.border.width : 0;
+  LONG const by = bordered ? m.border.height : 0;
 
   core::CreateParams p;
   p.parent = parent;
@@ -89,7 +105,7 @@ HWND create_dialog(HWND parent, HWND owner, PFNWP proc, dialog::DialogTemplate c
   // the dialog procedure for its item height while it is created.
   for (std::size_t i = 1; i < t.items.size(); ++i) {
     auto const& item = t.items[i];
-    core::Rect const r = dialog::dialog_rect_to_device(item.x, item.y, item.cx, item.cy);
+    core::Rect const r = dialog::dialog_rect_to_device(item.x, item.y, item.cx, item.cy, m);
     core::CreateParams c;
     c.parent = dialog;
     c.class_name = reinterpret_cast<PCSZ>(0);
@@ -114,11 +130,10 @@ extern "C" {
 
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams)
 {
-  auto* sys = core::system();
-  if (!sys || !pfnDlgProc)
+  if (!core::system() || !pfnDlgProc)
     return did_error;
   ULONG size = 0;
-  auto const* bytes = static_cast<const std::uint8_t*>(WinQueryResource(hmod, RT_DIALOG, idDlg, &size));
+  auto const* bytes = static_cast<const std::uint8_t*>(core::find_resource(hmod, RT_DIALOG, idDlg, &size));
   if (!bytes)
     return did_error;
   auto const t = dialog::parse_dialog_template(bytes, size);
@@ -128,16 +143,17 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   if (!core::find_window(parent) || (hwndOwner && !core::find_window(hwndOwner)))
     return did_error;
 
-  HWND const previous_focus = sys->focus;
-  g_runs.push_back({});
+  HWND const previous_focus = core::focus();
+  runs()->push_back({});
   HWND const dialog = create_dialog(parent, hwndOwner, pfnDlgProc, *t);
   if (!dialog) {
-    g_runs.pop_back();
+    if (auto* all = runs())
+      all->pop_back();
     return did_error;
   }
-  g_runs.back().dialog = dialog;
+  runs()->back().dialog = dialog;
 
-  HWND const focus = t->focus_item != dialog::template_none ? WinWindowFromID(dialog, t->items[t->focus_item].id)
+  HWND const focus = t->focus_item != dialog::template_none ? core::child_by_id(dialog, t->items[t->focus_item].id)
                                                             : first_tab_stop(dialog);
   MRESULT const set_own_focus = core::send_message(dialog, WM_INITDLG, MPFROMLONG(focus), pCreateParams);
 
@@ -147,20 +163,21 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     if (!set_own_focus)
       core::set_focus(focus ? focus : dialog);
     core::show_window(dialog, true);
-    bool const owner_was_enabled = hwndOwner && WinIsWindowEnabled(hwndOwner);
+    auto* owner = core::find_window(hwndOwner);
+    bool const owner_was_enabled = owner && owner->enabled();
     if (owner_was_enabled)
-      WinEnableWindow(hwndOwner, FALSE);
+      core::enable_window(hwndOwner, false);
     result = core::run_modal(dialog, core::Modality::Owner, did_error);
     if (owner_was_enabled)
-      WinEnableWindow(hwndOwner, TRUE);
+      core::enable_window(hwndOwner, true);
     run = find_run(dialog);
     if (run && run->dismissed)
       result = run->result;
   } else if (run) {
     result = run->result;
   }
-  g_runs.erase(
-      std::remove_if(g_runs.begin(), g_runs.end(), [&](Run const& r) { return r.dialog == dialog; }), g_runs.end());
+  if (auto* all = runs())
+    all->erase(std::remove_if(all->begin(), all->end(), [&](Run const& r) { return r.dialog == dialog; }), all->end());
   core::destroy_window(dialog);
   if (core::system() && core::find_window(previous_focus))
     core::set_focus(previous_focus);
@@ -178,8 +195,9 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
   core::show_window(hwndDlg, false);
   return TRUE;
 }
+}
 
-MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
+MRESULT dialog::default_dialog_proc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   auto* window = core::find_window(hwndDlg);
   if (!window)
@@ -192,7 +210,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
     // A dialog has no default action for these, and neither has the frame;
     // they end in the default window procedure, which answers 0, so that a
     // message a dialog procedure passed on is seen as passed on.
-    return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+    return core::default_window_proc(hwndDlg, msg, mp1, mp2);
   case WM_COMMAND:
     WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
     return nullptr;
@@ -222,5 +240,4 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
   default:
     return frame::frame_proc(hwndDlg, static_cast<USHORT>(msg), mp1, mp2);
   }
-}
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/class_names.h"
+
 namespace tav::dialog {
 
 namespace {
@@ -91,7 +93,7 @@ bool parse_items(Reader const& r, std::size_t first, std::size_t limit, DialogTe
   if (!text)
     return false;
   item.text = *text;
-  bool const frame = item.class_name == "#1";
+  bool const frame = item.class_name == core::frame_class;
   if (off_ctl != template_none) {
     if (!frame || !r.fits(off_ctl, 4))
       return false;
@@ -125,7 +127,7 @@ std::optional<DialogTemplate> parse_dialog_template(const std::uint8_t* bytes, s
     return std::nullopt;
   if (!parse_items(inside, first, total, t, 0))
     return std::nullopt;
-  if (t.items.empty() || t.items[0].class_name != "#1")
+  if (t.items.empty() || t.items[0].class_name != core::frame_class)
     return std::nullopt;
   if (t.focus_item != template_none && t.focus_item >= t.items.size())
     return std::nullopt;

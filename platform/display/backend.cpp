@@ -1,25 +1,32 @@
 #include "platform/display/backend.h"
 
+#include "platform/display/cell_device.h"
+
 namespace tav::display {
 
 namespace {
-std::unique_ptr<Presenter>& installed()
+// Handed over before WinInitialize and taken by it, so it is empty while
+// the window system runs and after it ends.
+std::unique_ptr<Device>& installed()
 {
-  static std::unique_ptr<Presenter> presenter;
-  return presenter;
+  static std::unique_ptr<Device> device;
+  return device;
 }
+}
+
+void install_device(std::unique_ptr<Device> device)
+{
+  installed() = std::move(device);
 }
 
 void install_presenter(std::unique_ptr<Presenter> presenter)
 {
-  installed() = std::move(presenter);
+  installed() = presenter ? std::make_unique<CellDevice>(std::move(presenter)) : nullptr;
 }
 
-std::unique_ptr<Presenter> take_presenter(std::string& error)
+std::unique_ptr<Device> take_installed_device()
 {
-  if (installed())
-    return std::move(installed());
-  return open_terminal_presenter(error);
+  return std::move(installed());
 }
 
 }

@@ -75,7 +75,7 @@ CellDevice::CellDevice(std::unique_ptr<Presenter> presenter, CellFaces faces)
   // fits an 80 x 24 terminal with its border, a title bar and a menu bar.
   m.char_width = 6;
   m.char_height = cell_height;
-  m.double_click_time = 400;
+  m.double_click_time = cell_double_click_time;
   m.double_click_near = { cell_width, cell_height }; // the same cell
 }
 
@@ -103,6 +103,7 @@ FontMetrics CellDevice::font_metrics(Font const& font) const
   fm.max_baseline_ext = f.max_baseline_ext;
   fm.nominal_points = 8;
   fm.fixed_pitch = true; // the terminal has no other kind
+  fm.line_height = cell_height;
   return fm;
 }
 
@@ -183,7 +184,9 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
     glyphs({ l, bottom, l + cell_width, bottom + cell_height }, b.bl);
     glyphs({ r - cell_width, bottom, r, bottom + cell_height }, b.br);
   };
-  auto label = [&](std::string const& s) { text({ area.left, area.top - cell_height }, s, {}, c, intersect(area, clip)); };
+  auto label = [&](std::string const& s) {
+    text({ area.left, area.top - cell_height }, s, {}, c, intersect(area, clip));
+  };
   switch (part) {
   case Part::Desktop:
     glyphs(area, 0xB0);
@@ -254,7 +257,8 @@ void CellDevice::wait_input(std::vector<TimedDeviceEvent>& out)
     if (auto const* mouse = std::get_if<MouseEvent>(&e.event)) {
       // A cell stands for the point at its centre.
       int const rows = m_surface.size().rows;
-      Point const at { mouse->col * cell_width + cell_width / 2, (rows - 1 - mouse->row) * cell_height + cell_height / 2 };
+      Point const at { mouse->col * cell_width + cell_width / 2,
+        (rows - 1 - mouse->row) * cell_height + cell_height / 2 };
       out.push_back({ PointerEvent { mouse->action, mouse->button, at }, e.time });
       continue;
     }

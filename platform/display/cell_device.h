@@ -19,6 +19,9 @@ namespace tav::display {
 
 inline constexpr LONG cell_width = 8;
 inline constexpr LONG cell_height = 16;
+// Two presses of the first button on the same cell within this time make a
+// double-click.
+inline constexpr Millis cell_double_click_time = 400;
 
 // What a face reports on the cell device. Every face is drawn one cell a
 // byte whatever it reports; tests give faces other measurements to see that

@@ -73,9 +73,10 @@ struct Font {
   friend bool operator==(Font const&, Font const&) = default;
 };
 
-// The measurements of a face at a size, in device units. A line of text is
-// max_baseline_ext + external_leading high; the baseline lies max_descender
-// above the line's bottom.
+// The measurements of a face at a size, in device units. Text is drawn in a
+// line box line_height high (on a pixel device max_baseline_ext plus the
+// external leading; on a cell device always one cell, whatever the face
+// reports), with the baseline max_descender above the box's bottom.
 struct FontMetrics {
   std::string family;
   std::string face;
@@ -95,8 +96,7 @@ struct FontMetrics {
   LONG max_baseline_ext { 0 };
   LONG nominal_points { 0 };
   bool fixed_pitch { true };
-
-  LONG line_height() const { return max_baseline_ext + external_leading; }
+  LONG line_height { 0 };
 };
 
 struct Colors {

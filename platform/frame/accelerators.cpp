@@ -27,6 +27,8 @@ bool matches(ACCEL const& accel, USHORT flags, USHORT ch, USHORT vk)
 
 bool translate_accelerator(QMSG& msg)
 {
+  if (msg.msg != WM_CHAR)
+    return false;
   USHORT const flags = SHORT1FROMMP(msg.mp1);
   USHORT const ch = SHORT1FROMMP(msg.mp2);
   USHORT const vk = SHORT2FROMMP(msg.mp2);

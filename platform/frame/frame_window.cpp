@@ -3,34 +3,32 @@
 #include "platform/controls/menu.h"
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/frame/title_bar.h"
+#include "platform/gpi/fonts.h"
 #include "platform/gpi/presentation_space.h"
 
 namespace tav::frame {
 
-using core::cell_height;
-using core::cell_width;
+using core::desktop_rect;
 using core::Rect;
 
 namespace {
 
-// The icon that a minimised frame shows at the desktop's lower-left corner.
-constexpr LONG icon_cols = 14;
-
-Rect desktop_rect()
-{
-  return core::system()->windows.desktop().rect;
-}
-
+// Three quarters of the desktop each way, but at least 20 characters by 6
+// lines where the desktop has room, centred, on the grid.
 Rect default_restored_rect()
 {
   Rect const d = desktop_rect();
-  LONG const cols = std::max<LONG>(d.width() / cell_width * 3 / 4, std::min<LONG>(20, d.width() / cell_width));
-  LONG const rows = std::max<LONG>(d.height() / cell_height * 3 / 4, std::min<LONG>(6, d.height() / cell_height));
-  LONG const left = (d.width() / cell_width - cols) / 2 * cell_width;
-  LONG const bottom = (d.height() / cell_height - rows) / 2 * cell_height;
-  return { left, bottom, left + cols * cell_width, bottom + rows * cell_height };
+  auto const& m = core::metrics();
+  LONG const min_w = std::min<LONG>(20 * gpi::system_text_width(" "), d.width());
+  LONG const min_h = std::min<LONG>(6 * m.char_height, d.height());
+  LONG const w = core::snap_down(std::max<LONG>(d.width() * 3 / 4, min_w), m.grid.width);
+  LONG const h = core::snap_down(std::max<LONG>(d.height() * 3 / 4, min_h), m.grid.height);
+  LONG const left = core::snap_down((d.width() - w) / 2, m.grid.width);
+  LONG const bottom = core::snap_down((d.height() - h) / 2, m.grid.height);
+  return { left, bottom, left + w, bottom + h };
 }
 
 // Keeps a restored frame on the desktop after the desktop shrank.
@@ -56,40 +54,21 @@ void set_children_visible(HWND hwnd, bool visible)
 
 void paint_frame(HWND hwnd)
 {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  HPS hps = gpi::begin_paint(hwnd);
   auto* state = frame_state(hwnd);
   auto* window = core::find_window(hwnd);
   Rect const all { 0, 0, window->rect.width(), window->rect.height() };
-  bool const dialog = (window->style & FS_DLGBORDER) != 0;
   if (state && state->size == Size::Minimized) {
-    std::string label = " \xFE " + state->title;
-    label.resize(static_cast<std::size_t>(icon_cols), ' ');
-    gpi::draw_cells(hps, 0, 0, label, CLR_WHITE, CLR_BLUE);
-    WinEndPaint(hps);
+    gpi::draw_part(hps, gpi::Part::MinimizedFrame, all, CLR_WHITE, CLR_BLUE, gpi::PartState::Normal, state->title);
+    gpi::release_space(hps);
     return;
   }
-  gpi::fill_rect(hps, all, ' ', CLR_NEUTRAL, CLR_BACKGROUND);
-  if (border_cells(hwnd) > 0) {
-    // Box-drawing bytes of code page 850: double lines for a dialog border,
-    // single lines for a sizing border.
-    std::uint8_t const h = dialog ? 0xCD : 0xC4;
-    std::uint8_t const v = dialog ? 0xBA : 0xB3;
-    std::uint8_t const tl = dialog ? 0xC9 : 0xDA;
-    std::uint8_t const tr = dialog ? 0xBB : 0xBF;
-    std::uint8_t const bl = dialog ? 0xC8 : 0xC0;
-    std::uint8_t const br = dialog ? 0xBC : 0xD9;
-    LONG const w = all.width();
-    LONG const top = all.height() - cell_height;
-    gpi::fill_rect(hps, { 0, top, w, all.height() }, h, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { 0, 0, w, cell_height }, h, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { 0, 0, cell_width, all.height() }, v, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { w - cell_width, 0, w, all.height() }, v, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { 0, top, cell_width, all.height() }, tl, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { w - cell_width, top, w, all.height() }, tr, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { 0, 0, cell_width, cell_height }, bl, CLR_WHITE, CLR_BACKGROUND);
-    gpi::fill_rect(hps, { w - cell_width, 0, w, cell_height }, br, CLR_WHITE, CLR_BACKGROUND);
+  gpi::fill_rect(hps, all, CLR_NEUTRAL, CLR_BACKGROUND);
+  if (!border_size(hwnd).empty()) {
+    bool const dialog = (window->style & FS_DLGBORDER) != 0;
+    gpi::draw_part(hps, dialog ? gpi::Part::DialogBorder : gpi::Part::SizingBorder, all, CLR_WHITE, CLR_BACKGROUND);
   }
-  WinEndPaint(hps);
+  gpi::release_space(hps);
 }
 
 bool handle_key(HWND hwnd, MPARAM mp1, MPARAM mp2)
@@ -100,7 +79,7 @@ bool handle_key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   auto* state = frame_state(hwnd);
   if (!state)
     return false;
-  HWND const menu = WinWindowFromID(hwnd, FID_MENU);
+  HWND const menu = core::child_by_id(hwnd, FID_MENU);
   if ((flags & KC_ALT) && ch == ' ' && (state->flags & FCF_SYSMENU)) {
     open_system_menu(hwnd);
     return true;
@@ -119,6 +98,12 @@ bool handle_key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   return false;
 }
 
+// The system menu offers the sizes that the frame is not at.
+controls::SystemMenuSizes menu_sizes_of(Size size)
+{
+  return { size != Size::Restored, size != Size::Minimized, size != Size::Maximized };
+}
+
 }
 
 FrameState* frame_state(HWND hwnd)
@@ -127,14 +112,16 @@ FrameState* frame_state(HWND hwnd)
   return core::state_of<FrameState>(window);
 }
 
-int border_cells(HWND hwnd)
+Border border_size(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
   auto* state = frame_state(hwnd);
   if (!window || !state || state->size != Size::Restored)
-    return 0;
+    return {};
   bool const bordered = (state->flags & (FCF_SIZEBORDER | FCF_DLGBORDER)) || (window->style & FS_DLGBORDER);
-  return bordered ? 1 : 0;
+  if (!bordered)
+    return {};
+  return { core::metrics().border.width, core::metrics().border.height };
 }
 
 void layout_frame(HWND hwnd)
@@ -143,22 +130,22 @@ void layout_frame(HWND hwnd)
   auto* state = frame_state(hwnd);
   if (!window || !state || state->size == Size::Minimized)
     return;
-  LONG const b = border_cells(hwnd);
+  Border const b = border_size(hwnd);
   LONG const w = window->rect.width();
-  LONG top = window->rect.height() - b * cell_height;
-  LONG const left = b * cell_width;
-  LONG const right = std::max(left, w - b * cell_width);
-  LONG const bottom = b * cell_height;
-  auto strip = [&](ULONG id) {
-    if (HWND child = WinWindowFromID(hwnd, id)) {
-      LONG const low = std::max(bottom, top - cell_height);
+  LONG top = window->rect.height() - b.height;
+  LONG const left = b.width;
+  LONG const right = std::max(left, w - b.width);
+  LONG const bottom = b.height;
+  auto strip = [&](ULONG id, LONG height) {
+    if (HWND child = core::child_by_id(hwnd, id)) {
+      LONG const low = std::max(bottom, top - height);
       core::place_window(child, { left, low, right, std::max(low, top) });
       top = low;
     }
   };
-  strip(FID_TITLEBAR);
-  strip(FID_MENU);
-  if (HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+  strip(FID_TITLEBAR, core::metrics().title_bar_height);
+  strip(FID_MENU, core::metrics().menu_bar_height);
+  if (HWND client = core::child_by_id(hwnd, FID_CLIENT))
     core::place_window(client, { left, bottom, right, std::max(bottom, top) });
 }
 
@@ -179,7 +166,8 @@ void set_frame_size(HWND hwnd, Size size)
     target = d;
     break;
   case Size::Minimized:
-    target = { 0, 0, std::min<LONG>(icon_cols * cell_width, d.width()), std::min<LONG>(cell_height, d.height()) };
+    target = { 0, 0, std::min<LONG>(core::metrics().minimized.width, d.width()),
+      std::min<LONG>(core::metrics().minimized.height, d.height()) };
     break;
   case Size::Restored:
     target = clamp_to_desktop(state->restored.empty() ? default_restored_rect() : state->restored);
@@ -189,11 +177,11 @@ void set_frame_size(HWND hwnd, Size size)
   core::place_window(hwnd, target);
   layout_frame(hwnd);
   core::invalidate_all(hwnd);
-  if (HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
+  if (HWND title = core::child_by_id(hwnd, FID_TITLEBAR))
     core::invalidate_all(title);
   if (size == Size::Minimized)
     core::set_focus(hwnd);
-  else if (HWND client = WinWindowFromID(hwnd, FID_CLIENT); client && core::system()->focus == hwnd)
+  else if (HWND client = core::child_by_id(hwnd, FID_CLIENT); client && core::focus() == hwnd)
     core::set_focus(client);
 }
 
@@ -211,9 +199,10 @@ void open_system_menu(HWND hwnd)
   if (!state)
     return;
   Rect const at = core::screen_rect(hwnd);
-  LONG const b = border_cells(hwnd);
-  controls::open_system_menu(hwnd, at.left + b * cell_width,
-      at.top - (b + (state->size == Size::Minimized ? 0 : 1)) * cell_height, state->size);
+  Border const b = border_size(hwnd);
+  LONG const bar = state->size == Size::Minimized ? 0 : core::metrics().title_bar_height;
+  controls::open_system_menu(hwnd, at.left + b.width, at.top - b.height - bar, menu_sizes_of(state->size),
+      state->size == Size::Minimized ? controls::MenuPlacement::Above : controls::MenuPlacement::Below);
 }
 
 MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
@@ -248,13 +237,13 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       set_frame_size(hwnd, state->size);
     return nullptr;
   case WM_COMMAND:
-    if (HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+    if (HWND client = core::child_by_id(hwnd, FID_CLIENT))
       return core::send_message(client, WM_COMMAND, mp1, mp2);
     return nullptr;
   case WM_SYSCOMMAND:
     switch (SHORT1FROMMP(mp1)) {
     case SC_CLOSE:
-      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+      if (HWND client = core::child_by_id(hwnd, FID_CLIENT))
         return core::send_message(client, WM_CLOSE, MPVOID, MPVOID);
       return core::send_message(hwnd, WM_CLOSE, MPVOID, MPVOID);
     case SC_MINIMIZE:
@@ -270,16 +259,16 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       return nullptr;
     }
   case WM_CLOSE:
-    if (HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+    if (HWND client = core::child_by_id(hwnd, FID_CLIENT))
       return core::send_message(client, WM_CLOSE, MPVOID, MPVOID);
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   case WM_CHAR:
     return handle_key(hwnd, mp1, mp2) ? MRFROMLONG(TRUE) : nullptr;
   case WM_SETFOCUS:
     // A frame that is given the focus hands it on to its client.
     if (LONGFROMMP(mp2)) {
       auto* state = frame_state(hwnd);
-      HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+      HWND client = core::child_by_id(hwnd, FID_CLIENT);
       if (client && state && state->size != Size::Minimized)
         core::set_focus(client);
     }
@@ -293,7 +282,7 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       restore_frame(hwnd);
     return nullptr;
   default:
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
 

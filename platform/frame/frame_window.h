@@ -30,8 +30,14 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 // Lays out the frame's children for its current rectangle and size.
 void layout_frame(HWND hwnd);
 
-// The border's width in cells: none when maximised or without a border.
-int border_cells(HWND hwnd);
+// The border's thickness across and up: none when maximised, minimised or
+// without a border.
+struct Border {
+  LONG width { 0 };
+  LONG height { 0 };
+  bool empty() const { return width == 0 && height == 0; }
+};
+Border border_size(HWND hwnd);
 
 void set_frame_size(HWND hwnd, Size size);
 // Restores a minimised frame to the size it had before, any other to its

@@ -3,6 +3,8 @@
 // and a client window of the given class.
 #include "platform/controls/menu.h"
 #include "platform/core/messages.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/frame/frame_window.h"
 
@@ -11,8 +13,7 @@ using namespace tav;
 extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
     PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient)
 {
-  auto* sys = core::system();
-  if (!sys || !pflCreateFlags)
+  if (!core::system() || !pflCreateFlags)
     return NULLHANDLE;
   ULONG const flags = *pflCreateFlags;
   if (phwndClient)
@@ -21,18 +22,18 @@ extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCre
   const MENUTEMPLATE* menu = nullptr;
   if (flags & FCF_MENU) {
     ULONG size = 0;
-    menu = static_cast<const MENUTEMPLATE*>(WinQueryResource(hmod, RT_MENU, idResources, &size));
+    menu = static_cast<const MENUTEMPLATE*>(core::find_resource(hmod, RT_MENU, idResources, &size));
     if (!menu || size < sizeof(MENUTEMPLATE))
       return NULLHANDLE;
   }
   const ACCELTABLE* accel = nullptr;
   if (flags & FCF_ACCELTABLE) {
     ULONG size = 0;
-    accel = static_cast<const ACCELTABLE*>(WinQueryResource(hmod, RT_ACCELTABLE, idResources, &size));
+    accel = static_cast<const ACCELTABLE*>(core::find_resource(hmod, RT_ACCELTABLE, idResources, &size));
     if (!accel || size < sizeof(ACCELTABLE))
       return NULLHANDLE;
   }
-  if (pszClientClass && *pszClientClass && !sys->classes.count(core::class_key(pszClientClass)))
+  if (pszClientClass && *pszClientClass && !core::class_registered(pszClientClass))
     return NULLHANDLE;
 
   core::CreateParams params;
@@ -85,7 +86,7 @@ extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCre
   }
   frame::layout_frame(frame);
   if (flags & FCF_TASKLIST)
-    sys->presenter->set_title(state->title);
+    core::device().set_title(state->title);
   if (flStyle & WS_VISIBLE)
     core::show_window(frame, true);
   core::set_focus(client ? client : frame);

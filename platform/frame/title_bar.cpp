@@ -1,8 +1,7 @@
 #include "platform/frame/title_bar.h"
 
-#include <string>
-
 #include "platform/core/messages.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/frame/frame_window.h"
 #include "platform/gpi/presentation_space.h"
@@ -11,9 +10,12 @@ namespace tav::frame {
 
 namespace {
 
-// Columns of the glyphs, counted from each end of the bar.
-constexpr LONG system_menu_cols = 3; // " ■ " at the left
-constexpr LONG button_cols = 3; // " ▼ " and " ▲ " at the right
+// The system-menu button at the left end of the bar, the maximise (or
+// restore) and minimise buttons at the right, each title_button_width wide.
+LONG button_width()
+{
+  return core::metrics().title_button_width;
+}
 
 struct Glyphs {
   bool system_menu { false };
@@ -32,39 +34,34 @@ Glyphs glyphs_of(HWND frame)
 
 void paint(HWND hwnd)
 {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  HPS hps = gpi::begin_paint(hwnd);
   auto* window = core::find_window(hwnd);
   HWND const frame = window->parent;
   auto* state = frame_state(frame);
-  LONG const cols = window->rect.width() / core::cell_width;
-  std::string line(static_cast<std::size_t>(std::max<LONG>(cols, 0)), ' ');
+  LONG const w = window->rect.width();
+  LONG const h = window->rect.height();
+  LONG const bw = button_width();
+  gpi::fill_rect(hps, { 0, 0, w, h }, CLR_WHITE, CLR_BLUE);
   Glyphs const g = glyphs_of(frame);
-  if (g.system_menu && cols >= system_menu_cols)
-    line[1] = '\xFE';
-  LONG right = cols;
-  if (g.maximize && right - button_cols >= system_menu_cols) {
+  if (g.system_menu && w >= bw)
+    gpi::draw_part(hps, gpi::Part::SystemMenuButton, { 0, 0, bw, h }, CLR_WHITE, CLR_BLUE);
+  LONG right = w;
+  if (g.maximize && right - bw >= bw) {
     bool const maximized = state && state->size == Size::Maximized;
-    line[static_cast<std::size_t>(right - 2)] = maximized ? '\x12' : '\x1E';
-    right -= button_cols;
+    gpi::draw_part(hps, maximized ? gpi::Part::RestoreButton : gpi::Part::MaximizeButton, { right - bw, 0, right, h },
+        CLR_WHITE, CLR_BLUE);
+    right -= bw;
   }
-  if (g.minimize && right - button_cols >= system_menu_cols) {
-    line[static_cast<std::size_t>(right - 2)] = '\x1F';
-    right -= button_cols;
+  if (g.minimize && right - bw >= bw) {
+    gpi::draw_part(hps, gpi::Part::MinimizeButton, { right - bw, 0, right, h }, CLR_WHITE, CLR_BLUE);
+    right -= bw;
   }
-  // The bar shows the title the frame was made with; a frame made without
-  // one (the main window) has none on its bar, though it is still listed
-  // under its class's name.
-  std::string const& t = window->text;
-  if (!t.empty()) {
-    LONG const room = right - system_menu_cols;
-    if (room > 0) {
-      LONG const n = std::min<LONG>(room, static_cast<LONG>(t.size()));
-      LONG const at = system_menu_cols + (room - n) / 2;
-      line.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(n), t, 0, static_cast<std::size_t>(n));
-    }
-  }
-  gpi::draw_cells(hps, 0, 0, line, CLR_WHITE, CLR_BLUE);
-  WinEndPaint(hps);
+  // The bar shows the title the frame was made with, centred between the
+  // buttons; a frame made without one (the main window) has none on its
+  // bar, though it is still listed under its class's name.
+  if (!window->text.empty() && right > bw)
+    gpi::draw_text_in(hps, { bw, 0, right, h }, window->text, CLR_WHITE, CLR_BLUE, DT_CENTER | DT_VCENTER);
+  gpi::release_space(hps);
 }
 
 void click(HWND hwnd, LONG x, bool dbl)
@@ -72,27 +69,26 @@ void click(HWND hwnd, LONG x, bool dbl)
   auto* window = core::find_window(hwnd);
   HWND const frame = window->parent;
   auto* state = frame_state(frame);
-  LONG const col = x / core::cell_width;
-  LONG const cols = window->rect.width() / core::cell_width;
+  LONG const bw = button_width();
   Glyphs const g = glyphs_of(frame);
-  if (g.system_menu && col < system_menu_cols) {
+  if (g.system_menu && x < bw) {
     if (dbl)
       core::post_message(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
     else
       open_system_menu(frame);
     return;
   }
-  LONG right = cols;
+  LONG right = window->rect.width();
   bool const maximized = state && state->size == Size::Maximized;
   if (g.maximize) {
-    if (col >= right - button_cols && col < right) {
+    if (x >= right - bw && x < right) {
       core::post_message(
           frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
       return;
     }
-    right -= button_cols;
+    right -= bw;
   }
-  if (g.minimize && col >= right - button_cols && col < right) {
+  if (g.minimize && x >= right - bw && x < right) {
     core::post_message(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
     return;
   }
@@ -116,7 +112,7 @@ MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     click(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), true);
     return MRFROMLONG(TRUE);
   default:
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -8,17 +8,21 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/system.h"
 #include "platform/display/backend.h"
+#include "platform/display/cell_device.h"
 #include "platform/display/code_page.h"
 #include "platform/display/headless_presenter.h"
 
 namespace {
 
+tav::display::CellDevice* g_device = nullptr;
+
 HWND make_window()
 {
   auto screen = std::make_shared<tav::display::HeadlessScreen>(tav::display::CellSize { 40, 12 });
-  tav::display::install_presenter(std::make_unique<tav::display::HeadlessPresenter>(screen));
+  auto device = std::make_unique<tav::display::CellDevice>(std::make_unique<tav::display::HeadlessPresenter>(screen));
+  g_device = device.get();
+  tav::display::install_device(std::move(device));
   WinInitialize(0);
   return WinCreateWindow(
       HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 80, 32, 160, 96, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
@@ -39,13 +43,12 @@ LONG take_long(const std::uint8_t*& data, std::size_t& size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   static HWND const window = make_window();
-  auto* sys = tav::core::system();
   RECTL r { take_long(data, size), take_long(data, size), take_long(data, size), take_long(data, size) };
   ULONG const flags = static_cast<ULONG>(take_long(data, size));
   std::string const text(reinterpret_cast<const char*>(data), size);
 
   // A sentinel byte that no draw here uses marks the untouched cells.
-  auto& surface = sys->surface;
+  auto& surface = g_device->surface();
   auto const cells = surface.size();
   for (int row = 0; row < cells.rows; ++row)
     for (int col = 0; col < cells.cols; ++col)

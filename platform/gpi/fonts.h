@@ -1,33 +1,23 @@
-// Fonts. The terminal draws every face in its one fixed cell, so a face only
-// decides the metrics that a program is told: the fixed-pitch face reports
-// exactly one cell's width and a baseline extent that, with the usual two
-// units of leading, makes a one-row list item.
+// Fonts: a window's font is its own "points.Face" presentation parameter,
+// else the nearest ancestor's, else the system font. The device measures
+// them.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/api/tavwin.h"
+#include "platform/display/device.h"
 
 namespace tav::gpi {
 
-struct FaceMetrics {
-  LONG ave_char_width { 8 };
-  LONG max_baseline_ext { 14 };
-};
+// "8.Courier" as a face and a size; the system font (an empty face) when
+// the text names no face.
+display::Font parse_font(std::string_view font_name_size);
 
-// The face part of a "points.Face" presentation parameter ("Courier" from
-// "8.Courier"); the system face when the text has none.
-std::string face_of(std::string_view font_name_size);
+display::Font font_of_window(HWND hwnd);
 
-FaceMetrics metrics_of(std::string_view face);
-
-// Replaces a face's metrics, for tests that need other measurements.
-void set_face_metrics(std::string_view face, FaceMetrics metrics);
-void reset_face_metrics();
-
-// The font a window draws with: its own presentation parameter, else the
-// nearest ancestor's, else the system font.
-std::string font_of_window(HWND hwnd);
+// The advance of the bytes in the system font, for the platform's own
+// controls, which draw in it.
+LONG system_text_width(std::string_view bytes);
 
 }

@@ -5,36 +5,34 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/gpi/fonts.h"
 #include "platform/gpi/palette.h"
 
 namespace tav::gpi {
 
 namespace {
 
-struct Slot {
-  std::uint16_t generation { 1 };
-  std::optional<Space> space;
+// The live presentation spaces. A handle is the slot's index in its low 16
+// bits and the slot's generation in its high 16 bits, so a released handle
+// is refused. The system owns the table, so none outlives WinTerminate.
+struct SpaceTable : core::LayerState {
+  struct Slot {
+    std::uint16_t generation { 1 };
+    std::optional<Space> space;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(1);
 };
 
-std::vector<Slot>& slots()
+SpaceTable* table()
 {
-  static std::vector<Slot> table(1);
-  return table;
+  return core::layer_state<SpaceTable>();
 }
 
-template <typename F> void for_cells(Space const& space, core::Rect const& area, F f)
+display::Colors colors(LONG fg, LONG bg)
 {
-  auto* sys = core::system();
-  if (!sys)
-    return;
-  core::Rect const on_screen = core::intersect(area.offset(space.origin.left, space.origin.bottom), space.clip);
-  if (on_screen.empty())
-    return;
-  auto const cells = core::cells_of(on_screen, sys->surface.size().rows);
-  for (int row = cells.first_row; row < cells.end_row; ++row)
-    for (int col = cells.first_col; col < cells.end_col; ++col)
-      f(sys->surface, col, row);
+  return { color_of(fg), color_of(bg) };
 }
 
 }
@@ -43,101 +41,139 @@ Space* find_space(HPS hps)
 {
   auto const index = hps & 0xFFFF;
   auto const generation = hps >> 16;
-  auto& table = slots();
-  if (index == 0 || index >= table.size() || table[index].generation != generation || !table[index].space)
+  auto* t = table();
+  if (!t || index == 0 || index >= t->slots.size() || t->slots[index].generation != generation
+      || !t->slots[index].space)
     return nullptr;
-  return &*table[index].space;
+  return &*t->slots[index].space;
 }
 
 HPS create_space(HWND window, core::Rect const& clip)
 {
-  auto& table = slots();
+  auto* t = table();
+  if (!t)
+    return NULLHANDLE;
   std::size_t index = 1;
-  while (index < table.size() && table[index].space)
+  while (index < t->slots.size() && t->slots[index].space)
     ++index;
   if (index >= 0xFFFF)
     return NULLHANDLE;
-  if (index == table.size())
-    table.emplace_back();
-  table[index].space = Space { window, clip, core::screen_rect(window) };
-  return (static_cast<HPS>(table[index].generation) << 16) | static_cast<HPS>(index);
+  if (index == t->slots.size())
+    t->slots.emplace_back();
+  t->slots[index].space = Space { window, clip, core::screen_rect(window), font_of_window(window) };
+  return (static_cast<HPS>(t->slots[index].generation) << 16) | static_cast<HPS>(index);
 }
 
 void release_space(HPS hps)
 {
   if (!find_space(hps))
     return;
-  auto& slot = slots()[hps & 0xFFFF];
+  auto& slot = table()->slots[hps & 0xFFFF];
   slot.space.reset();
   slot.generation = static_cast<std::uint16_t>(slot.generation == 0xFFFF ? 1 : slot.generation + 1);
 }
 
-void release_all_spaces()
+HPS begin_paint(HWND hwnd, core::Rect* update)
 {
-  for (auto& slot : slots()) {
-    if (slot.space) {
-      slot.space.reset();
-      slot.generation = static_cast<std::uint16_t>(slot.generation == 0xFFFF ? 1 : slot.generation + 1);
-    }
-  }
+  auto* window = core::find_window(hwnd);
+  if (!window)
+    return NULLHANDLE;
+  core::Rect const invalid = window->invalid;
+  core::Rect const origin = core::screen_rect(hwnd);
+  core::Rect const clip = core::intersect(invalid.offset(origin.left, origin.bottom), core::visible_screen_rect(hwnd));
+  core::validate(hwnd);
+  if (update)
+    *update = invalid;
+  return create_space(hwnd, clip);
 }
 
-void fill_rect(HPS hps, core::Rect const& area, std::uint8_t byte, LONG fg, LONG bg)
+HPS window_space(HWND hwnd)
+{
+  if (!core::find_window(hwnd))
+    return NULLHANDLE;
+  return create_space(hwnd, core::visible_screen_rect(hwnd));
+}
+
+void fill_rect(HPS hps, core::Rect const& area, LONG fg, LONG bg)
+{
+  if (auto* space = find_space(hps))
+    core::device().fill(area.offset(space->origin.left, space->origin.bottom), colors(fg, bg), space->clip);
+}
+
+void fill_clip(HPS hps, LONG fg, LONG bg)
+{
+  if (auto* space = find_space(hps))
+    core::device().fill(space->clip, colors(fg, bg), space->clip);
+}
+
+LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg)
 {
   auto* space = find_space(hps);
   if (!space)
-    return;
-  display::Cell const cell { byte, color_of(fg), color_of(bg) };
-  for_cells(*space, area, [&](display::CellSurface& s, int col, int row) { s.put(col, row, cell); });
-}
-
-void fill_clip(HPS hps, std::uint8_t byte, LONG fg, LONG bg)
-{
-  auto* space = find_space(hps);
-  if (!space)
-    return;
-  core::Rect const all = space->clip.offset(-space->origin.left, -space->origin.bottom);
-  fill_rect(hps, all, byte, fg, bg);
-}
-
-LONG draw_cells(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg)
-{
-  auto* space = find_space(hps);
-  auto* sys = core::system();
-  if (!space || !sys)
     return 0;
-  LONG drawn = 0;
-  display::Color const f = color_of(fg);
-  display::Color const b = color_of(bg);
-  // Positions are worked out in 64 bits, so a far-off start cannot overflow;
-  // cells beyond the coordinate range are simply outside every clip.
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::int64_t const cx = static_cast<std::int64_t>(x) + static_cast<std::int64_t>(i) * core::cell_width;
-    if (cx > INT32_MAX - core::cell_width || static_cast<std::int64_t>(y) > INT32_MAX - core::cell_height)
-      break;
-    auto const left = static_cast<LONG>(cx);
-    core::Rect const cell { left, y, left + core::cell_width, y + core::cell_height };
-    bool inside = false;
-    for_cells(*space, cell, [&](display::CellSurface& s, int col, int row) {
-      s.put(col, row, { static_cast<std::uint8_t>(bytes[i]), f, b });
-      inside = true;
-    });
-    if (inside)
-      ++drawn;
-  }
+  core::Rect const at = core::Rect { x, y, x, y }.offset(space->origin.left, space->origin.bottom);
+  return core::device().text({ at.left, at.bottom }, bytes, space->font, colors(fg, bg), space->clip);
+}
+
+LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view text, LONG fg, LONG bg, ULONG flags)
+{
+  auto* space = find_space(hps);
+  if (!space)
+    return 0;
+  if (flags & DT_ERASERECT)
+    fill_rect(hps, r, fg, bg);
+
+  // One line, no word breaking, on whole steps of the device's grid inside
+  // the rectangle: at the top, the bottom, or the middle. A rectangle lower
+  // than a line puts the line at its bottom.
+  auto const& m = core::metrics();
+  LONG const step_y = m.grid.height;
+  LONG const line = core::snap_up(core::device().font_metrics(space->font).line_height, step_y);
+  LONG const top = core::snap_down(r.top, step_y);
+  LONG const bottom = core::snap_up(r.bottom, step_y);
+  std::int64_t y = static_cast<std::int64_t>(top) - line;
+  if (static_cast<std::int64_t>(top) - bottom < line)
+    y = core::snap_down(r.bottom, step_y);
+  else if (flags & DT_VCENTER)
+    y -= core::snap_down(static_cast<LONG>((static_cast<std::int64_t>(top) - bottom - line) / 2), step_y);
+  else if (flags & DT_BOTTOM)
+    y = bottom;
+
+  auto const width = static_cast<std::int64_t>(r.right) - r.left;
+  auto const needed = static_cast<std::int64_t>(core::device().text_width(space->font, text));
+  std::int64_t x = r.left;
+  if (flags & DT_CENTER)
+    x = r.left + core::snap_down(static_cast<LONG>(std::max<std::int64_t>(0, (width - needed) / 2)), m.grid.width);
+  else if (flags & DT_RIGHT)
+    x = r.left + std::max<std::int64_t>(0, width - needed);
+
+  // Text never spills out of its rectangle.
+  core::Rect const saved = space->clip;
+  space->clip = core::intersect(space->clip, r.offset(space->origin.left, space->origin.bottom));
+  LONG const drawn = draw_text(hps, static_cast<LONG>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)),
+      static_cast<LONG>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)), text, fg, bg);
+  if (auto* still = find_space(hps))
+    still->clip = saved;
   return drawn;
 }
 
 void invert_rect(HPS hps, core::Rect const& area)
 {
+  if (auto* space = find_space(hps))
+    core::device().invert(area.offset(space->origin.left, space->origin.bottom), space->clip);
+}
+
+void draw_part(HPS hps, Part part, core::Rect const& area, LONG fg, LONG bg, PartState state, std::string_view label)
+{
+  if (auto* space = find_space(hps))
+    core::device().part(
+        part, area.offset(space->origin.left, space->origin.bottom), { colors(fg, bg), state, label }, space->clip);
+}
+
+LONG text_width(HPS hps, std::string_view bytes)
+{
   auto* space = find_space(hps);
-  if (!space)
-    return;
-  for_cells(*space, area, [](display::CellSurface& s, int col, int row) {
-    auto cell = s.at(col, row);
-    std::swap(cell.fg, cell.bg);
-    s.put(col, row, cell);
-  });
+  return space ? core::device().text_width(space->font, bytes) : 0;
 }
 
 }

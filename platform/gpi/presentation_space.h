@@ -1,36 +1,58 @@
-// Presentation spaces: where a window draws, clipped to the part of the
-// screen it may touch. Drawing goes straight into the cell surface.
+// Presentation spaces and the painting verbs. A window paints only through
+// a presentation space, in its own coordinates (device units from its
+// lower-left corner), and every verb is clipped to the part of the screen
+// that the space may touch. The verbs go straight to the device.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "platform/core/geometry.h"
+#include "platform/display/device.h"
 
 namespace tav::gpi {
 
+using display::Part;
+using display::PartState;
+
 struct Space {
   HWND window { NULLHANDLE };
-  core::Rect clip; // screen coordinates
-  core::Rect origin; // the window's rectangle on the screen
+  core::Rect clip; // desktop coordinates
+  core::Rect origin; // the window's rectangle on the desktop
+  display::Font font; // the window's font when the space was made
 };
 
 // Null when the handle is not a live presentation space.
 Space* find_space(HPS hps);
 HPS create_space(HWND window, core::Rect const& clip);
 void release_space(HPS hps);
-void release_all_spaces();
 
-// Fills the cells of a rectangle (window coordinates), clipped, with one
-// byte's glyph in the given colours.
-void fill_rect(HPS hps, core::Rect const& area, std::uint8_t byte, LONG fg, LONG bg);
-void fill_clip(HPS hps, std::uint8_t byte, LONG fg, LONG bg);
+// The space for painting a window's invalid area, which it validates; the
+// area, in window coordinates, goes to update when given.
+HPS begin_paint(HWND window, core::Rect* update = nullptr);
+// The space for drawing anywhere the window can be seen.
+HPS window_space(HWND window);
 
-// Draws bytes one cell each from the cell whose lower-left corner is at
-// (x, y) in window coordinates, clipped. Returns how many were inside.
-LONG draw_cells(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg);
+// Fills a rectangle with the background colour (the cell device keeps the
+// foreground in its cells as well).
+void fill_rect(HPS hps, core::Rect const& area, LONG fg, LONG bg);
+void fill_clip(HPS hps, LONG fg, LONG bg);
 
-// Swaps the foreground and background of the cells of a rectangle.
+// Draws bytes in the space's font from the lower-left corner of their line
+// box at (x, y). Returns how many glyphs were drawn whole.
+LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg);
+
+// The classic text layout: one line in a rectangle, placed by the DT_ flags,
+// never drawn outside the rectangle.
+LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view bytes, LONG fg, LONG bg, ULONG flags);
+
+// Swaps the foreground and background colours of a rectangle.
 void invert_rect(HPS hps, core::Rect const& area);
+
+// Draws a named part of the look in a rectangle.
+void draw_part(HPS hps, Part part, core::Rect const& area, LONG fg, LONG bg, PartState state = PartState::Normal,
+    std::string_view label = {});
+
+// The advance of the bytes in the space's font.
+LONG text_width(HPS hps, std::string_view bytes);
 
 }

@@ -192,9 +192,7 @@ TEST(HeadlinesTemplate, ParserRefusesInconsistentTemplates)
 
 std::size_t live_windows()
 {
-  std::size_t n = 0;
-  tav::core::system()->windows.for_each([&](auto&) { ++n; });
-  return n;
+  return tav::core::window_count();
 }
 
 int g_broken_dialog_messages = 0;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/messages.h"
 #include "platform/core/system.h"
-#include "platform/gpi/fonts.h"
+#include "platform/display/cell_device.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
+#include "tests/support/default_calls.h"
 #include "tests/support/headless_session.h"
 
 namespace {
@@ -68,7 +68,7 @@ std::size_t index_of(std::vector<USHORT> const& messages, USHORT msg)
 struct MetricsCase {
   const char* name;
   bool set_courier;
-  tav::gpi::FaceMetrics courier;
+  tav::display::CellFace courier;
   LONG height;
   LONG char_width;
 };
@@ -81,10 +81,11 @@ TEST(SelectDialog, MeasuresItemsBeforeItInitialisesFromTheFontMetrics)
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
-    HeadlessSession session;
-    session.start();
+    tav::display::CellFaces faces;
     if (c.set_courier)
-      tav::gpi::set_face_metrics("Courier", c.courier);
+      faces["Courier"] = c.courier;
+    HeadlessSession session({ 80, 24 }, faces);
+    session.start();
     session.write_items(text_records({ "ONE", "TWO" }));
     EXPECT_EQ(lCharWidth, 0) << "before the dialog ever opened";
     LONG width_while_open = -1;
@@ -232,9 +233,9 @@ TEST(SelectDialog, PassesOtherControlMessagesToTheDefaultProcedure)
       SCOPED_TRACE(c.name);
       MPARAM const mp1 = MPFROM2SHORT(c.id, c.code);
       MPARAM const mp2 = MPFROMLONG(list);
-      ULONG const before = tav::core::last_default_call().count;
+      ULONG const before = tav::testing::last_default_call().count;
       EXPECT_EQ(WinSendMsg(g_recorded.dialog, WM_CONTROL, mp1, mp2), nullptr);
-      auto const& call = tav::core::last_default_call();
+      auto const& call = tav::testing::last_default_call();
       EXPECT_EQ(call.count, before + 1);
       EXPECT_EQ(call.hwnd, g_recorded.dialog);
       EXPECT_EQ(call.msg, static_cast<ULONG>(WM_CONTROL));

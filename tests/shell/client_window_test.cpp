@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/messages.h"
 #include "shell/tavrine.h"
 #include "tests/platform/test_windows.h"
+#include "tests/support/default_calls.h"
 
 namespace {
 
@@ -120,9 +120,9 @@ TEST_P(ClientPassesOn, UnhandledMessagesReachWinDefWindowProcUnchanged)
     return std::nullopt;
   };
 
-  ULONG const count_before = tav::core::last_default_call().count;
+  ULONG const count_before = tav::testing::last_default_call().count;
   MRESULT const result = WinSendMsg(client, c.msg, c.mp1, c.mp2);
-  auto const last = tav::core::last_default_call();
+  auto const last = tav::testing::last_default_call();
   EXPECT_EQ(last.count, count_before + 1) << c.name << ": WinDefWindowProc was not called exactly once";
   EXPECT_EQ(last.hwnd, client) << c.name;
   EXPECT_EQ(last.msg, c.msg) << c.name;

@@ -7,16 +7,15 @@
 
 #include "platform/core/system.h"
 #include "platform/display/backend.h"
-#include "platform/gpi/fonts.h"
 #include "shell/tavrine.h"
 
 namespace tav::testing {
 
-HeadlessSession::HeadlessSession(display::CellSize size)
+HeadlessSession::HeadlessSession(display::CellSize size, display::CellFaces faces)
     : m_screen(std::make_shared<display::HeadlessScreen>(size))
 {
-  core::stop_system();
-  display::install_presenter(std::make_unique<display::HeadlessPresenter>(m_screen));
+  display::install_device(
+      std::make_unique<display::CellDevice>(std::make_unique<display::HeadlessPresenter>(m_screen), std::move(faces)));
   m_previous_dir = std::filesystem::current_path();
   std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-test-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
@@ -31,10 +30,10 @@ HeadlessSession::HeadlessSession(display::CellSize size)
 
 HeadlessSession::~HeadlessSession()
 {
+  // A program that ended without WinTerminate leaves the system running;
+  // the session ends it, so the next one starts afresh.
   core::stop_system();
-  display::install_presenter(nullptr);
-  core::set_window_capacity(4096);
-  gpi::reset_face_metrics();
+  display::install_device(nullptr);
   std::filesystem::current_path(m_previous_dir);
   std::error_code ignored;
   std::filesystem::remove_all(m_dir, ignored);

@@ -10,13 +10,15 @@
 #include <string_view>
 
 #include "platform/api/tavwin.h"
+#include "platform/display/cell_device.h"
 #include "platform/display/headless_presenter.h"
 
 namespace tav::testing {
 
 class HeadlessSession {
   public:
-  explicit HeadlessSession(display::CellSize size = { 80, 24 });
+  // The cell device reports the faces' metrics from the table, where given.
+  explicit HeadlessSession(display::CellSize size = { 80, 24 }, display::CellFaces faces = {});
   ~HeadlessSession();
   HeadlessSession(HeadlessSession const&) = delete;
   HeadlessSession& operator=(HeadlessSession const&) = delete;

@@ -108,6 +108,7 @@ FontMetrics PixelDevice::font_metrics(Font const& f) const
   fm.max_baseline_ext = m.extent();
   fm.nominal_points = stack.main().points();
   fm.fixed_pitch = m.fixed_pitch;
+  fm.line_height = m.extent() + m.line_gap;
   return fm;
 }
 

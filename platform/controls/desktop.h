@@ -2,7 +2,7 @@
 
 #include "platform/api/tavwin.h"
 
-namespace tav::core {
+namespace tav::controls {
 
 // The desktop paints the screen behind every window.
 MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
