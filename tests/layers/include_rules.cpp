@@ -1,0 +1,174 @@
+#include "tests/layers/include_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string_view>
+
+namespace tav::testing {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> layers { "display", "core", "gpi", "controls", "frame", "dialog", "api" };
+constexpr std::array<std::string_view, 2> classic_surface { "platform/api/tavwin.h", "platform/api/tavres.h" };
+constexpr std::array<std::string_view, 5> device_seam { "platform/display/device.h", "platform/display/rect.h",
+  "platform/display/cell.h", "platform/display/input_event.h", "platform/display/backend.h" };
+
+bool starts_with(std::string_view s, std::string_view prefix)
+{
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+template <std::size_t N> bool one_of(std::string_view s, std::array<std::string_view, N> const& list)
+{
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// The layer of a path under platform/, by its first folder.
+std::optional<std::size_t> layer_of(std::string_view path)
+{
+  if (!starts_with(path, "platform/"))
+    return std::nullopt;
+  std::string_view rest = path.substr(9);
+  std::string_view const folder = rest.substr(0, rest.find('/'));
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i] == folder)
+      return i;
+  return std::nullopt;
+}
+
+bool is_application(std::string_view path)
+{
+  return starts_with(path, "shell/") || starts_with(path, "headlines/");
+}
+
+bool is_fuzz_target(std::string_view path)
+{
+  return path.size() > 9 && path.substr(path.size() - 9) == "_fuzz.cpp";
+}
+
+std::string folder_of(std::string_view path)
+{
+  auto const slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? std::string_view {} : path.substr(0, slash));
+}
+
+std::optional<std::string> why_wrong(Include const& inc)
+{
+  std::string_view const target = inc.target;
+  if (one_of(target, classic_surface))
+    return std::nullopt;
+  if (is_application(inc.file)) {
+    if (is_application(target))
+      return std::nullopt;
+    return "the application includes only the classic surface and its own headers";
+  }
+  auto const own = layer_of(inc.file);
+  if (!own)
+    return std::nullopt;
+  if (!starts_with(target, "platform/"))
+    return "a layer of platform/ includes no application header";
+  auto const theirs = layer_of(target);
+  if (!theirs)
+    return "not a header of any layer";
+  if (*theirs > *own)
+    return "runs against the layer order: " + std::string(layers[*own]) + " is below " + std::string(layers[*theirs]);
+  if (target == "platform/core/system_state.h" && *own != 1)
+    return "the System's fields are core's alone; use the verbs of core/system.h";
+  if (*theirs == 0 && *own > 0 && !one_of(target, device_seam))
+    return "above display, only the device seam may be included, never a device's own files";
+  return std::nullopt;
+}
+
+}
+
+std::vector<Violation> check_includes(std::vector<Include> const& includes)
+{
+  std::vector<Violation> found;
+  for (auto const& inc : includes) {
+    if (is_fuzz_target(inc.file))
+      continue;
+    if (auto why = why_wrong(inc))
+      found.push_back({ inc, *why });
+  }
+  return found;
+}
+
+std::string find_folder_cycle(std::vector<Include> const& includes)
+{
+  std::map<std::string, std::set<std::string>> edges;
+  for (auto const& inc : includes) {
+    // The classic surface's headers are the ground under every layer, not
+    // a part of the layer above that shares their folder.
+    if (one_of(std::string_view(inc.target), classic_surface))
+      continue;
+    std::string const from = folder_of(inc.file);
+    std::string const to = folder_of(inc.target);
+    if (from != to && !to.empty())
+      edges[from].insert(to);
+  }
+  // Depth-first search, keeping the path so that a cycle can be named.
+  std::map<std::string, int> state; // 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::string cycle;
+  std::function<bool(std::string const&)> visit = [&](std::string const& f) {
+    state[f] = 1;
+    path.push_back(f);
+    for (auto const& next : edges[f]) {
+      if (state[next] == 1) {
+        auto const start = std::find(path.begin(), path.end(), next);
+        for (auto it = start; it != path.end(); ++it)
+          cycle += *it + " -> ";
+        cycle += next;
+        return true;
+      }
+      if (state[next] == 0 && visit(next))
+        return true;
+    }
+    path.pop_back();
+    state[f] = 2;
+    return false;
+  };
+  std::vector<std::string> folders;
+  for (auto const& [from, to] : edges)
+    folders.push_back(from);
+  for (auto const& f : folders)
+    if (state[f] == 0 && visit(f))
+      return cycle;
+  return {};
+}
+
+std::vector<Include> read_includes(std::string const& root, std::vector<std::string> const& folders)
+{
+  namespace fs = std::filesystem;
+  std::regex const directive(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<Include> all;
+  for (auto const& folder : folders) {
+    for (auto const& entry : fs::recursive_directory_iterator(fs::path(root) / folder)) {
+      auto const ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+        continue;
+      std::string const relative = fs::relative(entry.path(), root).generic_string();
+      std::ifstream in(entry.path());
+      std::string text;
+      int line = 0;
+      while (std::getline(in, text)) {
+        ++line;
+        std::smatch m;
+        if (std::regex_search(text, m, directive))
+          all.push_back({ relative, line, m[1].str() });
+      }
+    }
+  }
+  std::sort(all.begin(), all.end(),
+      [](Include const& a, Include const& b) { return std::tie(a.file, a.line) < std::tie(b.file, b.line); });
+  return all;
+}
+
+}

@@ -1,0 +1,41 @@
+// The rule that the layers' includes follow, as a function a test can run
+// over the real tree or over made-up lines.
+//
+// platform/ is built in layers, each using only those below it:
+//   display <- core <- gpi <- controls <- frame <- dialog <- api
+// Every layer may include the classic surface's headers (platform/api/
+// tavwin.h and tavres.h: types, constants and declarations). Above display,
+// a layer sees only the device seam of display/ (device.h, rect.h, cell.h,
+// input_event.h, backend.h), never a device's own files. core/system_state.h
+// (the System's fields) is core's alone. The application (shell/ and
+// headlines/) includes only the classic surface and its own headers. Fuzz
+// targets are test drivers that live beside what they fuzz, and are not
+// held to their folder's rule.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tav::testing {
+
+struct Include {
+  std::string file; // the including file, relative to the source root
+  int line { 0 };
+  std::string target; // what it includes, as written between the quotes
+};
+
+struct Violation {
+  Include include;
+  std::string why;
+};
+
+std::vector<Violation> check_includes(std::vector<Include> const& includes);
+
+// Folders (platform/core, shell, ...) whose includes go round in a circle,
+// one cycle as "a -> b -> a", empty when there is none.
+std::string find_folder_cycle(std::vector<Include> const& includes);
+
+// Every #include "..." of the .h and .cpp files under the folders.
+std::vector<Include> read_includes(std::string const& root, std::vector<std::string> const& folders);
+
+}
