@@ -70,15 +70,21 @@ void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
 
 void PixelDevice::draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip)
 {
-  FaceMetrics const& m = m_system->metrics();
-  LONG const w = m_system->width(label);
+  draw_centred(area, label, colour, clip, *m_system);
+}
+
+void PixelDevice::draw_centred(
+    Rect const& area, std::string_view label, Color colour, Rect const& clip, FontStack const& stack)
+{
+  FaceMetrics const& m = stack.metrics();
+  LONG const w = stack.width(label);
   LONG const h = m.extent() + m.line_gap;
   Point const at { area.left + (area.width() - w) / 2, area.bottom + (area.height() - h) / 2 };
   // Drawn on the colour already there: only the glyphs are laid over it.
   std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);
   if (baseline < -65536 || baseline > 65536)
     return;
-  m_system->draw(m_pixels, to_pixels(intersect(area, clip)), at.x, static_cast<int>(baseline), label, argb_of(colour));
+  stack.draw(m_pixels, to_pixels(intersect(area, clip)), at.x, static_cast<int>(baseline), label, argb_of(colour));
 }
 
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
@@ -179,9 +185,10 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     return;
   }
   case Part::QuestionIcon:
-    m_pixels.fill(within, bg);
-    disc(m_pixels, box, argb_of(Color::Blue), within);
-    draw_centred(area, "?", Color::White, clip);
+    // A disc in the background colour with the mark in the foreground, on
+    // whatever the box around it painted.
+    disc(m_pixels, box, bg, within);
+    draw_centred(area, "?", c.fg, clip, font({ "", area.height() / 2 }));
     return;
   case Part::MinimizedFrame: {
     raised();

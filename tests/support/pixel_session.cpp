@@ -1,0 +1,135 @@
+#include "tests/support/pixel_session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/core/system.h"
+#include "platform/display/backend.h"
+#include "shell/tavrine.h"
+
+int TavrineMain(int argc, char* argv[]);
+
+namespace tav::testing {
+
+using namespace display;
+using sdl::PixelBuffer;
+using sdl::PixelRect;
+
+ScriptedPixelScreen::ScriptedPixelScreen(int width, int height)
+    : m_width(width)
+    , m_height(height)
+{
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::add(Step step, Millis after)
+{
+  m_clock += after;
+  if (auto* e = std::get_if<TimedDeviceEvent>(&step))
+    e->time = m_clock;
+  m_script.push_back(std::move(step));
+  return *this;
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::key(Key key, bool alt)
+{
+  return add(TimedDeviceEvent { KeyEvent { key, 0, alt }, 0 }, 1000);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::ch(char c, bool alt)
+{
+  return add(TimedDeviceEvent { KeyEvent { Key::Char, static_cast<std::uint8_t>(c), alt }, 0 }, 1000);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::click(Point at, Millis after)
+{
+  add(TimedDeviceEvent { PointerEvent { MouseAction::Press, 1, at }, 0 }, after);
+  return add(TimedDeviceEvent { PointerEvent { MouseAction::Release, 1, at }, 0 }, 10);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::resize(int width, int height)
+{
+  return add(Resize { width, height }, 1000);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::check(Check check)
+{
+  return add(std::move(check), 0);
+}
+
+void ScriptedPixelScreen::show(PixelBuffer const&, std::vector<PixelRect> const& areas)
+{
+  m_shown.push_back(areas);
+}
+
+void ScriptedPixelScreen::wait(PixelBuffer& pixels, sdl::Argb background, std::vector<TimedDeviceEvent>& out)
+{
+  // Checks run before the next step: what they see is what was shown.
+  while (!m_script.empty() && std::holds_alternative<Check>(m_script.front())) {
+    Check check = std::move(std::get<Check>(m_script.front()));
+    m_script.pop_front();
+    check(pixels);
+  }
+  if (m_script.empty()) {
+    out.push_back({ HangupEvent {}, m_clock });
+    return;
+  }
+  Step step = std::move(m_script.front());
+  m_script.pop_front();
+  if (auto* r = std::get_if<Resize>(&step)) {
+    m_width = r->width;
+    m_height = r->height;
+    pixels.resize(m_width, m_height, background);
+    out.push_back({ ResizeEvent {}, m_clock });
+    return;
+  }
+  out.push_back(std::get<TimedDeviceEvent>(step));
+}
+
+PixelSession::PixelSession(int width, int height)
+{
+  auto screen = std::make_unique<ScriptedPixelScreen>(width, height);
+  m_screen = screen.get();
+  std::string error;
+  auto device = sdl::PixelDevice::open(std::move(screen), error);
+  if (!device)
+    throw std::runtime_error("no pixel device: " + error);
+  m_device = device.get();
+  display::install_device(std::move(device));
+  m_previous_dir = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-pixels-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    std::abort();
+  m_dir = pattern;
+  std::filesystem::current_path(m_dir);
+  hwndFrame = NULLHANDLE;
+  hwndClient = NULLHANDLE;
+  fDialogOpen = 0;
+  lCharWidth = 0;
+}
+
+PixelSession::~PixelSession()
+{
+  core::stop_system();
+  display::install_device(nullptr);
+  std::filesystem::current_path(m_previous_dir);
+  std::error_code ignored;
+  std::filesystem::remove_all(m_dir, ignored);
+}
+
+void PixelSession::write_items(std::string_view bytes)
+{
+  std::ofstream out(m_dir / "items.txt", std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int PixelSession::run_program()
+{
+  char name[] = "tavrine-gui";
+  char* argv[] = { name, nullptr };
+  return TavrineMain(1, argv);
+}
+
+}

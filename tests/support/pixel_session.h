@@ -1,0 +1,81 @@
+// A scripted session on the pixel device with the window's real faces and
+// no window: the real platform and procedures, the user replaced by a
+// script of keys, clicks, resizes and checks that read the pixels back.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/display/sdl/pixel_device.h"
+
+namespace tav::testing {
+
+class ScriptedPixelScreen final : public display::sdl::PixelScreen {
+  public:
+  using Check = std::function<void(display::sdl::PixelBuffer const&)>;
+  struct Resize {
+    int width;
+    int height;
+  };
+
+  ScriptedPixelScreen(int width, int height);
+
+  // What the user does, in order, one second apart unless said otherwise.
+  ScriptedPixelScreen& key(display::Key key, bool alt = false);
+  ScriptedPixelScreen& ch(char c, bool alt = false);
+  // A press and a release of the first button at a desktop point (y up).
+  ScriptedPixelScreen& click(display::Point at, display::Millis after = 1000);
+  ScriptedPixelScreen& resize(int width, int height);
+  // Runs when the program next waits: everything is handled and shown.
+  ScriptedPixelScreen& check(Check check);
+
+  // The areas sent to the screen by each present, latest last.
+  std::vector<std::vector<display::sdl::PixelRect>> const& shown() const { return m_shown; }
+  std::string const& title() const { return m_title; }
+
+  int dpi() const override { return 96; }
+  int width() const override { return m_width; }
+  int height() const override { return m_height; }
+  void show(display::sdl::PixelBuffer const& pixels, std::vector<display::sdl::PixelRect> const& areas) override;
+  void wait(display::sdl::PixelBuffer& pixels, display::sdl::Argb background,
+      std::vector<display::TimedDeviceEvent>& out) override;
+  void set_title(std::string_view title) override { m_title = title; }
+
+  private:
+  using Step = std::variant<display::TimedDeviceEvent, Resize, Check>;
+  ScriptedPixelScreen& add(Step step, display::Millis after);
+
+  int m_width;
+  int m_height;
+  display::Millis m_clock { 0 };
+  std::deque<Step> m_script;
+  std::vector<std::vector<display::sdl::PixelRect>> m_shown;
+  std::string m_title;
+};
+
+class PixelSession {
+  public:
+  explicit PixelSession(int width = 1024, int height = 768);
+  ~PixelSession();
+  PixelSession(PixelSession const&) = delete;
+  PixelSession& operator=(PixelSession const&) = delete;
+
+  // Valid until the program ends.
+  ScriptedPixelScreen& screen() { return *m_screen; }
+  display::sdl::PixelDevice& device() { return *m_device; }
+
+  void write_items(std::string_view bytes);
+  int run_program();
+
+  private:
+  ScriptedPixelScreen* m_screen { nullptr };
+  display::sdl::PixelDevice* m_device { nullptr };
+  std::filesystem::path m_dir;
+  std::filesystem::path m_previous_dir;
+};
+
+}
