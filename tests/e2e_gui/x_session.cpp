@@ -156,7 +156,11 @@ ToolResult run_tool(Xvfb const& x, std::vector<std::string> argv)
 
 void key(Xvfb const& x, std::string const& keys)
 {
-  run_tool(x, { "xdotool", "key", "--delay", "30", keys });
+  std::vector<std::string> argv { "xdotool", "key", "--delay", "30" };
+  std::istringstream names { keys };
+  for (std::string name; names >> name;)
+    argv.push_back(name);
+  run_tool(x, std::move(argv));
 }
 
 void click(Xvfb const& x, int px, int py, int repeat)
@@ -191,27 +195,49 @@ std::optional<Image> read_xwd(std::string const& b)
   std::uint32_t const visual_class = be32(b, 52);
   std::uint32_t const masks[3] = { be32(b, 56), be32(b, 60), be32(b, 64) };
   std::uint32_t const ncolors = be32(b, 76);
-  // ZPixmap, TrueColor or DirectColor, 32 bits a pixel.
-  if (version != 7 || format != 2 || bits_per_pixel != 32 || (visual_class != 4 && visual_class != 5) || width == 0
-      || height == 0 || width > 16384 || height > 16384)
+  // ZPixmap, TrueColor or DirectColor, 24 or 32 bits a pixel (xwd gives
+  // either, even for the same server).
+  if (version != 7 || format != 2 || (bits_per_pixel != 32 && bits_per_pixel != 24)
+      || (visual_class != 4 && visual_class != 5) || width == 0 || height == 0 || width > 16384 || height > 16384)
     return std::nullopt;
   std::size_t const data = header_size + static_cast<std::size_t>(ncolors) * 12;
-  if (b.size() < data + static_cast<std::size_t>(bytes_per_line) * height)
+  std::size_t const pixel_bytes = bits_per_pixel / 8;
+  if (bytes_per_line < width * pixel_bytes || b.size() < data + static_cast<std::size_t>(bytes_per_line) * height)
     return std::nullopt;
+  // A DirectColor dump's channels index its colour map: each entry gives
+  // the level of a channel for the index its pixel value holds.
+  std::uint32_t levels[3][256];
+  for (int c = 0; c < 3; ++c) {
+    for (std::uint32_t i = 0; i < 256; ++i)
+      levels[c][i] = i;
+  }
+  if (visual_class == 5) {
+    for (std::uint32_t e = 0; e < ncolors; ++e) {
+      std::size_t const at = header_size + static_cast<std::size_t>(e) * 12;
+      std::uint32_t const pixel = be32(b, at);
+      for (int c = 0; c < 3; ++c) {
+        std::uint32_t const index = ((pixel & masks[c]) >> shift_of(masks[c])) & 0xFF;
+        auto const level = static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 4 + 2 * c]));
+        levels[c][index] = level;
+      }
+    }
+  }
   Image image;
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.resize(static_cast<std::size_t>(width) * height);
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
-      std::size_t const at = data + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
-      auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
-      std::uint32_t const v = byte_order == 0 ? (u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24))
-                                              : ((u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3));
+      std::size_t const at = data + static_cast<std::size_t>(y) * bytes_per_line + x * pixel_bytes;
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < pixel_bytes; ++i) {
+        auto const byte = static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i]));
+        v |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (pixel_bytes - 1 - i));
+      }
       std::uint32_t rgb = 0;
       for (int c = 0; c < 3; ++c) {
         std::uint32_t const level = (v & masks[c]) >> shift_of(masks[c]);
-        rgb = (rgb << 8) | (level & 0xFF);
+        rgb = (rgb << 8) | levels[c][level & 0xFF];
       }
       image.pixels[static_cast<std::size_t>(y) * width + x] = rgb;
     }
@@ -229,7 +255,8 @@ Image screenshot(Xvfb const& x)
   fs::remove(file, ignored);
   auto image = read_xwd(bytes);
   if (!r.status.exited || r.status.code != 0 || !image)
-    throw std::runtime_error("xwd gave no screenshot: " + r.output);
+    throw std::runtime_error("xwd gave no screenshot (" + std::to_string(bytes.size()) + " bytes, status "
+        + std::to_string(r.status.code) + "): " + r.output);
   return *image;
 }
 

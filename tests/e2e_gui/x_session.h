@@ -70,7 +70,7 @@ struct Image {
 };
 
 // An X window dump (xwd's format) as pixels; nothing when it is not one
-// this reader knows (a TrueColor ZPixmap of 24 or 32 bits).
+// this reader knows (a true-colour ZPixmap of 24 or 32 bits).
 std::optional<Image> read_xwd(std::string const& bytes);
 // The whole screen now.
 Image screenshot(Xvfb const& x);

@@ -43,6 +43,15 @@ TEST(XwdReader, ReadsBothByteOrdersAndRefusesWhatItDoesNotKnow)
   std::string truncated = tiny_dump(0);
   truncated.resize(104);
   EXPECT_FALSE(read_xwd(truncated));
+  std::string packed = tiny_dump(0);
+  put_be32(packed, 44, 24); // three bytes a pixel, six a line
+  put_be32(packed, 48, 6);
+  packed.erase(100 + 3, 1);
+  packed.erase(100 + 6, 1);
+  auto image = read_xwd(packed);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->at(0, 0), 0xFF0000u);
+  EXPECT_EQ(image->at(1, 0), 0x0000FFu);
   std::string paletted = tiny_dump(0);
   put_be32(paletted, 52, 3); // PseudoColor
   EXPECT_FALSE(read_xwd(paletted));

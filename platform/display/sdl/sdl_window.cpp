@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/display/code_page.h"
+#include "platform/display/sdl/display_loss.h"
 
 namespace tav::display::sdl {
 
@@ -88,6 +89,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
+  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    end_quietly_when_the_display_is_lost();
   float ddpi = 0;
   int dpi = 96;
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 48 && ddpi <= 480)

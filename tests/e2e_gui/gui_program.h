@@ -1,0 +1,62 @@
+// tavrine-gui on an Xvfb display, in a working directory of its own with
+// its own items.txt, and what the tests look for on its screen: text drawn
+// in the window's faces (found by the shape of its glyphs, whatever its
+// colours) and pixels of a colour.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display/sdl/font_stack.h"
+#include "tests/e2e_gui/x_session.h"
+
+namespace tav::e2e_gui {
+
+std::string record(std::string text);
+std::string example_items();
+
+class GuiProgram {
+  public:
+  // Starts the program on the display; environment changes are NAME=value
+  // strings added to (or, with an empty value, taking out of) the display's.
+  GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment = {});
+  ~GuiProgram();
+  GuiProgram(GuiProgram const&) = delete;
+  GuiProgram& operator=(GuiProgram const&) = delete;
+
+  e2e::PtyProcess& process() { return *m_process; }
+  std::string stderr_text() const;
+  // The host window's X id, once it is mapped.
+  std::string const& window();
+
+  private:
+  Xvfb const& m_x;
+  std::filesystem::path m_dir;
+  std::unique_ptr<e2e::PtyProcess> m_process;
+  std::string m_window;
+};
+
+struct Found {
+  int x { 0 }; // the text's line box, top-left, in screen pixels
+  int y { 0 };
+  int w { 0 };
+  int h { 0 };
+  std::uint32_t fg { 0 };
+  std::uint32_t bg { 0 };
+};
+
+// Where the text is drawn in the font, on a background of one colour: pixel
+// for pixel, those that the glyphs leave uncovered are the background, and
+// those they cover at least half differ from it (smoothing blends the rest,
+// and a mnemonic may have a colour of its own). fg is the colour of the
+// first covered pixel.
+std::optional<Found> find_text(Image const& image, std::string_view text, display::sdl::FontStack const& font);
+
+// The window's faces as tavrine-gui opens them at 96 dpi.
+display::sdl::FontStack const& system_font();
+display::sdl::FontStack const& courier_font();
+
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/window_close.h"
+
+namespace tav::e2e_gui {
+
+namespace {
+
+// The records of the fixture, last shown first: the second item holds the
+// one SELL.
+std::string fixture()
+{
+  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
+      + record("Newest headline, shown on top");
+}
+
+bool yellowish(std::uint32_t p)
+{
+  return ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) < 0x40;
+}
+
+int yellow_pixels(Image const& image, int x0, int y0, int x1, int y1)
+{
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
+      n += yellowish(image.at(x, y));
+  }
+  return n;
+}
+
+auto shows(std::string text, display::sdl::FontStack const& font)
+{
+  return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
+}
+
+auto hides(std::string text, display::sdl::FontStack const& font)
+{
+  return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
+}
+
+// The program's first frame: its title bar across the top of the screen.
+bool first_frame(Image const& image)
+{
+  std::uint32_t const bar = image.at(image.width / 2, 3);
+  return bar != 0 && image.at(image.width / 3, 3) == bar && image.at(image.width * 2 / 3, 3) == bar;
+}
+
+testing::AssertionResult ends_with_status(GuiProgram& program, int code)
+{
+  auto status = wait_exit(program.process());
+  if (!status)
+    return testing::AssertionFailure() << "still running; stderr: " << program.stderr_text();
+  if (!status->exited || status->code != code)
+    return testing::AssertionFailure() << "ended with " << *status << "; stderr: " << program.stderr_text();
+  return testing::AssertionSuccess();
+}
+
+}
+
+// F5 opens the dialog with the keyword overlaid in its own place; Down,
+// Down and Enter report index 1; Escape dismisses; F3 and OK end the
+// program with status 0.
+TEST(GuiProgram, KeysThroughTheDialogAndOut)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  // The dialog with its list drawn: its title and the headline before the
+  // keyword.
+  auto dialog = wait_for_screen(x, [](Image const& i) {
+    return find_text(i, "News Headlines", courier_font()) && find_text(i, "Traders ", courier_font());
+  });
+  ASSERT_TRUE(dialog.held) << program.stderr_text();
+  // The keyword where the whole headline is drawn: yellow inside "SELL",
+  // and none anywhere else.
+  auto line = find_text(dialog.image, "Traders ", courier_font());
+  ASSERT_TRUE(line);
+  int const adv = courier_font().metrics().advance;
+  int const from = line->x + 8 * adv;
+  int const to = from + 4 * adv;
+  int const inside = yellow_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);
+  int const all = yellow_pixels(dialog.image, 0, 0, dialog.image.width, dialog.image.height);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(all, inside) << "yellow outside the keyword";
+
+  key(x, "Down Down Return");
+  ASSERT_TRUE(wait_for_screen(x, shows("Index of selected item: 1", system_font())).held);
+  EXPECT_TRUE(find_text(screenshot(x), "Item Selected", system_font()));
+  key(x, "Escape");
+  ASSERT_TRUE(wait_for_screen(x, hides("Index of selected item: 1", system_font())).held);
+  key(x, "F3");
+  ASSERT_TRUE(wait_for_screen(x, shows("Really want to end program?", system_font())).held);
+  key(x, "Return");
+  EXPECT_TRUE(ends_with_status(program, 0));
+  EXPECT_EQ(program.stderr_text(), "");
+}
+
+// The menus by mouse: File, then Dialog... opens the dialog; File, then
+// Exit... asks, and OK clicked ends the program.
+TEST(GuiProgram, MenusByMouse)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  auto start = wait_for_screen(x, shows("File", system_font()));
+  ASSERT_TRUE(start.held) << program.stderr_text();
+  auto file = *find_text(start.image, "File", system_font());
+  click(x, file.x + file.w / 2, file.y + file.h / 2);
+  auto menu = wait_for_screen(x, shows("Dialog...", system_font()));
+  ASSERT_TRUE(menu.held);
+  auto item = *find_text(menu.image, "Dialog...", system_font());
+  click(x, item.x + item.w / 2, item.y + item.h / 2);
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
+
+  click(x, file.x + file.w / 2, file.y + file.h / 2);
+  menu = wait_for_screen(x, shows("Exit...", system_font()));
+  ASSERT_TRUE(menu.held);
+  item = *find_text(menu.image, "Exit...", system_font());
+  click(x, item.x + item.w / 2, item.y + item.h / 2);
+  auto ask = wait_for_screen(x, shows("Really want to end program?", system_font()));
+  ASSERT_TRUE(ask.held);
+  auto ok = *find_text(ask.image, "OK", system_font());
+  click(x, ok.x + ok.w / 2, ok.y + ok.h / 2);
+  EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+// Closing the host window ends the program at once with status 0, even
+// with the dialog open, as Close from the system menu does.
+TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
+  ASSERT_FALSE(program.window().empty());
+  ASSERT_TRUE(ask_window_to_close(x.display(), program.window()));
+  EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+// Resizing the host window resizes the desktop, and the maximised frame
+// follows: its title bar ends where the window now ends.
+TEST(GuiProgram, MaximisedFrameFollowsTheHostWindow)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  std::uint32_t const bar = screenshot(x).at(512, 3);
+  run_tool(x, { "xdotool", "windowsize", program.window(), "640", "480" });
+  auto small = wait_for_screen(x, [&](Image const& i) { return i.at(500, 3) == bar && i.at(700, 3) != bar; });
+  EXPECT_TRUE(small.held) << "the title bar does not end at the new width";
+  run_tool(x, { "xdotool", "windowsize", program.window(), "1000", "700" });
+  auto large = wait_for_screen(x, [&](Image const& i) { return i.at(900, 3) == bar && i.at(1010, 3) != bar; });
+  EXPECT_TRUE(large.held) << "the title bar does not follow the window back";
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
+  key(x, "F3");
+  ASSERT_TRUE(wait_for_screen(x, shows("Really want to end program?", system_font())).held);
+  key(x, "Return");
+  EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+// Every byte of a record, controls and all, is one glyph of the Courier
+// face on its pitch: the list row is exactly the record drawn by the faces.
+TEST(GuiProgram, HostileBytesShowOneGlyphEach)
+{
+  std::string hostile;
+  for (int b = 1; b < 77; ++b)
+    hostile += static_cast<char>(b == 0x0A ? 0x1B : b);
+  std::string high;
+  for (int b = 0x80; b < 0x80 + 76; ++b)
+    high += static_cast<char>(b);
+  Xvfb x;
+  GuiProgram program { x, record(hostile) + record("\x7F\x9B\x1B[2J\x1B]0;pwned\x07\r\n\x8D\x9D\xFF") + record(high) };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
+  auto const shot = screenshot(x);
+  EXPECT_TRUE(find_text(shot, high.substr(0, 60), courier_font())) << "the top item (0x80 and up)";
+  EXPECT_TRUE(find_text(shot, "\x7F\x9B\x1B[2J\x1B]0;pwned\x07\r\n\x8D\x9D\xFF", courier_font()));
+  EXPECT_TRUE(find_text(shot, hostile.substr(0, 60), courier_font())) << "the control bytes";
+  ASSERT_FALSE(program.process().try_reap());
+  key(x, "F3");
+  ASSERT_TRUE(wait_for_screen(x, shows("Really want to end program?", system_font())).held);
+  key(x, "Return");
+  EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+// No display: one line on standard error, status 1, and no window
+// anywhere; the same with SDL's offscreen driver asked for by name.
+TEST(GuiProgram, NoDisplayIsOneLineAndStatusOne)
+{
+  Xvfb x;
+  for (std::vector<std::string> env : { std::vector<std::string> { "DISPLAY=" },
+           std::vector<std::string> { "SDL_VIDEODRIVER=offscreen" }, std::vector<std::string> { "DISPLAY=:9999" } }) {
+    GuiProgram program { x, fixture(), env };
+    EXPECT_TRUE(ends_with_status(program, 1)) << env[0];
+    std::string const err = program.stderr_text();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << env[0] << ": " << err;
+    EXPECT_NE(err.find("display"), std::string::npos) << env[0] << ": " << err;
+  }
+}
+
+// A display that goes away ends the program, promptly and without spinning.
+TEST(GuiProgram, LostDisplayEndsTheProgram)
+{
+  auto x = std::make_unique<Xvfb>();
+  GuiProgram program { *x, fixture() };
+  ASSERT_TRUE(wait_for_screen(*x, first_frame).held) << program.stderr_text();
+  x->stop();
+  auto status = wait_exit(program.process());
+  ASSERT_TRUE(status) << "still running after the display went away";
+  EXPECT_EQ(*status, (e2e::ExitStatus { true, 0, 0 }));
+  EXPECT_EQ(program.stderr_text(), "tavrine: the display went away\n");
+}
+
+}
