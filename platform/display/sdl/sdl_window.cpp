@@ -77,8 +77,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   if (!choose_video_driver(driver, error))
     return nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
-  // The window system is idle when nothing happens: no screen saver to
-  // inhibit, no compositor bypass, no timers.
+  // The window's pixels go to the display as they are (X's shared-memory
+  // images), not through an OpenGL texture: SDL would otherwise start a GL
+  // driver, which on a machine without a GPU is a software rasteriser with
+  // a thread per core, for nothing but copying rectangles.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string { "cannot open the display: " } + SDL_GetError();
