@@ -50,6 +50,11 @@ void HeadlessSession::remove_items()
   std::filesystem::remove(m_dir / "items.txt");
 }
 
+void HeadlessSession::use_device(std::unique_ptr<display::Device> device)
+{
+  display::install_device(std::move(device));
+}
+
 HAB HeadlessSession::start()
 {
   return WinInitialize(0);

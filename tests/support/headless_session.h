@@ -30,6 +30,9 @@ class HeadlessSession {
   void remove_items();
   std::filesystem::path const& directory() const { return m_dir; }
 
+  // Runs the session on another device instead of the headless cell screen.
+  void use_device(std::unique_ptr<display::Device> device);
+
   // Starts the window system on the headless presenter.
   HAB start();
 
