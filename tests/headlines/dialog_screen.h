@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/display/headless_presenter.h"
+#include "tests/platform/test_windows.h"
 
 namespace tav::testing {
 
@@ -45,7 +46,7 @@ inline std::pair<int, int> expect_message_box(
     return { -1, -1 };
   }
   std::string const top = s.row_text(text_row - 2);
-  EXPECT_NE(top.find("\xC9"), std::string::npos) << "the box's top border:\n" << s.text();
+  EXPECT_NE(glyph_row(s, text_row - 2).find("╔"), std::string::npos) << "the box's dialog border:\n" << s.text();
   EXPECT_NE(top.find(" " + caption + " "), std::string::npos) << "the caption \"" << caption << "\":\n" << s.text();
   std::string const button_row = s.row_text(text_row + 2);
   EXPECT_NE(button_row.find("[ OK ]"), std::string::npos) << s.text();

@@ -11,6 +11,7 @@
 #include "platform/display/cell.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
+#include "tests/platform/test_windows.h"
 #include "tests/support/headless_session.h"
 
 namespace {
@@ -53,7 +54,8 @@ void expect_rows_unchanged(HeadlessScreen const& s, std::vector<Cell> const& bef
 void expect_menu_item(HeadlessScreen const& s, int row, std::string const& text, std::string const& key)
 {
   std::string const line = s.row_text(row);
-  EXPECT_EQ(line.substr(0, 2 + text.size()), "\xB3 " + text) << s.text();
+  EXPECT_EQ(tav::testing::glyph_row(s, row, 0, 2), "│ ") << "the menu frame:\n" << s.text();
+  EXPECT_EQ(line.substr(2, text.size()), text) << s.text();
   EXPECT_NE(line.find(key, 2 + text.size()), std::string::npos) << s.text();
 }
 
