@@ -106,9 +106,17 @@ bool TerminalPresenter::setup(std::string& error)
 
   char const* const term = std::getenv("TERM");
   m_term = term != nullptr ? term : "";
+  use_real_size();
+  errno = 0;
   SCREEN* const screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    error = "curses cannot drive the terminal type '" + m_term + "'";
+    // The type has already been found usable, so what failed is making the
+    // screens, which only memory limits.
+    int const cause = errno;
+    winsize window {};
+    ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
+    error = "curses cannot set up a screen of " + std::to_string(window.ws_col) + "x" + std::to_string(window.ws_row)
+        + " cells" + (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string());
     return false;
   }
   m_undo.push([screen] {
@@ -119,6 +127,7 @@ bool TerminalPresenter::setup(std::string& error)
   cbreak();
   noecho();
   nonl();
+  flow_control_off();
   // Input is read here, not by curses, so curses must not look for typeahead:
   // it would cut screen updates short whenever a key is waiting.
   typeahead(-1);
@@ -152,6 +161,20 @@ bool TerminalPresenter::setup(std::string& error)
   idlok(stdscr, TRUE);
   doupdate();
   return true;
+}
+
+void TerminalPresenter::flow_control_off()
+{
+  // Ctrl-S would otherwise stop all output until Ctrl-Q, and the program
+  // would look frozen; here it reaches the program as a key. The shell's
+  // settings, flow control included, come back on exit. Curses keeps these
+  // modes as the program's and sets them again after a stop.
+  termios modes {};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0)
+    return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();
 }
 
 void TerminalPresenter::read_capabilities()

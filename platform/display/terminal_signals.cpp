@@ -1,6 +1,7 @@
 #include "platform/display/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +15,49 @@ namespace tav::display {
 
 namespace {
 
-constexpr int k_dying_signals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL };
 constexpr char k_resized = 'W';
 constexpr char k_stop = 'Z';
 constexpr char k_continued = 'C';
+constexpr char k_given_back = 'G';
 constexpr size_t k_restore_capacity = 1024;
+// A terminal whose output is stopped (or that nobody reads) takes no more
+// bytes; a dying handler waits this many times this long for it, then gives up.
+constexpr int k_write_waits = 5;
+constexpr int k_write_wait_ms = 40;
+
+// Whether the default action of the signal ends the process. SIGPIPE is left
+// out: the trap ignores it, so that a write to a terminal that has gone fails.
+// The signals below SIGRTMIN that are not named in the table are the C
+// library's own.
+bool ends_process(int signal)
+{
+  switch (signal) {
+  case SIGHUP:
+  case SIGINT:
+  case SIGQUIT:
+  case SIGILL:
+  case SIGTRAP:
+  case SIGABRT:
+  case SIGBUS:
+  case SIGFPE:
+  case SIGUSR1:
+  case SIGSEGV:
+  case SIGUSR2:
+  case SIGALRM:
+  case SIGTERM:
+  case SIGSTKFLT:
+  case SIGXCPU:
+  case SIGXFSZ:
+  case SIGVTALRM:
+  case SIGPROF:
+  case SIGIO:
+  case SIGPWR:
+  case SIGSYS:
+    return true;
+  default:
+    return signal >= SIGRTMIN && signal <= SIGRTMAX;
+  }
+}
 
 // Everything a handler reads. Written only while the handlers cannot see it
 // (before they are installed, or into the buffer that is not current), so the
@@ -41,7 +80,7 @@ struct Saved {
   int signal;
   struct sigaction action;
 };
-Saved g_saved[std::size(k_dying_signals) + 4];
+Saved g_saved[NSIG];
 size_t g_saved_count = 0;
 
 // A stack overflow leaves no stack for the SIGSEGV handler; it runs on this.
@@ -49,40 +88,92 @@ alignas(16) char g_alternate_stack[64 * 1024];
 stack_t g_saved_stack {};
 bool g_stack_replaced = false;
 
-void write_all(int fd, char const* bytes, size_t length) noexcept
+// Writes without ever blocking for long: on a terminal that takes nothing
+// the handler would otherwise never get to end the process.
+void write_bounded(int fd, char const* bytes, size_t length) noexcept
 {
+  int const flags = fcntl(fd, F_GETFL);
+  if (flags >= 0)
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int waits = 0;
   while (length > 0) {
     ssize_t const n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
-      return;
-    bytes += n;
-    length -= static_cast<size_t>(n);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits++ < k_write_waits) {
+      pollfd writable { fd, POLLOUT, 0 };
+      poll(&writable, 1, k_write_wait_ms);
+      continue;
+    }
+    break;
   }
+  if (flags >= 0)
+    fcntl(fd, F_SETFL, flags);
 }
 
-extern "C" void on_news(int signal)
+void give_terminal_back() noexcept
 {
-  int const saved_errno = errno;
-  char const byte = signal == SIGWINCH ? k_resized : signal == SIGTSTP ? k_stop : k_continued;
+  int const current = g_state.current.load();
+  write_bounded(g_state.output_fd, g_state.restore[current], g_state.restore_length[current].load());
+  g_state.shell_state.restore(g_state.input_fd);
+}
+
+void write_news(char byte) noexcept
+{
   int const fd = g_state.wake_write.load();
   if (fd >= 0) {
     // Only a pipe already full of unread news refuses the byte.
     ssize_t const written = ::write(fd, &byte, 1);
     static_cast<void>(written);
   }
+}
+
+extern "C" void on_news(int signal)
+{
+  int const saved_errno = errno;
+  write_news(signal == SIGWINCH ? k_resized : signal == SIGTSTP ? k_stop : k_continued);
+  errno = saved_errno;
+}
+
+// SIGTTIN and SIGTTOU stop a process that reads or sets the terminal from the
+// background; the terminal is given back first, as for Ctrl-Z, and the input
+// loop takes it again once the process is continued.
+extern "C" void on_terminal_stop(int signal)
+{
+  int const saved_errno = errno;
+  bool const armed = g_state.armed.load();
+  if (armed)
+    give_terminal_back();
+  struct sigaction fallback { };
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction ours { };
+  sigaction(signal, &fallback, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigset_t previous;
+  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  // Stops here, unless the process group is orphaned, where the kernel drops
+  // a default stop.
+  raise(signal);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(signal, &ours, nullptr);
+  if (armed)
+    write_news(k_given_back);
   errno = saved_errno;
 }
 
 extern "C" void on_dying(int signal)
 {
   int const saved_errno = errno;
-  if (g_state.armed.load()) {
-    int const current = g_state.current.load();
-    write_all(g_state.output_fd, g_state.restore[current], g_state.restore_length[current].load());
-    g_state.shell_state.restore(g_state.input_fd);
-  }
+  if (g_state.armed.load())
+    give_terminal_back();
   struct sigaction fallback { };
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -91,6 +182,13 @@ extern "C" void on_dying(int signal)
   // action, so the process ends by the signal it got (and a fault re-faults).
   raise(signal);
   errno = saved_errno;
+}
+
+// A signal that was ignored when the program started stays ignored.
+bool ignored(int signal)
+{
+  struct sigaction current { };
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void handle(int signal, void (*handler)(int), int flags, sigset_t const& mask)
@@ -119,7 +217,10 @@ std::optional<TtyState> TtyState::capture(int fd)
 
 void TtyState::restore(int fd) const noexcept
 {
-  tcsetattr(fd, TCSADRAIN, &modes);
+  // At once: waiting for the output to drain could wait for ever on a
+  // terminal whose output is stopped. The bytes already written have been
+  // through the output processing of the modes they were written under.
+  tcsetattr(fd, TCSANOW, &modes);
   fcntl(fd, F_SETFL, flags);
 }
 
@@ -158,24 +259,31 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
   stack.ss_size = sizeof g_alternate_stack;
   g_stack_replaced = sigaltstack(&stack, &g_saved_stack) == 0;
 
-  // A dying handler must not be interrupted by another, nor stopped by
-  // SIGTTOU when it restores the modes from the background.
+  // A handler that gives the terminal back must not be interrupted by
+  // another, nor stopped by SIGTTOU when it restores the modes from the
+  // background.
   sigset_t dying_mask;
   sigemptyset(&dying_mask);
-  for (int signal : k_dying_signals)
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (ends_process(signal))
+      sigaddset(&dying_mask, signal);
+  }
+  for (int signal : { SIGTTOU, SIGTTIN, SIGWINCH, SIGTSTP, SIGCONT })
     sigaddset(&dying_mask, signal);
-  sigaddset(&dying_mask, SIGTTOU);
-  sigaddset(&dying_mask, SIGWINCH);
-  sigaddset(&dying_mask, SIGTSTP);
-  sigaddset(&dying_mask, SIGCONT);
   sigset_t no_mask;
   sigemptyset(&no_mask);
 
   g_saved_count = 0;
-  for (int signal : k_dying_signals)
-    handle(signal, on_dying, SA_ONSTACK, dying_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (ends_process(signal) && !ignored(signal))
+      handle(signal, on_dying, SA_ONSTACK, dying_mask);
+  }
   for (int signal : { SIGWINCH, SIGTSTP, SIGCONT })
     handle(signal, on_news, SA_RESTART, no_mask);
+  for (int signal : { SIGTTIN, SIGTTOU }) {
+    if (!ignored(signal))
+      handle(signal, on_terminal_stop, SA_RESTART | SA_ONSTACK, dying_mask);
+  }
   // A write to a terminal that has gone must fail with EPIPE, not kill.
   handle(SIGPIPE, SIG_IGN, 0, no_mask);
   return trap;
@@ -212,6 +320,7 @@ SignalNews SignalTrap::take_news()
       news.resized |= bytes[i] == k_resized;
       news.stop_requested |= bytes[i] == k_stop;
       news.continued |= bytes[i] == k_continued;
+      news.given_back |= bytes[i] == k_given_back;
     }
   }
   return news;

@@ -1,8 +1,10 @@
 // The signal handlers of a process that has the terminal in program mode.
 // Handlers never touch curses: the ones for resize, Ctrl-Z and continue only
-// write a byte to a pipe that the input loop polls; the ones for the signals
-// that end the process give the terminal back with async-signal-safe calls
-// and then die by the same signal.
+// write a byte to a pipe that the input loop polls; the ones for every signal
+// whose default action ends the process give the terminal back with
+// async-signal-safe calls and then die by the same signal, and the ones for
+// SIGTTIN and SIGTTOU give it back and stop. A signal ignored when the trap
+// is installed stays ignored.
 #pragma once
 
 #include <termios.h>
@@ -29,6 +31,9 @@ struct SignalNews {
   bool resized { false };
   bool stop_requested { false };
   bool continued { false };
+  // A handler gave the terminal back before the process stopped (SIGTTIN,
+  // SIGTTOU); the process has been continued since.
+  bool given_back { false };
 };
 
 class SignalTrap {
