@@ -119,8 +119,10 @@ bool TerminalPresenter::setup(std::string& error)
         + " cells" + (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string());
     return false;
   }
-  m_undo.push([screen] {
+  m_undo.push([this, screen] {
     endwin();
+    if (!m_restore.clear_screen.empty())
+      emit(without_padding(m_restore.clear_screen));
     delscreen(screen);
   });
 
@@ -188,12 +190,18 @@ void TerminalPresenter::read_capabilities()
   m_restore.exit_attributes = capability("sgr0");
   m_restore.normal_cursor = capability("cnorm");
   m_restore.exit_alternate_screen = capability("rmcup");
+  if (m_restore.exit_alternate_screen.empty())
+    m_restore.clear_screen = capability("clear");
   m_cursor_address = capability("cup");
 }
 
 void TerminalPresenter::setup_colors()
 {
-  if (!has_colors() || start_color() == ERR) {
+  // NO_COLOR set to anything but the empty string asks for no colour at all;
+  // the attributes of a terminal without colours carry the same meaning.
+  char const* const no_color = std::getenv("NO_COLOR");
+  bool const colour_refused = no_color != nullptr && *no_color != '\0';
+  if (colour_refused || !has_colors() || start_color() == ERR) {
     m_depth = ColorDepth::Mono;
     m_pairs = ColorPairs(0, m_size);
     return;
@@ -299,6 +307,8 @@ bool TerminalPresenter::update_size()
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0)
     return false;
   CellSize const size { window.ws_col, window.ws_row };
+  if (m_signals)
+    m_signals->set_drawn_size(size.cols, size.rows);
   if (size == m_size)
     return false;
   resizeterm(size.rows, size.cols);

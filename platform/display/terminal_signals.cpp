@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,8 @@ struct HandlerState {
   char restore[2][k_restore_capacity] {};
   std::atomic<size_t> restore_length[2] {};
   std::atomic<int> current { 0 };
+  std::atomic<int> cols { -1 };
+  std::atomic<int> rows { -1 };
 };
 
 HandlerState g_state;
@@ -136,7 +139,18 @@ void write_news(char byte) noexcept
 extern "C" void on_news(int signal)
 {
   int const saved_errno = errno;
-  write_news(signal == SIGWINCH ? k_resized : signal == SIGTSTP ? k_stop : k_continued);
+  if (signal == SIGWINCH) {
+    // The kernel signals every change of size, but a signal sent by hand, or
+    // one coming after the size has changed and changed back, leaves the
+    // screen as it was: only a size other than the one drawn is news.
+    winsize window {};
+    bool const same = ioctl(g_state.output_fd, TIOCGWINSZ, &window) == 0 && window.ws_col == g_state.cols.load()
+        && window.ws_row == g_state.rows.load();
+    if (!same)
+      write_news(k_resized);
+  } else {
+    write_news(signal == SIGTSTP ? k_stop : k_continued);
+  }
   errno = saved_errno;
 }
 
@@ -252,6 +266,8 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
   g_state.armed = false;
   g_state.restore_length[0] = 0;
   g_state.restore_length[1] = 0;
+  g_state.cols = -1;
+  g_state.rows = -1;
   g_state.wake_write = fds[1];
 
   stack_t stack {};
@@ -333,6 +349,12 @@ void SignalTrap::set_restore_sequence(std::string_view sequence)
   std::memcpy(g_state.restore[spare], sequence.data(), length);
   g_state.restore_length[spare] = length;
   g_state.current = spare;
+}
+
+void SignalTrap::set_drawn_size(int cols, int rows)
+{
+  g_state.cols = cols;
+  g_state.rows = rows;
 }
 
 void SignalTrap::set_armed(Armed armed)

@@ -59,6 +59,10 @@ class SignalTrap {
   // sequences are cut to the buffer's size.
   void set_restore_sequence(std::string_view sequence);
 
+  // The size of the screen as drawn: a SIGWINCH that finds the terminal at
+  // this size is no news.
+  void set_drawn_size(int cols, int rows);
+
   // While armed, the dying handlers write the restore sequence and restore
   // the shell's TtyState; disarmed (the terminal is already the shell's, as
   // during Ctrl-Z), they only die.
