@@ -1,10 +1,38 @@
 #include "platform/gpi/palette.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace tav::gpi {
 
 using display::Color;
+
+namespace {
+
+std::vector<std::pair<LONG, Color>>& replaced()
+{
+  static std::vector<std::pair<LONG, Color>> table;
+  return table;
+}
+
+}
+
+void set_system_color(LONG system_color, Color shown)
+{
+  for (auto& [value, color] : replaced()) {
+    if (value == system_color) {
+      color = shown;
+      return;
+    }
+  }
+  replaced().emplace_back(system_color, shown);
+}
+
+void reset_system_colors()
+{
+  replaced().clear();
+}
 
 display::Color color_of(LONG color)
 {
@@ -30,6 +58,10 @@ display::Color color_of(LONG color)
   };
   if (color >= 0)
     return table[static_cast<std::size_t>(color) % table.size()];
+  for (auto const& [value, shown] : replaced()) {
+    if (value == color)
+      return shown;
+  }
   switch (color) {
   case SYSCLR_HELPHILITE:
     // Bright yellow reads clearly on black and on the blue selection.

@@ -12,4 +12,9 @@ namespace tav::gpi {
 
 display::Color color_of(LONG color);
 
+// Shows a system colour as another colour, for tests that must tell which
+// colour value a drawing was given; reset_system_colors puts every one back.
+void set_system_color(LONG system_color, display::Color shown);
+void reset_system_colors();
+
 }

@@ -8,6 +8,7 @@
 #include "platform/core/system.h"
 #include "platform/display/backend.h"
 #include "platform/gpi/fonts.h"
+#include "platform/gpi/palette.h"
 #include "shell/tavrine.h"
 
 namespace tav::testing {
@@ -35,6 +36,7 @@ HeadlessSession::~HeadlessSession()
   display::install_presenter(nullptr);
   core::set_window_capacity(4096);
   gpi::reset_face_metrics();
+  gpi::reset_system_colors();
   std::filesystem::current_path(m_previous_dir);
   std::error_code ignored;
   std::filesystem::remove_all(m_dir, ignored);
