@@ -28,8 +28,8 @@ constexpr int k_write_wait_ms = 40;
 
 // Whether the default action of the signal ends the process. SIGPIPE is left
 // out: the trap ignores it, so that a write to a terminal that has gone fails.
-// The signals below SIGRTMIN that are not named in the table are the C
-// library's own.
+// The two signals just below SIGRTMIN are the C library's own and are never
+// caught here.
 bool ends_process(int signal)
 {
   switch (signal) {
