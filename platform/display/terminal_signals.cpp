@@ -294,8 +294,11 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
     if (ends_process(signal) && !ignored(signal))
       handle(signal, on_dying, SA_ONSTACK, dying_mask);
   }
-  for (int signal : { SIGWINCH, SIGTSTP, SIGCONT })
+  for (int signal : { SIGWINCH, SIGCONT })
     handle(signal, on_news, SA_RESTART, no_mask);
+  // Ctrl-Z does nothing where the one who started the program ignored it.
+  if (!ignored(SIGTSTP))
+    handle(SIGTSTP, on_news, SA_RESTART, no_mask);
   for (int signal : { SIGTTIN, SIGTTOU }) {
     if (!ignored(signal))
       handle(signal, on_terminal_stop, SA_RESTART | SA_ONSTACK, dying_mask);

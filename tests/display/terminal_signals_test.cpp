@@ -244,21 +244,24 @@ TEST(SignalTrapTest, LeavesIgnoredSignalsIgnored)
   ignore.sa_handler = SIG_IGN;
   struct sigaction before_term { };
   struct sigaction before_ttou { };
+  struct sigaction before_tstp { };
   sigaction(SIGTERM, &ignore, &before_term);
   sigaction(SIGTTOU, &ignore, &before_ttou);
+  sigaction(SIGTSTP, &ignore, &before_tstp);
   {
     std::string error;
     auto trap = SignalTrap::install({ pty.slave, pty.slave }, *TtyState::capture(pty.slave), error);
     ASSERT_TRUE(trap) << error;
-    for (int signal : { SIGTERM, SIGTTOU, SIGUSR1, SIGALRM, SIGTTIN, SIGRTMIN }) {
+    for (int signal : { SIGTERM, SIGTTOU, SIGTSTP, SIGUSR1, SIGALRM, SIGTTIN, SIGRTMIN, SIGWINCH }) {
       struct sigaction now { };
       sigaction(signal, nullptr, &now);
-      bool const was_ignored = signal == SIGTERM || signal == SIGTTOU;
+      bool const was_ignored = signal == SIGTERM || signal == SIGTTOU || signal == SIGTSTP;
       EXPECT_EQ(now.sa_handler == SIG_IGN, was_ignored) << "signal " << signal;
     }
   }
   sigaction(SIGTERM, &before_term, nullptr);
   sigaction(SIGTTOU, &before_ttou, nullptr);
+  sigaction(SIGTSTP, &before_tstp, nullptr);
 }
 
 TEST(SignalTrapTest, DisarmedHandlersOnlyDie)
