@@ -24,6 +24,7 @@ using tav::testing::dialog_first_item_row;
 using tav::testing::dialog_shown;
 using tav::testing::expect_message_box;
 using tav::testing::HeadlessSession;
+using tav::testing::Icon;
 using tav::testing::text_records;
 
 // Every cell of the screen, colours included, to tell "nothing changed".
@@ -227,7 +228,8 @@ TEST(Commands, ExitCancelledChangesNothing)
       route.exit(screen);
       TAV_CHECK_SCREEN(screen, {
         ++checks;
-        auto const box = expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel);
+        auto const box
+            = expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel, Icon::Question);
         expect_rows_unchanged(s, before, box);
       });
       for (Key k : c.keys)
@@ -259,7 +261,7 @@ TEST(Commands, ExitConfirmedEndsTheProgram)
       bool box_seen = false;
       TAV_CHECK_SCREEN(screen, {
         box_seen = true;
-        expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel);
+        expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel, Icon::Question);
       });
       screen.key(Key::Enter);
       // Steps that a program still running would come to.

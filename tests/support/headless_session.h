@@ -24,6 +24,9 @@ class HeadlessSession {
   HeadlessSession& operator=(HeadlessSession const&) = delete;
 
   display::HeadlessScreen& screen() { return *m_screen; }
+  // The session's cell device: the window system owns it from start() until
+  // it ends.
+  display::CellDevice& cell_device() { return *m_device; }
 
   // The working directory holds "items.txt" with exactly these bytes.
   void write_items(std::string_view bytes);
@@ -41,6 +44,7 @@ class HeadlessSession {
 
   private:
   std::shared_ptr<display::HeadlessScreen> m_screen;
+  display::CellDevice* m_device { nullptr };
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
 };
