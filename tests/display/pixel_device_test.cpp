@@ -89,9 +89,19 @@ TEST(PixelDevice, MainWindowBarsComeFromTheMetrics)
     EXPECT_EQ(f->bytes, "F");
     EXPECT_EQ(f->at.x, space);
     EXPECT_EQ(s.title(), "Tavrine");
+    s.clear_logs();
+  });
+  // A smaller host window: the maximised frame follows the desktop.
+  bool resized = false;
+  p.screen->resize({ 640, 480 }).check([&](PixelScreen& s) {
+    resized = true;
+    auto const restore = parts_of(s, Part::RestoreButton);
+    ASSERT_FALSE(restore.empty());
+    EXPECT_EQ(restore.back(), (Rect { 640 - p.m.title_button_width, 480 - p.m.title_bar_height, 640, 480 }));
   });
   EXPECT_EQ(p.run(), 0);
   EXPECT_TRUE(checked);
+  EXPECT_TRUE(resized);
 }
 
 TEST(PixelDevice, PullDownMenuIsSizedByItsTextsAndTheItemHeight)
@@ -183,9 +193,21 @@ TEST(PixelDevice, HeadlinesDialogIsLaidOutInDialogUnitsAndItemHeights)
     EXPECT_EQ(s.at(first->at.x + courier_advance / 2, mid), first->colors.fg) << "the first glyph's ink";
     EXPECT_EQ(s.at(bar_left + m.scroll_bar_width / 2, mid), Color::Black) << "three items need no scroll bar";
   });
+  // Moving the selection repaints and shows only the two items it moves
+  // between: two item heights of the text column, not whole rows of cells.
+  bool moved = false;
+  p.screen->key(Key::Down).key(Key::Down).check([&](PixelScreen& s) {
+    moved = true;
+    Rect const shown = s.last_presented();
+    EXPECT_EQ(shown.height(), 2 * (courier_height + 2));
+    auto const* second = s.find_text(std::string(75, 'W'));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(shown.bottom, second->at.y - 1) << "the second item's box, its text centred in it";
+  });
   p.screen->key(Key::Escape);
   EXPECT_EQ(p.run(), 0);
   EXPECT_TRUE(checked);
+  EXPECT_TRUE(moved);
 }
 
 TEST(PixelDevice, MessageBoxesAreCentredAndSizedByTheirTexts)
