@@ -11,10 +11,19 @@
 
 #define RECORD_LENGTH 77
 
+/* Whether the file is the null device, which reads as empty at once. */
+static int IsNullDevice(const struct stat* pst)
+{
+  struct stat stNull;
+
+  return S_ISCHR(pst->st_mode) && stat("/dev/null", &stNull) == 0 && S_ISCHR(stNull.st_mode)
+      && pst->st_rdev == stNull.st_rdev;
+}
+
 /* Opens the headline file for reading in binary mode. Only a regular file
-   (or a link to one) counts: a directory, a FIFO or a device would never
-   reach an end, or would block the open, so they cannot be opened. The open
-   itself never blocks. */
+   (or a link to one) counts, and the null device, which ends at once: a
+   directory, a FIFO or any other device might never reach an end, or would
+   block the open, so they cannot be opened. The open itself never blocks. */
 static FILE* OpenHeadlineFile(const char* pszName)
 {
   struct stat st;
@@ -23,7 +32,7 @@ static FILE* OpenHeadlineFile(const char* pszName)
 
   if (fd < 0)
     return NULL;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || IsNullDevice(&st))) {
     close(fd);
     return NULL;
   }

@@ -2,6 +2,9 @@
 // are kept on.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/display/rect.h"
 
 namespace tav::core {
@@ -14,21 +17,22 @@ using display::Rect;
 using display::Size;
 using display::unite;
 
-// Snaps a rectangle outward to whole steps of the grid.
-inline Rect snap_to_grid(Rect const& r, Size grid)
-{
-  return { floor_div(r.left, grid.width) * grid.width, floor_div(r.bottom, grid.height) * grid.height,
-    ceil_div(r.right, grid.width) * grid.width, ceil_div(r.top, grid.height) * grid.height };
-}
-
-// Rounds down, and up, to a whole step of the grid.
+// Rounds down, and up, to a whole step of the grid. Worked out in 64 bits:
+// at the ends of the coordinate range the step beyond is clamped to it.
 inline LONG snap_down(LONG v, LONG step)
 {
-  return floor_div(v, step) * step;
+  return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { floor_div(v, step) } * step, INT32_MIN, INT32_MAX));
 }
 inline LONG snap_up(LONG v, LONG step)
 {
-  return ceil_div(v, step) * step;
+  return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { ceil_div(v, step) } * step, INT32_MIN, INT32_MAX));
+}
+
+// Snaps a rectangle outward to whole steps of the grid.
+inline Rect snap_to_grid(Rect const& r, Size grid)
+{
+  return { snap_down(r.left, grid.width), snap_down(r.bottom, grid.height), snap_up(r.right, grid.width),
+    snap_up(r.top, grid.height) };
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
+#include "platform/core/top_anchor.h"
 #include "platform/core/window_manager.h"
 
 namespace tav::core {
@@ -124,12 +125,22 @@ void resize_desktop()
   auto* sys = system();
   display::Size const size = sys->device->desktop_size();
   auto& desktop = sys->windows.desktop();
+  LONG const old_height = desktop.rect.height();
   desktop.rect = { 0, 0, size.width, size.height };
   desktop.invalid = {};
   invalidate_all(HWND_DESKTOP);
   auto const tops = desktop.children;
+  for (HWND top : tops) {
+    auto* window = find_window(top);
+    if (!window)
+      continue;
+    Rect const wanted = moved_with_top(window->placed, old_height, desktop.rect.height());
+    place_window(top, kept_visible(wanted, desktop.rect));
+    if (auto* still = find_window(top))
+      still->placed = wanted;
+  }
   for (HWND top : tops)
-    send_message(top, WM_DESKTOPSIZED, MPVOID, MPVOID);
+    send_message(top, WM_DESKTOPSIZED, MPFROMLONG(old_height), MPVOID);
 }
 
 void route_input(display::TimedDeviceEvent const& event)

@@ -23,12 +23,20 @@ Modal* find_modal(HWND window)
 
 }
 
-ULONG run_modal(HWND window, Modality modality, ULONG error_result)
+bool begin_modal(HWND window, Modality modality, ULONG error_result)
 {
   auto* sys = system();
-  if (!sys || !find_window(window))
-    return error_result;
+  if (!sys || !find_window(window) || find_modal(window))
+    return false;
   sys->modals.push_back({ window, modality == Modality::Application, false, error_result });
+  return true;
+}
+
+ULONG run_modal(HWND window, Modality modality, ULONG error_result)
+{
+  if (!system() || !find_window(window))
+    return error_result;
+  begin_modal(window, modality, error_result);
   for (;;) {
     auto* m = find_modal(window);
     if (!m || m->done || !find_window(window))
@@ -40,16 +48,8 @@ ULONG run_modal(HWND window, Modality modality, ULONG error_result)
     }
     dispatch_message(msg);
   }
-  sys = system();
-  if (!sys)
-    return error_result;
-  ULONG result = error_result;
-  auto it = std::find_if(sys->modals.begin(), sys->modals.end(), [&](Modal const& m) { return m.window == window; });
-  if (it != sys->modals.end()) {
-    if (it->done)
-      result = it->result;
-    sys->modals.erase(it);
-  }
+  ULONG const result = modal_result(window).value_or(error_result);
+  forget_modal(window);
   return result;
 }
 
@@ -58,9 +58,36 @@ bool end_modal(HWND window, ULONG result)
   auto* m = find_modal(window);
   if (!m)
     return false;
-  m->done = true;
-  m->result = result;
+  if (!m->done) {
+    m->done = true;
+    m->result = result;
+  }
   return true;
+}
+
+std::optional<ULONG> modal_result(HWND window)
+{
+  auto* m = find_modal(window);
+  if (!m || !m->done)
+    return std::nullopt;
+  return m->result;
+}
+
+std::optional<Modality> modality_of(HWND window)
+{
+  auto* m = find_modal(window);
+  if (!m)
+    return std::nullopt;
+  return m->application_modal ? Modality::Application : Modality::Owner;
+}
+
+void forget_modal(HWND window)
+{
+  auto* sys = system();
+  if (!sys)
+    return;
+  auto& all = sys->modals;
+  all.erase(std::remove_if(all.begin(), all.end(), [&](Modal const& m) { return m.window == window; }), all.end());
 }
 
 }

@@ -1,9 +1,12 @@
-// The nested message loop of a modal window. Dismissing records the result
-// and leaves that loop; WM_QUIT taken inside it ends the loop and is posted
-// again, so that every enclosing loop ends too.
+// The nested message loop of a modal window. Ending records the result and
+// leaves that loop; WM_QUIT taken inside it ends the loop and is posted
+// again, so that every enclosing loop ends too. A window can be made modal
+// before its loop runs, so that it can be ended while it is still being set
+// up (a dialog dismissed while it handles WM_INITDLG).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/api/tavwin.h"
 
@@ -11,11 +14,27 @@ namespace tav::core {
 
 enum class Modality : std::uint8_t { Owner, Application };
 
-// Runs until end_modal is called for the window, the window is destroyed or
-// WM_QUIT arrives. Returns the result given to end_modal, else error_result.
+// Makes the window modal without running its loop yet. False when it
+// already is, or is no window.
+bool begin_modal(HWND window, Modality modality, ULONG error_result);
+
+// Runs the window's loop (beginning it first if need be) until end_modal
+// is called for it, it is destroyed or WM_QUIT arrives, and then forgets
+// it. Returns the result given to end_modal, else error_result.
 ULONG run_modal(HWND window, Modality modality, ULONG error_result);
 
-// False when the window runs no modal loop.
+// Records the result and ends the loop; the first call wins. False when
+// the window is not modal.
 bool end_modal(HWND window, ULONG result);
+
+// The result given to end_modal for a modal window, none when it has not
+// been ended or is not modal.
+std::optional<ULONG> modal_result(HWND window);
+
+// How the window is modal, none when it is not.
+std::optional<Modality> modality_of(HWND window);
+
+// Forgets a modal window whose loop will not run.
+void forget_modal(HWND window);
 
 }

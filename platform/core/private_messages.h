@@ -6,7 +6,7 @@
 
 namespace tav::core {
 
-inline constexpr ULONG WM_DESKTOPSIZED = 0x0F01; // the desktop changed size
+inline constexpr ULONG WM_DESKTOPSIZED = 0x0F01; // the desktop changed size; mp1 its old height
 inline constexpr ULONG WM_MENUEND = 0x0F02; // a menu closed; mp1 the command chosen or 0
 inline constexpr ULONG WM_DISMISS = 0x0F03; // a modal window ends; mp1 its result
 inline constexpr ULONG WM_MINMAXFRAME = 0x0F04; // a frame is to be maximised, minimised or restored; mp1 the SWP_ flag

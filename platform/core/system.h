@@ -66,6 +66,13 @@ struct LayerState {
 LayerState* find_layer_state(std::type_info const& type);
 LayerState& add_layer_state(std::type_info const& type, std::unique_ptr<LayerState> state);
 
+// The layer's state if it has made it, else null; makes nothing.
+template <typename T> T* existing_layer_state()
+{
+  return system() ? static_cast<T*>(find_layer_state(typeid(T))) : nullptr;
+}
+
+// The layer's state, made on first use while the system runs.
 template <typename T> T* layer_state()
 {
   if (!system())

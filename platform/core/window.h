@@ -35,6 +35,9 @@ struct Window {
   HWND parent { NULLHANDLE };
   HWND owner { NULLHANDLE };
   Rect rect; // in the parent's coordinates
+  // Where the window was last put, which rect may differ from only while a
+  // smaller desktop keeps the window inside it (see top_anchor.h).
+  Rect placed;
   std::vector<HWND> children; // bottom of the z-order first
   std::string text;
   std::string font; // the PP_FONTNAMESIZE presentation parameter, if set

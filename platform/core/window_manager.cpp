@@ -44,6 +44,7 @@ HWND create_window(CreateParams const& params)
   window->parent = parent->handle;
   window->owner = params.owner;
   window->rect = params.rect;
+  window->placed = params.rect;
   window->text = params.text ? params.text : "";
   HWND const handle = window->handle;
 
@@ -252,6 +253,7 @@ void place_window(HWND handle, Rect rect)
   auto* window = find_window(handle);
   if (!window || handle == HWND_DESKTOP)
     return;
+  window->placed = rect;
   Rect const old = window->rect;
   if (old == rect)
     return;

@@ -20,35 +20,6 @@ namespace {
 constexpr ULONG did_cancel = 2;
 constexpr ULONG did_error = 0xFFFF;
 
-// Dialogs that are being created or run, innermost last. A dialog can be
-// dismissed while it handles WM_INITDLG, before its loop runs. The system
-// owns the list, so it ends with WinTerminate.
-struct Run {
-  HWND dialog { NULLHANDLE };
-  bool dismissed { false };
-  ULONG result { 0 };
-};
-struct Runs : core::LayerState {
-  std::vector<Run> runs;
-};
-
-std::vector<Run>* runs()
-{
-  auto* r = core::layer_state<Runs>();
-  return r ? &r->runs : nullptr;
-}
-
-Run* find_run(HWND dialog)
-{
-  auto* all = runs();
-  if (!all)
-    return nullptr;
-  for (auto& run : *all)
-    if (run.dialog == dialog)
-      return &run;
-  return nullptr;
-}
-
 HWND first_tab_stop(HWND dialog)
 {
   auto* window = core::find_window(dialog);
@@ -144,22 +115,19 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     return did_error;
 
   HWND const previous_focus = core::focus();
-  runs()->push_back({});
   HWND const dialog = create_dialog(parent, hwndOwner, pfnDlgProc, *t);
-  if (!dialog) {
-    if (auto* all = runs())
-      all->pop_back();
+  if (!dialog)
     return did_error;
-  }
-  runs()->back().dialog = dialog;
+  // Modal from here on, so that WinDismissDlg works while the dialog
+  // handles WM_INITDLG, before its loop runs.
+  core::begin_modal(dialog, core::Modality::Owner, did_error);
 
   HWND const focus = t->focus_item != dialog::template_none ? core::child_by_id(dialog, t->items[t->focus_item].id)
                                                             : first_tab_stop(dialog);
   MRESULT const set_own_focus = core::send_message(dialog, WM_INITDLG, MPFROMLONG(focus), pCreateParams);
 
   ULONG result = did_error;
-  Run* run = find_run(dialog);
-  if (run && !run->dismissed && core::find_window(dialog)) {
+  if (!core::modal_result(dialog) && core::find_window(dialog)) {
     if (!set_own_focus)
       core::set_focus(focus ? focus : dialog);
     core::show_window(dialog, true);
@@ -170,14 +138,10 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     result = core::run_modal(dialog, core::Modality::Owner, did_error);
     if (owner_was_enabled)
       core::enable_window(hwndOwner, true);
-    run = find_run(dialog);
-    if (run && run->dismissed)
-      result = run->result;
-  } else if (run) {
-    result = run->result;
+  } else {
+    result = core::modal_result(dialog).value_or(did_error);
+    core::forget_modal(dialog);
   }
-  if (auto* all = runs())
-    all->erase(std::remove_if(all->begin(), all->end(), [&](Run const& r) { return r.dialog == dialog; }), all->end());
   core::destroy_window(dialog);
   if (core::system() && core::find_window(previous_focus))
     core::set_focus(previous_focus);
@@ -186,11 +150,13 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
 {
-  Run* run = find_run(hwndDlg);
-  if (!run || run->dismissed)
-    return run ? TRUE : FALSE;
-  run->dismissed = true;
-  run->result = usResult;
+  // Only a dialog that WinDlgBox runs is dismissed, and only the first
+  // time. Those are the owner-modal windows; a message box is
+  // application-modal and ended by its own buttons.
+  if (core::modality_of(hwndDlg) != core::Modality::Owner)
+    return FALSE;
+  if (core::modal_result(hwndDlg))
+    return TRUE;
   core::end_modal(hwndDlg, usResult);
   core::show_window(hwndDlg, false);
   return TRUE;

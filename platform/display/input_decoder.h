@@ -25,8 +25,12 @@ struct InputDecoderProbe;
 
 class InputDecoder {
   public:
-  // How long a lone Escape waits for the rest of a sequence.
-  static constexpr Millis escape_timeout = 50;
+  // How long a lone Escape waits for the rest of a sequence. Over a link
+  // whose delay jitters by up to 100 ms, a key sequence sent in two packets
+  // arrives with its pieces up to 100 ms apart; waiting 90 ms reads all but
+  // about 0.6% of such sequences right (50 ms misread 13%), while a lone
+  // Escape still acts within 100 ms (bench/escape_jitter.cpp measures it).
+  static constexpr Millis escape_timeout = 90;
 
   explicit InputDecoder(KeyTable table);
 

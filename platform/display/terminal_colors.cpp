@@ -25,6 +25,12 @@ int brightness(Color color)
   return 2;
 }
 
+// Neither black, white nor a grey.
+bool chromatic(Color color)
+{
+  return color != Color::Black && color != Color::LightGray && color != Color::DarkGray && color != Color::White;
+}
+
 }
 
 ColorDepth color_depth_for(int colors)
@@ -48,7 +54,8 @@ TerminalLook terminal_look(Color fg, Color bg, ColorDepth depth)
   case ColorDepth::Mono:
     break;
   }
-  return { 7, 0, f >= 9, brightness(bg) > brightness(fg) };
+  bool const reverse = bg != Color::Black && (chromatic(bg) || brightness(bg) > brightness(fg));
+  return { 7, 0, f >= 9, reverse, chromatic(fg) };
 }
 
 ColorPairs::ColorPairs(int capacity, CellSize size, int zero_fg, int zero_bg)

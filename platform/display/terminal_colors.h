@@ -19,13 +19,17 @@ ColorDepth color_depth_for(int colors);
 
 // A cell's colours as the terminal shows them: colour numbers in the
 // terminal's order (the order Color shares), and the attributes that stand in
-// for what the terminal lacks: bold for the bright foregrounds on 8 colours,
-// bold and reverse video on a terminal without colours.
+// for what the terminal lacks: bold for the bright foregrounds on 8 colours;
+// on a terminal without colours (or when colour is turned off) reverse video
+// for a coloured or lighter background, bold for a bright foreground and
+// underline for a coloured one, so that highlighted text differs from the
+// text around it on a normal and on a reversed background alike.
 struct TerminalLook {
   int fg { 7 };
   int bg { 0 };
   bool bold { false };
   bool reverse { false };
+  bool underline { false };
   friend bool operator==(TerminalLook const&, TerminalLook const&) = default;
 };
 

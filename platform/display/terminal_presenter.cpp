@@ -106,19 +106,30 @@ bool TerminalPresenter::setup(std::string& error)
 
   char const* const term = std::getenv("TERM");
   m_term = term != nullptr ? term : "";
+  use_real_size();
+  errno = 0;
   SCREEN* const screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    error = "curses cannot drive the terminal type '" + m_term + "'";
+    // The type has already been found usable, so what failed is making the
+    // screens, which only memory limits.
+    int const cause = errno;
+    winsize window {};
+    ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
+    error = "curses cannot set up a screen of " + std::to_string(window.ws_col) + "x" + std::to_string(window.ws_row)
+        + " cells" + (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string());
     return false;
   }
-  m_undo.push([screen] {
+  m_undo.push([this, screen] {
     endwin();
+    if (!m_restore.clear_screen.empty())
+      emit(without_padding(m_restore.clear_screen));
     delscreen(screen);
   });
 
   cbreak();
   noecho();
   nonl();
+  flow_control_off();
   // Input is read here, not by curses, so curses must not look for typeahead:
   // it would cut screen updates short whenever a key is waiting.
   typeahead(-1);
@@ -154,6 +165,20 @@ bool TerminalPresenter::setup(std::string& error)
   return true;
 }
 
+void TerminalPresenter::flow_control_off()
+{
+  // Ctrl-S would otherwise stop all output until Ctrl-Q, and the program
+  // would look frozen; here it reaches the program as a key. The shell's
+  // settings, flow control included, come back on exit. Curses keeps these
+  // modes as the program's and sets them again after a stop.
+  termios modes {};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0)
+    return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();
+}
+
 void TerminalPresenter::read_capabilities()
 {
   m_xterm = is_xterm_like(m_term, has_flag("XT") ? TerminfoFlag::Present : TerminfoFlag::Absent,
@@ -165,12 +190,18 @@ void TerminalPresenter::read_capabilities()
   m_restore.exit_attributes = capability("sgr0");
   m_restore.normal_cursor = capability("cnorm");
   m_restore.exit_alternate_screen = capability("rmcup");
+  if (m_restore.exit_alternate_screen.empty())
+    m_restore.clear_screen = capability("clear");
   m_cursor_address = capability("cup");
 }
 
 void TerminalPresenter::setup_colors()
 {
-  if (!has_colors() || start_color() == ERR) {
+  // NO_COLOR set to anything but the empty string asks for no colour at all;
+  // the attributes of a terminal without colours carry the same meaning.
+  char const* const no_color = std::getenv("NO_COLOR");
+  bool const colour_refused = no_color != nullptr && *no_color != '\0';
+  if (colour_refused || !has_colors() || start_color() == ERR) {
     m_depth = ColorDepth::Mono;
     m_pairs = ColorPairs(0, m_size);
     return;
@@ -276,6 +307,8 @@ bool TerminalPresenter::update_size()
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0)
     return false;
   CellSize const size { window.ws_col, window.ws_row };
+  if (m_signals)
+    m_signals->set_drawn_size(size.cols, size.rows);
   if (size == m_size)
     return false;
   resizeterm(size.rows, size.cols);

@@ -49,6 +49,7 @@ class TerminalPresenter final : public Presenter {
   bool setup(std::string& error);
   void setup_colors();
   void read_capabilities();
+  void flow_control_off();
 
   void emit(std::string_view sequence);
   void push_title();
@@ -59,6 +60,8 @@ class TerminalPresenter final : public Presenter {
 
   void handle_news(std::vector<TimedEvent>& out);
   void suspend();
+  // Takes the terminal again after the shell has had it.
+  void come_back();
   void resume_modes();
   bool update_size();
   void read_input(Millis now, std::vector<TimedEvent>& out);

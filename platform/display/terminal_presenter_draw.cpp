@@ -96,7 +96,7 @@ void TerminalPresenter::present(CellSurface& surface)
   // saves a fifth of the program's start-up work on a large terminal.
   Cell const blank;
   TerminalLook const blank_look = terminal_look(blank.fg, blank.bg, m_depth);
-  bool const blank_is_plain_pair_zero = !blank_look.bold && !blank_look.reverse
+  bool const blank_is_plain_pair_zero = !blank_look.bold && !blank_look.reverse && !blank_look.underline
       && (m_depth == ColorDepth::Mono || m_pairs.pair_for(blank_look.fg, blank_look.bg) == 0);
   for (int row = 0; row < rows; ++row) {
     auto const span = surface.dirty_span(row);
@@ -123,7 +123,8 @@ void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
       init_pair(static_cast<short>(grant.pair), static_cast<short>(look.fg), static_cast<short>(look.bg));
     pair = grant.pair;
   }
-  attr_t const attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+  attr_t const attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL)
+      | (look.underline ? A_UNDERLINE : A_NORMAL);
 
   // The last cell of the screen is stored even though curses reports that the
   // cursor cannot move past it, so the results are not checked.

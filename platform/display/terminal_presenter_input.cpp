@@ -96,7 +96,17 @@ void TerminalPresenter::handle_news(std::vector<TimedEvent>& out)
 {
   SignalNews news = m_signals->take_news();
   bool repaint = false;
-  if (news.stop_requested) {
+  if (news.given_back) {
+    // A handler wrote the restore sequence and put the shell's modes back
+    // before the process stopped; curses still thinks it has the terminal.
+    m_mouse = MouseReporting::Off;
+    m_title_stack = TitleStack::Untouched;
+    endwin();
+    m_signals->set_armed(SignalTrap::Armed::No);
+    come_back();
+    news.resized = true;
+    repaint = true;
+  } else if (news.stop_requested) {
     suspend();
     // The continue that ended the stop is part of it; a resize while stopped
     // is only noticed now.
@@ -132,7 +142,11 @@ void TerminalPresenter::suspend()
   m_signals->set_armed(SignalTrap::Armed::No);
 
   m_signals->stop_process();
+  come_back();
+}
 
+void TerminalPresenter::come_back()
+{
   m_signals->set_armed(SignalTrap::Armed::Yes);
   clearok(curscr, TRUE);
   doupdate();

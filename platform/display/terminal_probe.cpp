@@ -4,9 +4,43 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace tav::display {
+
+namespace {
+
+// A terminal type names a file of the terminfo database, and no file name
+// is longer than this.
+constexpr size_t k_longest_term = 255;
+
+}
+
+std::string shown_escaped(std::string_view bytes)
+{
+  std::string out;
+  for (char c : bytes) {
+    auto const byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+  }
+  return out;
+}
+
+void use_real_size()
+{
+  // The terminal's own size, asked with an ioctl, decides; LINES and COLUMNS
+  // from the environment are not used, since curses would allocate its
+  // screens for whatever they say.
+  use_env(FALSE);
+  use_tioctl(TRUE);
+}
 
 std::string terminal_refusal()
 {
@@ -17,21 +51,25 @@ std::string terminal_refusal()
   char const* const term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     return "TERM is not set";
-  std::string const name = term;
+  std::string_view const name = term;
+  if (name.size() > k_longest_term)
+    return "TERM is " + std::to_string(name.size()) + " bytes long, longer than any terminal type name can be";
+  std::string const shown = shown_escaped(name);
 
+  use_real_size();
   // With a status to fill in, setupterm reports instead of printing and
   // exiting, which is what the initialisation of a full screen would do.
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
     if (status == -1)
       return "no terminfo database was found";
-    return "the terminal type '" + name + "' is not known to terminfo";
+    return "the terminal type '" + shown + "' is not known to terminfo";
   }
   char const* const cup = tigetstr("cup");
   bool const addressable = cup != nullptr && cup != reinterpret_cast<char const*>(-1);
   del_curterm(cur_term);
   if (!addressable)
-    return "the terminal type '" + name + "' cannot move the cursor";
+    return "the terminal type '" + shown + "' cannot move the cursor";
   return {};
 }
 

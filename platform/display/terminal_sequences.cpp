@@ -83,7 +83,7 @@ std::string restore_sequence(RestoreParts const& parts)
   if (parts.title == TitleStack::Pushed)
     out += title_pop_sequence;
   for (std::string const* part : { &parts.exit_keypad, &parts.exit_attributes, &parts.normal_cursor,
-           &parts.move_to_last_line, &parts.exit_alternate_screen })
+           &parts.move_to_last_line, &parts.exit_alternate_screen, &parts.clear_screen })
     out += without_padding(*part);
   return out;
 }

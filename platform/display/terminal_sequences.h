@@ -47,6 +47,9 @@ struct RestoreParts {
   std::string normal_cursor; // cnorm
   std::string move_to_last_line; // cup to the last row, first column
   std::string exit_alternate_screen; // rmcup
+  // clear, on a terminal without an alternate screen: what the program drew
+  // would otherwise stay above the shell's prompt.
+  std::string clear_screen;
   MouseReporting mouse { MouseReporting::Off };
   TitleStack title { TitleStack::Untouched };
 };

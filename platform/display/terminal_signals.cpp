@@ -1,6 +1,8 @@
 #include "platform/display/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +16,49 @@ namespace tav::display {
 
 namespace {
 
-constexpr int k_dying_signals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL };
 constexpr char k_resized = 'W';
 constexpr char k_stop = 'Z';
 constexpr char k_continued = 'C';
+constexpr char k_given_back = 'G';
 constexpr size_t k_restore_capacity = 1024;
+// A terminal whose output is stopped (or that nobody reads) takes no more
+// bytes; a dying handler waits this many times this long for it, then gives up.
+constexpr int k_write_waits = 5;
+constexpr int k_write_wait_ms = 40;
+
+// Whether the default action of the signal ends the process. SIGPIPE is left
+// out: the trap ignores it, so that a write to a terminal that has gone fails.
+// The two signals just below SIGRTMIN are the C library's own and are never
+// caught here.
+bool ends_process(int signal)
+{
+  switch (signal) {
+  case SIGHUP:
+  case SIGINT:
+  case SIGQUIT:
+  case SIGILL:
+  case SIGTRAP:
+  case SIGABRT:
+  case SIGBUS:
+  case SIGFPE:
+  case SIGUSR1:
+  case SIGSEGV:
+  case SIGUSR2:
+  case SIGALRM:
+  case SIGTERM:
+  case SIGSTKFLT:
+  case SIGXCPU:
+  case SIGXFSZ:
+  case SIGVTALRM:
+  case SIGPROF:
+  case SIGIO:
+  case SIGPWR:
+  case SIGSYS:
+    return true;
+  default:
+    return signal >= SIGRTMIN && signal <= SIGRTMAX;
+  }
+}
 
 // Everything a handler reads. Written only while the handlers cannot see it
 // (before they are installed, or into the buffer that is not current), so the
@@ -32,6 +72,8 @@ struct HandlerState {
   char restore[2][k_restore_capacity] {};
   std::atomic<size_t> restore_length[2] {};
   std::atomic<int> current { 0 };
+  std::atomic<int> cols { -1 };
+  std::atomic<int> rows { -1 };
 };
 
 HandlerState g_state;
@@ -41,7 +83,7 @@ struct Saved {
   int signal;
   struct sigaction action;
 };
-Saved g_saved[std::size(k_dying_signals) + 4];
+Saved g_saved[NSIG];
 size_t g_saved_count = 0;
 
 // A stack overflow leaves no stack for the SIGSEGV handler; it runs on this.
@@ -49,40 +91,103 @@ alignas(16) char g_alternate_stack[64 * 1024];
 stack_t g_saved_stack {};
 bool g_stack_replaced = false;
 
-void write_all(int fd, char const* bytes, size_t length) noexcept
+// Writes without ever blocking for long: on a terminal that takes nothing
+// the handler would otherwise never get to end the process.
+void write_bounded(int fd, char const* bytes, size_t length) noexcept
 {
+  int const flags = fcntl(fd, F_GETFL);
+  if (flags >= 0)
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int waits = 0;
   while (length > 0) {
     ssize_t const n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
-      return;
-    bytes += n;
-    length -= static_cast<size_t>(n);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits++ < k_write_waits) {
+      pollfd writable { fd, POLLOUT, 0 };
+      poll(&writable, 1, k_write_wait_ms);
+      continue;
+    }
+    break;
   }
+  if (flags >= 0)
+    fcntl(fd, F_SETFL, flags);
 }
 
-extern "C" void on_news(int signal)
+void give_terminal_back() noexcept
 {
-  int const saved_errno = errno;
-  char const byte = signal == SIGWINCH ? k_resized : signal == SIGTSTP ? k_stop : k_continued;
+  int const current = g_state.current.load();
+  write_bounded(g_state.output_fd, g_state.restore[current], g_state.restore_length[current].load());
+  g_state.shell_state.restore(g_state.input_fd);
+}
+
+void write_news(char byte) noexcept
+{
   int const fd = g_state.wake_write.load();
   if (fd >= 0) {
     // Only a pipe already full of unread news refuses the byte.
     ssize_t const written = ::write(fd, &byte, 1);
     static_cast<void>(written);
   }
+}
+
+extern "C" void on_news(int signal)
+{
+  int const saved_errno = errno;
+  if (signal == SIGWINCH) {
+    // The kernel signals every change of size, but a signal sent by hand, or
+    // one coming after the size has changed and changed back, leaves the
+    // screen as it was: only a size other than the one drawn is news.
+    winsize window {};
+    bool const same = ioctl(g_state.output_fd, TIOCGWINSZ, &window) == 0 && window.ws_col == g_state.cols.load()
+        && window.ws_row == g_state.rows.load();
+    if (!same)
+      write_news(k_resized);
+  } else {
+    write_news(signal == SIGTSTP ? k_stop : k_continued);
+  }
+  errno = saved_errno;
+}
+
+// SIGTTIN and SIGTTOU stop a process that reads or sets the terminal from the
+// background; the terminal is given back first, as for Ctrl-Z, and the input
+// loop takes it again once the process is continued.
+extern "C" void on_terminal_stop(int signal)
+{
+  int const saved_errno = errno;
+  bool const armed = g_state.armed.load();
+  if (armed)
+    give_terminal_back();
+  struct sigaction fallback { };
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction ours { };
+  sigaction(signal, &fallback, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigset_t previous;
+  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  // Stops here, unless the process group is orphaned, where the kernel drops
+  // a default stop.
+  raise(signal);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(signal, &ours, nullptr);
+  if (armed)
+    write_news(k_given_back);
   errno = saved_errno;
 }
 
 extern "C" void on_dying(int signal)
 {
   int const saved_errno = errno;
-  if (g_state.armed.load()) {
-    int const current = g_state.current.load();
-    write_all(g_state.output_fd, g_state.restore[current], g_state.restore_length[current].load());
-    g_state.shell_state.restore(g_state.input_fd);
-  }
+  if (g_state.armed.load())
+    give_terminal_back();
   struct sigaction fallback { };
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -91,6 +196,13 @@ extern "C" void on_dying(int signal)
   // action, so the process ends by the signal it got (and a fault re-faults).
   raise(signal);
   errno = saved_errno;
+}
+
+// A signal that was ignored when the program started stays ignored.
+bool ignored(int signal)
+{
+  struct sigaction current { };
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void handle(int signal, void (*handler)(int), int flags, sigset_t const& mask)
@@ -119,7 +231,10 @@ std::optional<TtyState> TtyState::capture(int fd)
 
 void TtyState::restore(int fd) const noexcept
 {
-  tcsetattr(fd, TCSADRAIN, &modes);
+  // At once: waiting for the output to drain could wait for ever on a
+  // terminal whose output is stopped. The bytes already written have been
+  // through the output processing of the modes they were written under.
+  tcsetattr(fd, TCSANOW, &modes);
   fcntl(fd, F_SETFL, flags);
 }
 
@@ -151,6 +266,8 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
   g_state.armed = false;
   g_state.restore_length[0] = 0;
   g_state.restore_length[1] = 0;
+  g_state.cols = -1;
+  g_state.rows = -1;
   g_state.wake_write = fds[1];
 
   stack_t stack {};
@@ -158,24 +275,34 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
   stack.ss_size = sizeof g_alternate_stack;
   g_stack_replaced = sigaltstack(&stack, &g_saved_stack) == 0;
 
-  // A dying handler must not be interrupted by another, nor stopped by
-  // SIGTTOU when it restores the modes from the background.
+  // A handler that gives the terminal back must not be interrupted by
+  // another, nor stopped by SIGTTOU when it restores the modes from the
+  // background.
   sigset_t dying_mask;
   sigemptyset(&dying_mask);
-  for (int signal : k_dying_signals)
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (ends_process(signal))
+      sigaddset(&dying_mask, signal);
+  }
+  for (int signal : { SIGTTOU, SIGTTIN, SIGWINCH, SIGTSTP, SIGCONT })
     sigaddset(&dying_mask, signal);
-  sigaddset(&dying_mask, SIGTTOU);
-  sigaddset(&dying_mask, SIGWINCH);
-  sigaddset(&dying_mask, SIGTSTP);
-  sigaddset(&dying_mask, SIGCONT);
   sigset_t no_mask;
   sigemptyset(&no_mask);
 
   g_saved_count = 0;
-  for (int signal : k_dying_signals)
-    handle(signal, on_dying, SA_ONSTACK, dying_mask);
-  for (int signal : { SIGWINCH, SIGTSTP, SIGCONT })
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (ends_process(signal) && !ignored(signal))
+      handle(signal, on_dying, SA_ONSTACK, dying_mask);
+  }
+  for (int signal : { SIGWINCH, SIGCONT })
     handle(signal, on_news, SA_RESTART, no_mask);
+  // Ctrl-Z does nothing where the one who started the program ignored it.
+  if (!ignored(SIGTSTP))
+    handle(SIGTSTP, on_news, SA_RESTART, no_mask);
+  for (int signal : { SIGTTIN, SIGTTOU }) {
+    if (!ignored(signal))
+      handle(signal, on_terminal_stop, SA_RESTART | SA_ONSTACK, dying_mask);
+  }
   // A write to a terminal that has gone must fail with EPIPE, not kill.
   handle(SIGPIPE, SIG_IGN, 0, no_mask);
   return trap;
@@ -212,6 +339,7 @@ SignalNews SignalTrap::take_news()
       news.resized |= bytes[i] == k_resized;
       news.stop_requested |= bytes[i] == k_stop;
       news.continued |= bytes[i] == k_continued;
+      news.given_back |= bytes[i] == k_given_back;
     }
   }
   return news;
@@ -224,6 +352,12 @@ void SignalTrap::set_restore_sequence(std::string_view sequence)
   std::memcpy(g_state.restore[spare], sequence.data(), length);
   g_state.restore_length[spare] = length;
   g_state.current = spare;
+}
+
+void SignalTrap::set_drawn_size(int cols, int rows)
+{
+  g_state.cols = cols;
+  g_state.rows = rows;
 }
 
 void SignalTrap::set_armed(Armed armed)

@@ -1,8 +1,10 @@
 // The signal handlers of a process that has the terminal in program mode.
 // Handlers never touch curses: the ones for resize, Ctrl-Z and continue only
-// write a byte to a pipe that the input loop polls; the ones for the signals
-// that end the process give the terminal back with async-signal-safe calls
-// and then die by the same signal.
+// write a byte to a pipe that the input loop polls; the ones for every signal
+// whose default action ends the process give the terminal back with
+// async-signal-safe calls and then die by the same signal, and the ones for
+// SIGTTIN and SIGTTOU give it back and stop. A signal ignored when the trap
+// is installed stays ignored.
 #pragma once
 
 #include <termios.h>
@@ -29,6 +31,9 @@ struct SignalNews {
   bool resized { false };
   bool stop_requested { false };
   bool continued { false };
+  // A handler gave the terminal back before the process stopped (SIGTTIN,
+  // SIGTTOU); the process has been continued since.
+  bool given_back { false };
 };
 
 class SignalTrap {
@@ -53,6 +58,10 @@ class SignalTrap {
   // half-written sequence: the new one goes to the spare buffer first. Longer
   // sequences are cut to the buffer's size.
   void set_restore_sequence(std::string_view sequence);
+
+  // The size of the screen as drawn: a SIGWINCH that finds the terminal at
+  // this size is no news.
+  void set_drawn_size(int cols, int rows);
 
   // While armed, the dying handlers write the restore sequence and restore
   // the shell's TtyState; disarmed (the terminal is already the shell's, as

@@ -4,6 +4,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system.h"
+#include "platform/core/top_anchor.h"
 #include "platform/core/window_manager.h"
 #include "platform/frame/title_bar.h"
 #include "platform/gpi/fonts.h"
@@ -233,8 +234,13 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return nullptr;
   }
   case core::WM_DESKTOPSIZED:
-    if (auto* state = frame_state(hwnd))
+    if (auto* state = frame_state(hwnd)) {
+      // The place a restored frame is shown at keeps its distance from the
+      // top of the screen, as every window on the desktop does.
+      if (!state->restored.empty())
+        state->restored = core::moved_with_top(state->restored, LONGFROMMP(mp1), desktop_rect().height());
       set_frame_size(hwnd, state->size);
+    }
     return nullptr;
   case WM_COMMAND:
     if (HWND client = core::child_by_id(hwnd, FID_CLIENT))

@@ -12,4 +12,10 @@ namespace tav::gpi {
 
 display::Color color_of(LONG color);
 
+// Shows a system colour as another colour until the window system ends,
+// as a user's colour settings would (tests use it to tell which colour
+// value a drawing was given). The setting belongs to the System, so every
+// start begins with the usual colours.
+void set_system_color(LONG system_color, display::Color shown);
+
 }

@@ -322,6 +322,41 @@ TEST(InputDecoderTiming, LoneEscapeOnlyAfterTheTimeout)
   EXPECT_FALSE(decoder.deadline());
 }
 
+// A remote link with 100 ms of jitter delivers the pieces of a key sequence
+// sent in two packets up to that far apart; the Escape key itself must still
+// act within 100 ms of being typed.
+TEST(InputDecoderTiming, PiecesUpToEightyFiveMillisecondsApartAreStillOneKey)
+{
+  struct Gap {
+    std::string first;
+    std::string second;
+    Millis gap;
+    Key expected;
+  };
+  for (Gap const& g : std::vector<Gap> {
+           { "\x1b", "[B", 60, Key::Down },
+           { "\x1b", "[A", 85, Key::Up },
+           { "\x1b[", "6~", 85, Key::PageDown },
+           { "\x1bO", "P", 70, Key::F1 },
+       }) {
+    SCOPED_TRACE(visible(g.first) + " | " + visible(g.second) + " " + std::to_string(g.gap) + " ms apart");
+    InputDecoder decoder(table_of("xterm"));
+    std::vector<TimedEvent> out;
+    decoder.feed(g.first, k_start, out);
+    // The input loop wakes at the deadline when nothing came before it.
+    if (auto const due = decoder.deadline(); due && *due <= k_start + g.gap)
+      decoder.expire(*due, out);
+    decoder.feed(g.second, k_start + g.gap, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].event, InputEvent { key(g.expected) });
+  }
+  InputDecoder decoder(table_of("xterm"));
+  std::vector<TimedEvent> out;
+  decoder.feed("\x1b", k_start, out);
+  ASSERT_TRUE(decoder.deadline());
+  EXPECT_LE(*decoder.deadline() - k_start, 100);
+}
+
 TEST(InputDecoderTiming, SequenceSplitAcrossFeeds)
 {
   struct Split {

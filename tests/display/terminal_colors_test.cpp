@@ -15,7 +15,8 @@ void PrintTo(ColorPairs::Grant const& grant, std::ostream* out)
 
 void PrintTo(TerminalLook const& look, std::ostream* out)
 {
-  *out << look.fg << " on " << look.bg << (look.bold ? " bold" : "") << (look.reverse ? " reverse" : "");
+  *out << look.fg << " on " << look.bg << (look.bold ? " bold" : "") << (look.reverse ? " reverse" : "")
+       << (look.underline ? " underline" : "");
 }
 
 namespace {
@@ -53,13 +54,19 @@ TEST(TerminalColorsTest, LooksOnEachDepth)
     { Color::White, Color::LightCyan, ColorDepth::Eight, { 7, 6, true, false } },
     { Color::DarkGray, Color::Black, ColorDepth::Eight, { 0, 0, true, false } },
     { Color::Black, Color::LightGray, ColorDepth::Eight, { 0, 7, false, false } },
-    // No colours: dark on light is reverse video, bright text is bold.
-    { Color::LightGray, Color::Black, ColorDepth::Mono, { 7, 0, false, false } },
-    { Color::Black, Color::LightGray, ColorDepth::Mono, { 7, 0, false, true } },
-    { Color::Black, Color::Cyan, ColorDepth::Mono, { 7, 0, false, true } },
-    { Color::White, Color::Blue, ColorDepth::Mono, { 7, 0, true, false } },
-    { Color::Yellow, Color::Black, ColorDepth::Mono, { 7, 0, true, false } },
-    { Color::Blue, Color::White, ColorDepth::Mono, { 7, 0, false, true } },
+    // No colours: a coloured or lighter background is reverse video, bright
+    // text is bold and coloured text underlined.
+    { Color::LightGray, Color::Black, ColorDepth::Mono, { 7, 0, false, false, false } },
+    { Color::DarkGray, Color::Black, ColorDepth::Mono, { 7, 0, false, false, false } },
+    { Color::Black, Color::LightGray, ColorDepth::Mono, { 7, 0, false, true, false } },
+    { Color::Black, Color::Cyan, ColorDepth::Mono, { 7, 0, false, true, false } },
+    { Color::Blue, Color::White, ColorDepth::Mono, { 7, 0, false, true, true } },
+    { Color::Red, Color::LightGray, ColorDepth::Mono, { 7, 0, false, true, true } },
+    // The list's rows: the selection (white on blue) is reversed, and the
+    // keyword (yellow) is underlined on the normal and the selected row.
+    { Color::White, Color::Blue, ColorDepth::Mono, { 7, 0, true, true, false } },
+    { Color::Yellow, Color::Blue, ColorDepth::Mono, { 7, 0, true, true, true } },
+    { Color::Yellow, Color::Black, ColorDepth::Mono, { 7, 0, true, false, true } },
   };
   for (auto const& c : cases) {
     auto const look = terminal_look(c.fg, c.bg, c.depth);

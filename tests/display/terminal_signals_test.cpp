@@ -201,6 +201,69 @@ INSTANTIATE_TEST_SUITE_P(EverySignal, DyingSignalTest,
       return name;
     });
 
+// Output stopped by Ctrl-S (or a terminal that reads nothing) takes no
+// bytes; the handler must give up on the restore sequence and still die.
+TEST(SignalTrapTest, DiesEvenWhenTheTerminalTakesNoOutput)
+{
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios modes {};
+  ASSERT_EQ(tcgetattr(pty.slave, &modes), 0);
+  modes.c_iflag |= IXON;
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &modes), 0);
+  char const stop = '\x13';
+  ASSERT_EQ(write(pty.master, &stop, 1), 1);
+  std::fflush(nullptr);
+  pid_t const child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    no_core_files();
+    std::string error;
+    auto trap = SignalTrap::install({ pty.slave, pty.slave }, *TtyState::capture(pty.slave), error);
+    if (!trap)
+      _exit(2);
+    trap->set_restore_sequence(std::string(1000, 'r'));
+    trap->set_armed(SignalTrap::Armed::Yes);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  auto const status = wait_child(child);
+  ASSERT_TRUE(status) << "the dying process hung on the stopped terminal";
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+  EXPECT_FALSE(fcntl(pty.slave, F_GETFL) & O_NONBLOCK);
+}
+
+// A signal ignored when the trap is installed stays ignored; the others are
+// caught.
+TEST(SignalTrapTest, LeavesIgnoredSignalsIgnored)
+{
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  struct sigaction ignore { };
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before_term { };
+  struct sigaction before_ttou { };
+  struct sigaction before_tstp { };
+  sigaction(SIGTERM, &ignore, &before_term);
+  sigaction(SIGTTOU, &ignore, &before_ttou);
+  sigaction(SIGTSTP, &ignore, &before_tstp);
+  {
+    std::string error;
+    auto trap = SignalTrap::install({ pty.slave, pty.slave }, *TtyState::capture(pty.slave), error);
+    ASSERT_TRUE(trap) << error;
+    for (int signal : { SIGTERM, SIGTTOU, SIGTSTP, SIGUSR1, SIGALRM, SIGTTIN, SIGRTMIN, SIGWINCH }) {
+      struct sigaction now { };
+      sigaction(signal, nullptr, &now);
+      bool const was_ignored = signal == SIGTERM || signal == SIGTTOU || signal == SIGTSTP;
+      EXPECT_EQ(now.sa_handler == SIG_IGN, was_ignored) << "signal " << signal;
+    }
+  }
+  sigaction(SIGTERM, &before_term, nullptr);
+  sigaction(SIGTTOU, &before_ttou, nullptr);
+  sigaction(SIGTSTP, &before_tstp, nullptr);
+}
+
 TEST(SignalTrapTest, DisarmedHandlersOnlyDie)
 {
   Pty pty;

@@ -60,9 +60,19 @@ struct SignalCase {
   Delivery delivery;
 };
 
+std::string signal_name(int sig)
+{
+  if (sig == SIGRTMAX)
+    return "RTMAX";
+  if (sig >= SIGRTMIN)
+    return "RTMIN" + (sig > SIGRTMIN ? "Plus" + std::to_string(sig - SIGRTMIN) : std::string());
+  const char* const name = sigabbrev_np(sig);
+  return name ? name : std::to_string(sig);
+}
+
 void PrintTo(const SignalCase& c, std::ostream* out)
 {
-  *out << "SIG" << sigabbrev_np(c.signal) << (c.delivery == Delivery::Keyboard ? " by key" : "") << " with "
+  *out << "SIG" << signal_name(c.signal) << (c.delivery == Delivery::Keyboard ? " by key" : "") << " with "
        << state_name(c.state);
 }
 
@@ -95,12 +105,16 @@ std::vector<SignalCase> signal_cases()
     out.push_back({ SIGINT, state, Delivery::Keyboard });
     out.push_back({ SIGQUIT, state, Delivery::Keyboard });
   }
+  // Every other signal whose default action ends the process.
+  for (int sig : { SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, SIGIO, SIGPWR,
+           SIGSTKFLT, SIGBUS, SIGFPE, SIGILL, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX })
+    out.push_back({ sig, State::Dialog, Delivery::Kill });
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DyingBySignal, ::testing::ValuesIn(signal_cases()), [](const auto& info) {
-  return std::string(sigabbrev_np(info.param.signal)) + (info.param.delivery == Delivery::Keyboard ? "ByKey" : "")
-      + "With" + state_name(info.param.state);
+  return signal_name(info.param.signal) + (info.param.delivery == Delivery::Keyboard ? "ByKey" : "") + "With"
+      + state_name(info.param.state);
 });
 
 class HangingUp : public ::testing::TestWithParam<State> { };
@@ -279,6 +293,10 @@ TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
   EXPECT_TRUE(said.ends_with("\n")) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  // What the environment holds is shown, never sent to the terminal as it is.
+  EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char ch) {
+    return ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F);
+  })) << printable(said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, Refusing,
@@ -287,6 +305,10 @@ INSTANTIATE_TEST_SUITE_P(Environments, Refusing,
         RefusalCase {
             "TermUnknown", [](Options& o) { o.set_env("TERM", "no-such-terminal-42"); }, "no-such-terminal-42" },
         RefusalCase { "TermDumb", [](Options& o) { o.set_env("TERM", "dumb"); }, "dumb" },
+        RefusalCase { "TermWithEscapes", [](Options& o) { o.set_env("TERM", "x\x1b]2;owned\x07\x1b[2J\x9b\\y"); },
+            "'x\\x1b]2;owned\\x07\\x1b[2J\\x9b\\x5cy'" },
+        RefusalCase {
+            "TermVeryLong", [](Options& o) { o.set_env("TERM", std::string(5000, 'v')); }, "5000 bytes long" },
         RefusalCase { "StdinDevNull", [](Options& o) { o.stdin_source = StdinSource::DevNull; }, "standard input" }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -329,6 +329,8 @@ char32_t shown_char(const CellInfo& cell)
     faults << " no signal keys;";
   if (!(settings->c_iflag & ICRNL))
     faults << " CR not mapped to NL;";
+  if (!(settings->c_iflag & IXON))
+    faults << " no output flow control (Ctrl-S, Ctrl-Q);";
   if (!(settings->c_oflag & OPOST) || !(settings->c_oflag & ONLCR))
     faults << " no output processing;";
   if (faults.str().empty())

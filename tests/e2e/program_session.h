@@ -89,7 +89,8 @@ enum class Selection { Normal, Selected };
 // cursor, no mouse reporting, normal cursor keys and keypad.
 ::testing::AssertionResult screen_modes_restored(const PtyTerminal& term);
 // Those, and the line settings of a fresh pty: canonical input with echo and
-// signal keys, CR read as NL, NL written as CR NL.
+// signal keys, CR read as NL, NL written as CR NL, Ctrl-S and Ctrl-Q as flow
+// control.
 ::testing::AssertionResult terminal_restored(const PtyTerminal& term);
 
 class TempDir {

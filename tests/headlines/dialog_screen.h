@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/display/headless_presenter.h"
+#include "tests/platform/test_windows.h"
 
 namespace tav::testing {
 
@@ -32,12 +33,15 @@ inline int row_with(display::HeadlessScreen const& s, std::string const& text)
 }
 
 enum class Buttons { Ok, OkCancel };
+enum class Icon { None, Question };
 
 // A message box of one line of text: its top border, two rows above the
 // text, holds the caption; its buttons are two rows below the text. Returns
-// the box's first and last rows, or -1 and -1 when there is no such box.
-inline std::pair<int, int> expect_message_box(
-    display::HeadlessScreen const& s, std::string const& text, std::string const& caption, Buttons buttons)
+// the box's first and last rows, or -1 and -1 when there is no such box. The
+// question icon, "(?)", stands before the text of a box that has it, and no
+// other box shows it.
+inline std::pair<int, int> expect_message_box(display::HeadlessScreen const& s, std::string const& text,
+    std::string const& caption, Buttons buttons, Icon icon = Icon::None)
 {
   int const text_row = row_with(s, text);
   if (text_row < 2 || text_row + 3 >= s.size().rows) {
@@ -45,8 +49,10 @@ inline std::pair<int, int> expect_message_box(
     return { -1, -1 };
   }
   std::string const top = s.row_text(text_row - 2);
-  EXPECT_NE(top.find("\xC9"), std::string::npos) << "the box's top border:\n" << s.text();
+  EXPECT_NE(glyph_row(s, text_row - 2).find("╔"), std::string::npos) << "the box's dialog border:\n" << s.text();
   EXPECT_NE(top.find(" " + caption + " "), std::string::npos) << "the caption \"" << caption << "\":\n" << s.text();
+  bool const has_icon = s.row_text(text_row).find("(?) " + text) != std::string::npos;
+  EXPECT_EQ(has_icon, icon == Icon::Question) << "the question icon:\n" << s.text();
   std::string const button_row = s.row_text(text_row + 2);
   EXPECT_NE(button_row.find("[ OK ]"), std::string::npos) << s.text();
   EXPECT_EQ(button_row.find("[ Cancel ]") != std::string::npos, buttons == Buttons::OkCancel) << s.text();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/cell.h"
+#include "platform/gpi/palette.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/list_host.h"
 #include "tests/support/headless_session.h"
@@ -173,6 +174,43 @@ TEST(DrawHeadline, PaintsEachItemThroughTheListsDrawRequest)
     EXPECT_EQ(g_draws[0].state_after, 0);
     EXPECT_EQ(g_draws[0].state_old_after, 0);
     EXPECT_EQ(g_draws[0].result, MRFROMLONG(TRUE));
+  }
+}
+
+// The exact colour values matter, not only the colours they show today: the
+// selection and the keyword take the system's highlight colours (-33, -32,
+// -10), a normal row the table's neutral and background (7, 0), which no
+// system colour can change.
+TEST(DrawHeadline, PaintsWithTheSystemHighlightAndTheTableColours)
+{
+  std::string const text = "STOCKS TO SELL";
+  for (bool const selected : { false, true }) {
+    SCOPED_TRACE(selected ? "selected" : "normal");
+    HeadlessSession session;
+    HAB const hab = session.start();
+    tav::gpi::set_system_color(SYSCLR_HILITEFOREGROUND, Color::Red);
+    tav::gpi::set_system_color(SYSCLR_HILITEBACKGROUND, Color::Green);
+    tav::gpi::set_system_color(SYSCLR_HELPHILITE, Color::Magenta);
+    tav::gpi::set_system_color(SYSCLR_WINDOWTEXT, Color::Brown);
+    tav::gpi::set_system_color(SYSCLR_WINDOW, Color::LightBlue);
+    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry);
+    host.insert(LIT_END, text.c_str());
+    if (selected)
+      WinSendMsg(host.list(), LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+    lCharWidth = 8;
+    bool checked = false;
+    TAV_CHECK_SCREEN(session.screen(), {
+      checked = true;
+      Color const fg = selected ? Color::Red : Color::LightGray;
+      Color const bg = selected ? Color::Green : Color::Black;
+      for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+        Cell const c = s.cell(list_col + i, list_row);
+        EXPECT_EQ(c.fg, i >= 10 ? Color::Magenta : fg) << "column " << i;
+        EXPECT_EQ(c.bg, bg) << "column " << i;
+      }
+    });
+    run_loop(hab);
+    EXPECT_TRUE(checked);
   }
 }
 

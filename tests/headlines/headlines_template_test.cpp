@@ -50,6 +50,7 @@ TEST(HeadlinesTemplate, HeaderFollowsTheLayout)
   EXPECT_EQ(u16(t, 2), 0) << "type";
   EXPECT_EQ(u16(t, 4), 850) << "code page";
   EXPECT_EQ(u16(t, 6), 14) << "offset of the first item";
+  EXPECT_EQ(u16(t, 8), 1) << "template status";
   EXPECT_EQ(u16(t, 10), 0xFFFF) << "focus item";
   EXPECT_EQ(u16(t, 12), 0) << "presentation parameters";
 }

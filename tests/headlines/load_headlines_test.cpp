@@ -112,6 +112,8 @@ std::vector<LoadCase> load_cases()
     { "FIFO with no writer",
         [](HeadlessSession& s) { ASSERT_EQ(mkfifo((s.directory() / "items.txt").c_str(), 0600), 0); }, 1, {} },
     { "symlink to /dev/zero", link_to("/dev/zero"), 1, {} },
+    { "symlink to /dev/full", link_to("/dev/full"), 1, {} },
+    { "symlink to /dev/null: an empty list", link_to("/dev/null"), 0, {} },
     { "dangling symlink", link_to("no-such-file"), 1, {} },
     { "symlink to a regular file",
         [](HeadlessSession& s) {

@@ -11,6 +11,7 @@
 #include "platform/display/cell.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
+#include "tests/platform/test_windows.h"
 #include "tests/support/headless_session.h"
 
 namespace {
@@ -23,6 +24,7 @@ using tav::testing::dialog_first_item_row;
 using tav::testing::dialog_shown;
 using tav::testing::expect_message_box;
 using tav::testing::HeadlessSession;
+using tav::testing::Icon;
 using tav::testing::text_records;
 
 // Every cell of the screen, colours included, to tell "nothing changed".
@@ -53,7 +55,8 @@ void expect_rows_unchanged(HeadlessScreen const& s, std::vector<Cell> const& bef
 void expect_menu_item(HeadlessScreen const& s, int row, std::string const& text, std::string const& key)
 {
   std::string const line = s.row_text(row);
-  EXPECT_EQ(line.substr(0, 2 + text.size()), "\xB3 " + text) << s.text();
+  EXPECT_EQ(tav::testing::glyph_row(s, row, 0, 2), "│ ") << "the menu frame:\n" << s.text();
+  EXPECT_EQ(line.substr(2, text.size()), text) << s.text();
   EXPECT_NE(line.find(key, 2 + text.size()), std::string::npos) << s.text();
 }
 
@@ -225,7 +228,8 @@ TEST(Commands, ExitCancelledChangesNothing)
       route.exit(screen);
       TAV_CHECK_SCREEN(screen, {
         ++checks;
-        auto const box = expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel);
+        auto const box
+            = expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel, Icon::Question);
         expect_rows_unchanged(s, before, box);
       });
       for (Key k : c.keys)
@@ -257,7 +261,7 @@ TEST(Commands, ExitConfirmedEndsTheProgram)
       bool box_seen = false;
       TAV_CHECK_SCREEN(screen, {
         box_seen = true;
-        expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel);
+        expect_message_box(s, "Really want to end program?", "Tavrine", Buttons::OkCancel, Icon::Question);
       });
       screen.key(Key::Enter);
       // Steps that a program still running would come to.

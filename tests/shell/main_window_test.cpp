@@ -32,7 +32,7 @@ TEST(MainWindow, StartsMaximisedWithTitleAndMenuBars)
   bool checked = false;
   session.screen().check([&](auto& s) {
     checked = true;
-    EXPECT_EQ(s.row_text(0).substr(0, 3), " \xFE ");
+    EXPECT_EQ(tav::testing::glyph_row(s, 0, 0, 3), " ■ ") << "the system-menu button";
     EXPECT_EQ(s.row_text(1).substr(0, 6), " File ");
     EXPECT_EQ(s.title(), "Tavrine");
   });

@@ -14,8 +14,10 @@ namespace tav::testing {
 HeadlessSession::HeadlessSession(display::CellSize size, display::CellFaces faces)
     : m_screen(std::make_shared<display::HeadlessScreen>(size))
 {
-  display::install_device(
-      std::make_unique<display::CellDevice>(std::make_unique<display::HeadlessPresenter>(m_screen), std::move(faces)));
+  auto device
+      = std::make_unique<display::CellDevice>(std::make_unique<display::HeadlessPresenter>(m_screen), std::move(faces));
+  m_device = device.get();
+  display::install_device(std::move(device));
   m_previous_dir = std::filesystem::current_path();
   std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-test-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
@@ -48,6 +50,11 @@ void HeadlessSession::write_items(std::string_view bytes)
 void HeadlessSession::remove_items()
 {
   std::filesystem::remove(m_dir / "items.txt");
+}
+
+void HeadlessSession::use_device(std::unique_ptr<display::Device> device)
+{
+  display::install_device(std::move(device));
 }
 
 HAB HeadlessSession::start()

@@ -24,11 +24,17 @@ class HeadlessSession {
   HeadlessSession& operator=(HeadlessSession const&) = delete;
 
   display::HeadlessScreen& screen() { return *m_screen; }
+  // The session's cell device: the window system owns it from start() until
+  // it ends.
+  display::CellDevice& cell_device() { return *m_device; }
 
   // The working directory holds "items.txt" with exactly these bytes.
   void write_items(std::string_view bytes);
   void remove_items();
   std::filesystem::path const& directory() const { return m_dir; }
+
+  // Runs the session on another device instead of the headless cell screen.
+  void use_device(std::unique_ptr<display::Device> device);
 
   // Starts the window system on the headless presenter.
   HAB start();
@@ -38,6 +44,7 @@ class HeadlessSession {
 
   private:
   std::shared_ptr<display::HeadlessScreen> m_screen;
+  display::CellDevice* m_device { nullptr };
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
 };
