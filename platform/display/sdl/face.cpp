@@ -34,7 +34,6 @@ std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   std::unique_ptr<Face> face { new Face(std::move(library), font, points) };
   face->m_metrics.em = static_cast<int>(std::lround(points * dpi / 72.0));
-  face->measure();
   return face;
 }
 
@@ -70,7 +69,16 @@ int Face::advance(char32_t ch) const
 // The ascent and descent cover the tallest and deepest glyph of every byte
 // the face draws, not only the face's declared values: accented capitals
 // reach above a monospaced face's ascent, and a line must hold them.
-void Face::measure()
+FaceMetrics const& Face::metrics() const
+{
+  if (!m_measured) {
+    measure();
+    m_measured = true;
+  }
+  return m_metrics;
+}
+
+void Face::measure() const
 {
   FaceMetrics& m = m_metrics;
   m.ascent = TTF_FontAscent(m_font);

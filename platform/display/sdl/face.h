@@ -50,7 +50,9 @@ class Face {
   Face(Face const&) = delete;
   Face& operator=(Face const&) = delete;
 
-  FaceMetrics const& metrics() const { return m_metrics; }
+  // Measured at the first call: a face that only stands in for another's
+  // missing glyphs is never measured.
+  FaceMetrics const& metrics() const;
   std::string const& family() const { return m_family; }
   std::string const& style() const { return m_style; }
   int points() const { return m_points; }
@@ -63,14 +65,15 @@ class Face {
 
   private:
   Face(std::shared_ptr<void> library, TTF_Font* font, int points);
-  void measure();
+  void measure() const;
 
   std::shared_ptr<void> m_library;
   TTF_Font* m_font;
   int m_points;
   std::string m_family;
   std::string m_style;
-  FaceMetrics m_metrics;
+  mutable FaceMetrics m_metrics;
+  mutable bool m_measured { false };
   std::unordered_map<char32_t, std::optional<GlyphMask>> m_glyphs;
 };
 

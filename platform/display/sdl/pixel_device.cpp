@@ -29,9 +29,12 @@ std::unique_ptr<PixelDevice> PixelDevice::open(std::unique_ptr<PixelScreen> scre
   // Both faces the program names are opened now, so that a machine without
   // them hears so at once and not halfway through a dialog.
   auto system = open_font("", k_system_points, screen->dpi(), error);
-  if (!system || !open_font("Courier", 8, screen->dpi(), error))
+  auto courier = system ? open_font("Courier", 8, screen->dpi(), error) : nullptr;
+  if (!courier)
     return nullptr;
-  return std::unique_ptr<PixelDevice> { new PixelDevice(std::move(screen), std::move(system)) };
+  std::unique_ptr<PixelDevice> device { new PixelDevice(std::move(screen), std::move(system)) };
+  device->m_fonts.emplace(std::make_pair(std::string { family_for("Courier") }, LONG { 8 }), std::move(courier));
+  return device;
 }
 
 PixelDevice::PixelDevice(std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system)
