@@ -282,7 +282,18 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_BUTTON1DOWN:
     if (auto* state = frame_state(hwnd); state && state->size == Size::Minimized)
       open_system_menu(hwnd);
+    else {
+      // The frame's own area is its border: a press there sizes it.
+      LONG const x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      LONG const y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+      begin_frame_drag(hwnd, hwnd, border_edges_at(hwnd, x, y), x, y);
+    }
     return nullptr;
+  case WM_MOUSEMOVE:
+  case WM_BUTTON1UP:
+    if (continue_frame_drag(hwnd, hwnd, msg, mp1))
+      return MRFROMLONG(TRUE);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   case WM_BUTTON1DBLCLK:
     if (auto* state = frame_state(hwnd); state && state->size == Size::Minimized)
       restore_frame(hwnd);

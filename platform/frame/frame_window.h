@@ -9,6 +9,7 @@
 #include "platform/api/tavwin.h"
 #include "platform/core/geometry.h"
 #include "platform/core/window.h"
+#include "platform/frame/frame_drag.h"
 
 namespace tav::frame {
 
@@ -21,6 +22,7 @@ struct FrameState : core::ControlState {
   core::Rect restored; // where the frame goes when restored
   const ACCELTABLE* accelerators { nullptr };
   std::string title;
+  FrameDrag drag; // a move or size by the mouse under way
 };
 
 FrameState* frame_state(HWND hwnd);

@@ -3,6 +3,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/frame/frame_drag.h"
 #include "platform/frame/frame_window.h"
 #include "platform/gpi/presentation_space.h"
 
@@ -64,7 +65,9 @@ void paint(HWND hwnd)
   gpi::release_space(hps);
 }
 
-void click(HWND hwnd, LONG x, bool dbl)
+// Presses a button of the bar, or the bar itself; false when the press was
+// on none of the buttons.
+bool click(HWND hwnd, LONG x, bool dbl)
 {
   auto* window = core::find_window(hwnd);
   HWND const frame = window->parent;
@@ -76,7 +79,7 @@ void click(HWND hwnd, LONG x, bool dbl)
       core::post_message(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
     else
       open_system_menu(frame);
-    return;
+    return true;
   }
   LONG right = window->rect.width();
   bool const maximized = state && state->size == Size::Maximized;
@@ -84,17 +87,18 @@ void click(HWND hwnd, LONG x, bool dbl)
     if (x >= right - bw && x < right) {
       core::post_message(
           frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
-      return;
+      return true;
     }
     right -= bw;
   }
   if (g.minimize && x >= right - bw && x < right) {
     core::post_message(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
-    return;
+    return true;
   }
   if (dbl && g.maximize)
     core::post_message(
         frame, WM_SYSCOMMAND, MPFROMSHORT(maximized ? SC_RESTORE : SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+  return false;
 }
 
 }
@@ -106,8 +110,16 @@ MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     paint(hwnd);
     return nullptr;
   case WM_BUTTON1DOWN:
-    click(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), false);
+    // Off the buttons, the bar carries a restored frame along with the mouse.
+    if (!click(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), false))
+      begin_frame_drag(core::find_window(hwnd)->parent, hwnd, k_move, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+          static_cast<SHORT>(SHORT2FROMMP(mp1)));
     return MRFROMLONG(TRUE);
+  case WM_MOUSEMOVE:
+  case WM_BUTTON1UP:
+    if (continue_frame_drag(core::find_window(hwnd)->parent, hwnd, msg, mp1))
+      return MRFROMLONG(TRUE);
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
   case WM_BUTTON1DBLCLK:
     click(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), true);
     return MRFROMLONG(TRUE);

@@ -29,7 +29,10 @@ ScriptedPixelScreen& ScriptedPixelScreen::add(Step step, Millis after)
   m_clock += after;
   if (auto* e = std::get_if<TimedDeviceEvent>(&step))
     e->time = m_clock;
-  m_script.push_back(std::move(step));
+  if (m_inserting)
+    m_script.insert(m_script.begin() + static_cast<std::ptrdiff_t>((*m_inserting)++), std::move(step));
+  else
+    m_script.push_back(std::move(step));
   return *this;
 }
 
@@ -47,6 +50,13 @@ ScriptedPixelScreen& ScriptedPixelScreen::click(Point at, Millis after)
 {
   add(TimedDeviceEvent { PointerEvent { MouseAction::Press, 1, at }, 0 }, after);
   return add(TimedDeviceEvent { PointerEvent { MouseAction::Release, 1, at }, 0 }, 10);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::drag(Point from, Point to)
+{
+  add(TimedDeviceEvent { PointerEvent { MouseAction::Press, 1, from }, 0 }, 1000);
+  add(TimedDeviceEvent { PointerEvent { MouseAction::Move, 0, to }, 0 }, 50);
+  return add(TimedDeviceEvent { PointerEvent { MouseAction::Release, 1, to }, 0 }, 50);
 }
 
 ScriptedPixelScreen& ScriptedPixelScreen::resize(int width, int height)
@@ -70,7 +80,9 @@ void ScriptedPixelScreen::wait(PixelBuffer& pixels, sdl::Argb background, std::v
   while (!m_script.empty() && std::holds_alternative<Check>(m_script.front())) {
     Check check = std::move(std::get<Check>(m_script.front()));
     m_script.pop_front();
+    m_inserting = 0;
     check(pixels);
+    m_inserting.reset();
   }
   if (m_script.empty()) {
     out.push_back({ HangupEvent {}, m_clock });

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -29,8 +30,11 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
   ScriptedPixelScreen& ch(char c, bool alt = false);
   // A press and a release of the first button at a desktop point (y up).
   ScriptedPixelScreen& click(display::Point at, display::Millis after = 1000);
+  // A press at one point, a move to the other and the release there.
+  ScriptedPixelScreen& drag(display::Point from, display::Point to);
   ScriptedPixelScreen& resize(int width, int height);
   // Runs when the program next waits: everything is handled and shown.
+  // Steps a check adds come next, before the rest of the script.
   ScriptedPixelScreen& check(Check check);
 
   // The areas sent to the screen by each present, latest last.
@@ -53,6 +57,7 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
   int m_height;
   display::Millis m_clock { 0 };
   std::deque<Step> m_script;
+  std::optional<std::size_t> m_inserting; // where a running check adds steps
   std::vector<std::vector<display::sdl::PixelRect>> m_shown;
   std::string m_title;
 };

@@ -195,3 +195,84 @@ TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
 }
 
 }
+
+namespace tav::testing {
+
+namespace {
+
+// The title bar between its buttons: its columns along its top row, and
+// the row itself (rows downward), found by the bar's colour.
+struct Bar {
+  int left { -1 };
+  int right { -1 };
+  int row { -1 };
+};
+
+Bar find_bar(PixelBuffer const& b, std::uint32_t colour)
+{
+  Bar bar;
+  for (int y = 0; y < b.height() && bar.row < 0; ++y) {
+    int run = 0;
+    for (int x = 0; x < b.width(); ++x) {
+      run = rgb(b, x, y) == colour ? run + 1 : 0;
+      if (run == 40) {
+        bar.row = y;
+        break;
+      }
+    }
+  }
+  if (bar.row < 0)
+    return bar;
+  for (int x = 0; x < b.width(); ++x) {
+    if (rgb(b, x, bar.row) == colour) {
+      if (bar.left < 0)
+        bar.left = x;
+      bar.right = x + 1;
+    }
+  }
+  return bar;
+}
+
+}
+
+// A restored frame moves with its title bar and sizes with its border; a
+// double-click on the bar maximises it again.
+TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
+{
+  PixelSession session;
+  session.write_items(record("one"));
+  auto const& m = session.device().metrics();
+  int const h = 768;
+  std::uint32_t colour = 0;
+  Bar restored, moved, sized;
+  session.screen()
+      .check([&](PixelBuffer const& b) { colour = rgb(b, 512, 2); })
+      // The maximise/restore button is the last on the bar.
+      .click({ 1024 - m.title_button_width / 2, h - m.title_bar_height / 2 })
+      .check([&](PixelBuffer const& b) { restored = find_bar(b, colour); })
+      .check([&](PixelBuffer const&) {
+        ASSERT_GE(restored.row, 0);
+        int const y = h - 1 - (restored.row + 2);
+        int const x = (restored.left + restored.right) / 2;
+        session.screen().drag({ x, y }, { x + 40, y - 30 });
+      })
+      .check([&](PixelBuffer const& b) { moved = find_bar(b, colour); })
+      .check([&](PixelBuffer const&) {
+        // The frame's right border lies right of the bar's two buttons.
+        int const x = moved.right + 2 * static_cast<int>(m.title_button_width) + static_cast<int>(m.border.width) / 2;
+        int const y = h - 1 - (moved.row + 60);
+        session.screen().drag({ x, y }, { x - 100, y });
+      })
+      .check([&](PixelBuffer const& b) { sized = find_bar(b, colour); });
+  session.run_program();
+  ASSERT_GE(restored.row, 0);
+  EXPECT_LT(restored.right - restored.left, 1024 - 40) << "not restored";
+  EXPECT_EQ(moved.left, restored.left + 40);
+  EXPECT_EQ(moved.right, restored.right + 40);
+  EXPECT_EQ(moved.row, restored.row + 30);
+  EXPECT_EQ(sized.left, moved.left);
+  EXPECT_EQ(sized.right, moved.right - 100);
+  EXPECT_EQ(sized.row, moved.row);
+}
+
+}
