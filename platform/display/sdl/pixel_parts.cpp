@@ -51,6 +51,19 @@ void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
   }
 }
 
+// A sparse dot pattern of the foreground on the background, the pixels'
+// form of the light shade the terminal draws these areas with.
+void shade(PixelBuffer& b, PixelRect r, Argb fg, Argb bg)
+{
+  b.fill(r, bg);
+  for (int y = r.y; y < r.bottom(); ++y) {
+    for (int x = r.x + ((y & 1) ? 2 : 0) - (r.x % 4); x < r.right(); x += 4) {
+      if (x >= r.x)
+        b.blend(x, y, fg, 255);
+    }
+  }
+}
+
 void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
 {
   int const d = std::min(r.w, r.h);
@@ -108,18 +121,20 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   switch (part) {
   case Part::Desktop:
   case Part::ScrollTrack:
-    m_pixels.fill(within, bg);
+    shade(m_pixels, within, fg, bg);
     return;
   case Part::DialogBorder:
+    // Two lines of the foreground, as the terminal's double line.
     ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, black, within);
-    edges(m_pixels, shrink(box, 1), argb_of(Color::White), argb_of(Color::DarkGray), within);
-    ring(m_pixels, shrink(box, border - 1), 1, argb_of(Color::DarkGray), within);
+    ring(m_pixels, box, 1, fg, within);
+    ring(m_pixels, shrink(box, border - 2), 1, fg, within);
     return;
   case Part::SizingBorder:
+    // A line of the foreground outside, a grey one inside: a frame that can
+    // be taken by its edge.
     ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, black, within);
-    ring(m_pixels, shrink(box, border - 1), 1, black, within);
+    ring(m_pixels, box, 1, fg, within);
+    ring(m_pixels, shrink(box, border - 1), 1, argb_of(Color::DarkGray), within);
     return;
   case Part::MenuFrame:
     ring(m_pixels, box, border, bg, within);
