@@ -82,6 +82,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   // driver, which on a machine without a GPU is a software rasteriser with
   // a thread per core, for nothing but copying rectangles.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Signals keep their own meaning, as in the terminal program: a window has
+  // nothing to give back, so SIGINT and SIGTERM end the process by their
+  // default action, and SDL makes no quit event of them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
