@@ -59,6 +59,16 @@ testing::AssertionResult ends_with_status(GuiProgram& program, int code)
   return testing::AssertionSuccess();
 }
 
+// F3 asks, Enter presses OK, and the program ends with status 0.
+testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
+{
+  key(x, "F3");
+  if (!wait_for_screen(x, shows("Really want to end program?", system_font())).held)
+    return testing::AssertionFailure() << "F3 asked nothing";
+  key(x, "Return");
+  return ends_with_status(program, 0);
+}
+
 }
 
 // F5 opens the dialog with the keyword overlaid in its own place; Down,
@@ -93,10 +103,7 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
   EXPECT_TRUE(find_text(screenshot(x), "Item Selected", system_font()));
   key(x, "Escape");
   ASSERT_TRUE(wait_for_screen(x, hides("Index of selected item: 1", system_font())).held);
-  key(x, "F3");
-  ASSERT_TRUE(wait_for_screen(x, shows("Really want to end program?", system_font())).held);
-  key(x, "Return");
-  EXPECT_TRUE(ends_with_status(program, 0));
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
   EXPECT_EQ(program.stderr_text(), "");
 }
 
@@ -158,10 +165,7 @@ TEST(GuiProgram, MaximisedFrameFollowsTheHostWindow)
   EXPECT_TRUE(large.held) << "the title bar does not follow the window back";
   key(x, "F5");
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
-  key(x, "F3");
-  ASSERT_TRUE(wait_for_screen(x, shows("Really want to end program?", system_font())).held);
-  key(x, "Return");
-  EXPECT_TRUE(ends_with_status(program, 0));
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
 // Every byte of a record, controls and all, is one glyph of the Courier
@@ -184,10 +188,7 @@ TEST(GuiProgram, HostileBytesShowOneGlyphEach)
   EXPECT_TRUE(find_text(shot, "\x7F\x9B\x1B[2J\x1B]0;pwned\x07\r\n\x8D\x9D\xFF", courier_font()));
   EXPECT_TRUE(find_text(shot, hostile.substr(0, 60), courier_font())) << "the control bytes";
   ASSERT_FALSE(program.process().try_reap());
-  key(x, "F3");
-  ASSERT_TRUE(wait_for_screen(x, shows("Really want to end program?", system_font())).held);
-  key(x, "Return");
-  EXPECT_TRUE(ends_with_status(program, 0));
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
 // No display: one line on standard error, status 1, and no window
