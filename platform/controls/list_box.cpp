@@ -104,6 +104,17 @@ void scroll_to(HWND hwnd, int top)
   notify(hwnd, LN_SCROLL);
 }
 
+// How far the thumb's top lies below the track's top for the view's place:
+// the first item at the track's top, the last page at its bottom.
+LONG thumb_offset(Layout const& l, ListBoxState const& s)
+{
+  auto const& m = core::metrics();
+  LONG const track = l.height - 2 * m.scroll_arrow_height;
+  int const most = std::max(1, static_cast<int>(s.items.size()) - l.visible);
+  return core::snap_down(
+      static_cast<LONG>(static_cast<long long>(s.top) * (track - m.scroll_thumb_height) / most), m.grid.height);
+}
+
 // The scroll bar: an arrow at each end, and between them the track with a
 // thumb at the view's place. Hidden while every item fits, or while the
 // list box is too low for both arrows and the thumb.
@@ -119,11 +130,7 @@ void paint_scroll_bar(HPS hps, Layout const& l, ListBoxState const& s)
     gpi::fill_rect(hps, column, CLR_NEUTRAL, CLR_BACKGROUND);
     return;
   }
-  LONG const track = l.height - 2 * arrow;
-  int const most = std::max(1, count - l.visible);
-  LONG const at
-      = core::snap_down(static_cast<LONG>(static_cast<long long>(s.top) * (track - thumb) / most), m.grid.height);
-  LONG const thumb_top = l.height - arrow - at;
+  LONG const thumb_top = l.height - arrow - thumb_offset(l, s);
   gpi::draw_part(
       hps, gpi::Part::ScrollUpArrow, { x, l.height - arrow, l.width, l.height }, CLR_NEUTRAL, CLR_BACKGROUND);
   gpi::draw_part(hps, gpi::Part::ScrollTrack, { x, arrow, l.width, l.height - arrow }, CLR_NEUTRAL, CLR_BACKGROUND);
@@ -227,6 +234,15 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
     auto const& m = core::metrics();
     LONG const arrow = m.scroll_arrow_height;
     LONG const from_top = l.height - 1 - y;
+    LONG const thumb_from_top = arrow + thumb_offset(l, s);
+    if (!dbl && from_top >= thumb_from_top && from_top < thumb_from_top + m.scroll_thumb_height
+        && l.height >= 2 * arrow + m.scroll_thumb_height) {
+      // The thumb follows the pointer until the button is let go.
+      s.dragging_thumb = true;
+      s.thumb_grab = from_top - thumb_from_top;
+      core::capture_mouse(hwnd);
+      return;
+    }
     if (from_top < arrow)
       scroll_to(hwnd, s.top - 1);
     else if (y < arrow)
@@ -244,6 +260,19 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
   select(hwnd, index);
   if (dbl)
     notify(hwnd, LN_ENTER);
+}
+
+// Scrolls to the place in the list that the dragged thumb's top stands for.
+void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
+{
+  Layout const l = layout_of(hwnd, s);
+  auto const& m = core::metrics();
+  LONG const span = l.height - 2 * m.scroll_arrow_height - m.scroll_thumb_height;
+  if (span <= 0)
+    return;
+  LONG const at = std::clamp<LONG>(l.height - 1 - y - m.scroll_arrow_height - s.thumb_grab, 0, span);
+  int const most = std::max(0, static_cast<int>(s.items.size()) - l.visible);
+  scroll_to(hwnd, static_cast<int>((static_cast<long long>(at) * most + span / 2) / span));
 }
 
 MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
@@ -313,6 +342,16 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_BUTTON1DBLCLK:
     click(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
         msg == WM_BUTTON1DBLCLK);
+    return MRFROMLONG(TRUE);
+  case WM_MOUSEMOVE:
+  case WM_BUTTON1UP:
+    if (!s->dragging_thumb || core::capture() != hwnd)
+      return core::default_window_proc(hwnd, msg, mp1, mp2);
+    drag_thumb(hwnd, *s, static_cast<SHORT>(SHORT2FROMMP(mp1)));
+    if (msg == WM_BUTTON1UP) {
+      s->dragging_thumb = false;
+      core::release_capture(hwnd);
+    }
     return MRFROMLONG(TRUE);
   case WM_MOUSEWHEEL: {
     int const dir = static_cast<SHORT>(SHORT1FROMMP(mp2)) > 0 ? -1 : 1;

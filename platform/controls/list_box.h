@@ -19,6 +19,9 @@ struct ListBoxState : core::ControlState {
   // device's grid. Set when the list box is created.
   LONG item_step { 1 };
   bool owner_draw { false };
+  // While the thumb is dragged: how far below the thumb's top it was taken.
+  bool dragging_thumb { false };
+  LONG thumb_grab { 0 };
 };
 
 MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
