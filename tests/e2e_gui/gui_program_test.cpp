@@ -135,6 +135,32 @@ TEST(GuiProgram, MenusByMouse)
   EXPECT_TRUE(ends_with_status(program, 0));
 }
 
+// Alt+letter and Alt+Space come from key symbols: Alt+F opens the File
+// menu, Alt+Space the system menu; a double-click on a headline reports it.
+TEST(GuiProgram, AltKeysOpenTheMenus)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "alt+f");
+  ASSERT_TRUE(wait_for_screen(x, shows("Dialog...", system_font())).held);
+  key(x, "Escape Escape");
+  ASSERT_TRUE(wait_for_screen(x, hides("Dialog...", system_font())).held);
+  key(x, "alt+space");
+  ASSERT_TRUE(wait_for_screen(x, shows("Close", system_font())).held);
+  key(x, "Escape Escape");
+  ASSERT_TRUE(wait_for_screen(x, hides("Close", system_font())).held);
+  // A double-click on the second headline reports index 1.
+  key(x, "F5");
+  auto dialog = wait_for_screen(x, [](Image const& i) { return find_text(i, "Traders ", courier_font()).has_value(); });
+  ASSERT_TRUE(dialog.held);
+  auto line = *find_text(dialog.image, "Traders ", courier_font());
+  click(x, line.x + 10, line.y + line.h / 2, 2);
+  ASSERT_TRUE(wait_for_screen(x, shows("Index of selected item: 1", system_font())).held);
+  key(x, "Return Escape");
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
 // Closing the host window ends the program at once with status 0, even
 // with the dialog open, as Close from the system menu does.
 TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
