@@ -9,21 +9,28 @@
 
 namespace tav::display::sdl {
 
-std::shared_ptr<void> ttf_library()
-{
-  static std::weak_ptr<void> shared;
-  if (auto library = shared.lock())
+// Started by the first face and ended with the last: every face keeps a
+// share, so none outlives the library. The weak reference owns nothing, so
+// nothing of it is left once the faces are gone.
+class TtfLibrary {
+  public:
+  static std::shared_ptr<TtfLibrary> share()
+  {
+    static std::weak_ptr<TtfLibrary> shared;
+    if (auto library = shared.lock())
+      return library;
+    if (TTF_Init() != 0)
+      return nullptr;
+    auto library = std::make_shared<TtfLibrary>();
+    shared = library;
     return library;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0)
-    return nullptr;
-  std::shared_ptr<void> library { reinterpret_cast<void*>(1), [](void*) { TTF_Quit(); } };
-  shared = library;
-  return library;
-}
+  }
+  ~TtfLibrary() { TTF_Quit(); }
+};
 
 std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
 {
-  auto library = ttf_library();
+  auto library = TtfLibrary::share();
   if (!library || points <= 0 || dpi <= 0)
     return nullptr;
   TTF_Font* font = TTF_OpenFontDPI(file.c_str(), points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
@@ -32,12 +39,12 @@ std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
   // Light hinting keeps the face's own shapes and rounds advances to whole
   // pixels, which is what lets text be laid out on a fixed pixel pitch.
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  std::unique_ptr<Face> face { new Face(std::move(library), font, points) };
+  auto face = std::make_unique<Face>(Made {}, std::move(library), font, points);
   face->m_metrics.em = static_cast<int>(std::lround(points * dpi / 72.0));
   return face;
 }
 
-Face::Face(std::shared_ptr<void> library, TTF_Font* font, int points)
+Face::Face(Made, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points)
     : m_library(std::move(library))
     , m_font(font)
     , m_points(points)

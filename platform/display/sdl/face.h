@@ -41,11 +41,19 @@ struct FaceMetrics {
   int extent() const { return ascent + descent; }
 };
 
+// The ttf library, started for as long as a face needs it.
+class TtfLibrary;
+
 class Face {
+  struct Made {
+    explicit Made() = default;
+  };
+
   public:
   // Opens the file at the size in points on a display of the resolution in
   // dots per inch. Null when the file cannot be opened as a face.
   static std::unique_ptr<Face> open(std::string const& file, int points, int dpi);
+  Face(Made, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points);
   ~Face();
   Face(Face const&) = delete;
   Face& operator=(Face const&) = delete;
@@ -64,10 +72,9 @@ class Face {
   GlyphMask const* glyph(char32_t ch);
 
   private:
-  Face(std::shared_ptr<void> library, TTF_Font* font, int points);
   void measure() const;
 
-  std::shared_ptr<void> m_library;
+  std::shared_ptr<TtfLibrary> m_library;
   TTF_Font* m_font;
   int m_points;
   std::string m_family;
@@ -76,9 +83,5 @@ class Face {
   mutable bool m_measured { false };
   std::unordered_map<char32_t, std::optional<GlyphMask>> m_glyphs;
 };
-
-// The ttf library, started once for the process and ended with the last
-// user: faces keep a share of it, so none outlives it.
-std::shared_ptr<void> ttf_library();
 
 }

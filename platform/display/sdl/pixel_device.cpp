@@ -32,12 +32,12 @@ std::unique_ptr<PixelDevice> PixelDevice::open(std::unique_ptr<PixelScreen> scre
   auto courier = system ? open_font("Courier", 8, screen->dpi(), error) : nullptr;
   if (!courier)
     return nullptr;
-  std::unique_ptr<PixelDevice> device { new PixelDevice(std::move(screen), std::move(system)) };
+  auto device = std::make_unique<PixelDevice>(Made {}, std::move(screen), std::move(system));
   device->m_fonts.emplace(std::make_pair(std::string { family_for("Courier") }, LONG { 8 }), std::move(courier));
   return device;
 }
 
-PixelDevice::PixelDevice(std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system)
+PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system)
     : m_screen(std::move(screen))
     , m_pixels(m_screen->width(), m_screen->height())
     , m_dpi(m_screen->dpi())

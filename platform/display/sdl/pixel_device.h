@@ -19,9 +19,14 @@
 namespace tav::display::sdl {
 
 class PixelDevice final : public Device {
+  struct Made {
+    explicit Made() = default;
+  };
+
   public:
   // Null, with one line saying why, when the faces cannot be opened.
   static std::unique_ptr<PixelDevice> open(std::unique_ptr<PixelScreen> screen, std::string& error);
+  PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system);
 
   Metrics const& metrics() const override { return m_metrics; }
   FontMetrics font_metrics(Font const& font) const override;
@@ -43,7 +48,6 @@ class PixelDevice final : public Device {
   PixelRect to_pixels(Rect const& r) const;
 
   private:
-  PixelDevice(std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system);
   FontStack& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
   void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);

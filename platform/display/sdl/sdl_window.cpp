@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/display/code_page.h"
 #include "platform/display/sdl/display_loss.h"
@@ -120,11 +119,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   }
   SDL_SetWindowMinimumSize(window, 160, 120);
   SDL_StartTextInput();
-  std::unique_ptr<SdlWindow> host { new SdlWindow(window, dpi) };
-  return host;
+  return std::make_unique<SdlWindow>(Made {}, window, dpi);
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, int dpi)
+SdlWindow::SdlWindow(Made, SDL_Window* window, int dpi)
     : m_window(window)
     , m_dpi(dpi)
 {

@@ -20,10 +20,15 @@
 namespace tav::display::sdl {
 
 class SdlWindow final : public PixelScreen {
+  struct Made {
+    explicit Made() = default;
+  };
+
   public:
   // Null, with one line saying why, when there is no display to open the
   // window on or the window cannot be made.
   static std::unique_ptr<SdlWindow> open(std::string& error);
+  SdlWindow(Made, SDL_Window* window, int dpi);
   ~SdlWindow() override;
   SdlWindow(SdlWindow const&) = delete;
   SdlWindow& operator=(SdlWindow const&) = delete;
@@ -46,7 +51,6 @@ class SdlWindow final : public PixelScreen {
   void set_title(std::string_view title) override;
 
   private:
-  SdlWindow(SDL_Window* window, int dpi);
   void handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out);
 
   SDL_Window* m_window;
