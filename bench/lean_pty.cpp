@@ -191,10 +191,10 @@ auto holds(std::vector<std::string> parts)
 }
 
 struct Figures {
-  Samples less_ms, plain_ms, start_ms, dialog_ms;
+  Samples less_ms, plain_ms, start_ms, dialog_ms, again_ms;
   Samples less_cpu, plain_cpu, start_cpu, dialog_cpu;
   Samples start_per_less, dialog_per_less, dialog_per_plain; // within one round
-  Samples start_bytes, dialog_bytes;
+  Samples start_bytes, dialog_bytes, start_faults, dialog_faults;
   std::vector<std::string> failures;
 };
 
@@ -239,6 +239,8 @@ void one_round(Run const& run, ScreenSize size, Figures& f, int rotate)
       f.failures.push_back("tavrine did not show its main window");
     start = first.ms;
     double const cpu_before = cpu_ms(child.pid());
+    long const faults_before = minor_faults(child.pid());
+    f.start_faults.add(static_cast<double>(faults_before));
     f.start_cpu.add(cpu_before);
     f.start_bytes.add(static_cast<double>(first.bytes));
     auto const step = child.press(kF5, holds({ "News Headlines", trimmed(run.texts.back()) }));
@@ -247,6 +249,13 @@ void one_round(Run const& run, ScreenSize size, Figures& f, int rotate)
     dialog = step.ms;
     f.dialog_cpu.add(cpu_ms(child.pid()) - cpu_before);
     f.dialog_bytes.add(static_cast<double>(step.bytes));
+    f.dialog_faults.add(static_cast<double>(minor_faults(child.pid()) - faults_before));
+    // Escape closes the dialog; F5 opens it on a list that is filled again.
+    child.press("\x1b", holds({}));
+    auto const again = child.press(kF5, holds({ "News Headlines", trimmed(run.texts.back()) }));
+    if (!again.ok)
+      f.failures.push_back("tavrine did not show the dialog's list a second time");
+    f.again_ms.add(again.ms);
   };
   std::vector<std::function<void()>> order { measure_less, measure_plain, measure_tavrine };
   std::rotate(order.begin(), order.begin() + rotate % 3, order.end());
@@ -296,9 +305,11 @@ void print_table(ScreenSize size, Figures const& f)
   std::printf("paired ratio spread: start/less %.2f..%.2f, F5/less %.2f..%.2f, F5/plain %.2f..%.2f\n",
       f.start_per_less.min(), f.start_per_less.max(), f.dialog_per_less.min(), f.dialog_per_less.max(),
       f.dialog_per_plain.min(), f.dialog_per_plain.max());
+  std::printf("second F5 in the same process: %s\n", spread(f.again_ms, "ms").c_str());
   std::printf("CPU ms: tavrine start %s, F5 %s; less %s; plain list %s\n", spread(f.start_cpu, "").c_str(),
       spread(f.dialog_cpu, "").c_str(), spread(f.less_cpu, "").c_str(), spread(f.plain_cpu, "").c_str());
-  std::printf("bytes: start %.0f, F5 %.0f\n", f.start_bytes.median(), f.dialog_bytes.median());
+  std::printf("bytes: start %.0f, F5 %.0f; minor page faults: start %.0f, F5 %.0f\n", f.start_bytes.median(),
+      f.dialog_bytes.median(), f.start_faults.median(), f.dialog_faults.median());
   for (auto const& failure : f.failures)
     std::printf("FAILED: %s\n", failure.c_str());
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace tav::bench {
@@ -28,6 +30,23 @@ std::uint64_t cpu_ns(int pid)
       total += run;
   }
   return total;
+}
+
+long minor_faults(int pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command's closing parenthesis: state is the 3rd
+  // field of the line, minflt the 10th.
+  auto const close = stat.rfind(')');
+  if (close == std::string::npos)
+    return 0;
+  std::istringstream rest(stat.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 10 && rest >> field; ++i) { }
+  long faults = 0;
+  rest >> faults;
+  return faults;
 }
 
 }

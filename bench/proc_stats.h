@@ -15,4 +15,7 @@ long peak_memory_kb(int pid);
 // the work done apart from a busy machine.
 std::uint64_t cpu_ns(int pid);
 
+// Minor page faults of the process so far (/proc/PID/stat); 0 if unknown.
+long minor_faults(int pid);
+
 }
