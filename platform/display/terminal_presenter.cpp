@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "platform/display/backend.h"
 #include "platform/display/code_page.h"
@@ -147,10 +148,10 @@ bool TerminalPresenter::setup(std::string& error)
   mouse_on();
 
   // Line scrolling is allowed only now: with it on, every update hashes the
-  // whole screen to look for moved lines, and the updates that the steps
-  // above force to order their output have nothing to move.
+  // whole screen to look for moved lines. The first update is the first
+  // frame's; the sequences above follow it.
   idlok(stdscr, TRUE);
-  doupdate();
+  m_drawn.assign(static_cast<std::size_t>(std::max(m_size.rows, 0)), CellSurface::Span {});
   return true;
 }
 
@@ -191,16 +192,40 @@ void TerminalPresenter::close()
 {
   if (m_state == State::Closed)
     return;
+  // What the undoing takes back must have been sent.
+  m_presented = true;
+  write_pending();
   m_state = State::Closed;
   m_undo.run();
 }
 
 void TerminalPresenter::emit(std::string_view sequence)
 {
+  // Until the first frame, sequences wait to go out right behind it: an
+  // update forced for each would scan the whole screen for nothing.
+  if (!m_presented && !isendwin()) {
+    m_pending += sequence;
+    return;
+  }
+  write_pending();
   // Curses keeps its output in a buffer of its own, which an update empties;
   // only then can a sequence be written after what curses wrote before it.
   if (!isendwin())
     doupdate();
+  write_all(sequence);
+}
+
+void TerminalPresenter::write_pending()
+{
+  if (m_pending.empty())
+    return;
+  if (!isendwin())
+    doupdate();
+  write_all(std::exchange(m_pending, {}));
+}
+
+void TerminalPresenter::write_all(std::string_view sequence)
+{
   while (!sequence.empty()) {
     ssize_t const n = ::write(STDOUT_FILENO, sequence.data(), sequence.size());
     if (n < 0 && errno == EINTR)
@@ -213,6 +238,9 @@ void TerminalPresenter::emit(std::string_view sequence)
 
 void TerminalPresenter::set_title(std::string_view title)
 {
+  // The same title again, while ours is the one shown, changes nothing.
+  if (m_title_stack == TitleStack::Pushed && title == m_title)
+    return;
   m_title = title;
   if (m_state != State::Open || m_xterm == Support::No)
     return;
@@ -280,6 +308,8 @@ bool TerminalPresenter::update_size()
     return false;
   resizeterm(size.rows, size.cols);
   m_size = size;
+  // Rows that curses adds are blank; the extents of the others still hold.
+  m_drawn.resize(static_cast<std::size_t>(size.rows), CellSurface::Span {});
   m_pairs.resize(size);
   publish_restore_sequence();
   return true;
