@@ -23,10 +23,9 @@ bool ListItems::insert(std::size_t index, std::string_view text)
     if (!m_slots.valid())
       return false;
   }
-  char const* const at = store(text);
-  if (at == nullptr && !text.empty())
+  Item const item = store(text);
+  if (item == nullptr)
     return false;
-  Item const item { at, text.size() };
   Item* const s = slots();
   index = std::min(index, size());
   // Fewer than max_items items leave room on both sides: the first item
@@ -53,9 +52,10 @@ void ListItems::clear()
 char const* ListItems::store(std::string_view text)
 {
   if (text.empty())
-    return nullptr;
-  if (m_chunks.empty() || text.size() > m_chunks.back().size() - m_used) {
-    std::size_t const size = std::max(std::clamp(m_stored, first_chunk, largest_chunk), text.size());
+    return "";
+  std::size_t const bytes = text.size() + 1;
+  if (m_chunks.empty() || bytes > m_chunks.back().size() - m_used) {
+    std::size_t const size = std::max(std::clamp(m_stored, first_chunk, largest_chunk), bytes);
     ListRegion chunk(size, ListRegion::Pages::Populated);
     if (!chunk.valid())
       return nullptr;
@@ -64,8 +64,9 @@ char const* ListItems::store(std::string_view text)
   }
   char* const at = m_chunks.back().data() + m_used;
   std::memcpy(at, text.data(), text.size());
-  m_used += text.size();
-  m_stored += text.size();
+  at[text.size()] = '\0';
+  m_used += bytes;
+  m_stored += bytes;
   return at;
 }
 

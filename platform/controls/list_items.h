@@ -1,5 +1,5 @@
-// The texts of a list box's items. Texts are appended to large chunks that
-// never move, and the items refer into them, so inserting an item costs no
+// The texts of a list box's items. Texts are appended, NUL and all, to large
+// chunks that never move, and the items point into them, so inserting an item costs no
 // allocation of its own. The items sit in one region with room for every
 // item the list may hold on either side of where the first one went, so
 // insertion at either end is constant time and never moves the others. Both
@@ -23,13 +23,10 @@ class ListItems {
   std::size_t size() const { return m_end - m_begin; }
   bool empty() const { return m_end == m_begin; }
 
-  std::string_view text(std::size_t index) const
-  {
-    Item const& item = slots()[m_begin + index];
-    return { item.text, item.length };
-  }
+  std::string_view text(std::size_t index) const { return slots()[m_begin + index]; }
 
   // Inserts a copy of the text before the item at index (size() appends).
+  // The text ends at its first NUL, as every text a list box gets does.
   // False, with the list unchanged, when it already holds max_items or the
   // memory for it cannot be had.
   bool insert(std::size_t index, std::string_view text);
@@ -37,10 +34,8 @@ class ListItems {
   void clear();
 
   private:
-  struct Item {
-    char const* text;
-    std::size_t length;
-  };
+  // A text as the list box gets it: up to its NUL, which is stored too.
+  using Item = char const*;
 
   Item* slots() const { return reinterpret_cast<Item*>(m_slots.data()); }
   char const* store(std::string_view text);
