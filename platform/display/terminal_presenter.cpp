@@ -82,7 +82,10 @@ bool TerminalPresenter::setup(std::string& error)
   static bool const hooked = std::atexit(restore_at_exit) == 0;
   static_cast<void>(hooked);
 
-  std::setlocale(LC_ALL, "");
+  // Only the character set is taken from the environment: it tells how
+  // glyphs are encoded and how wide they are. Loading every other category
+  // of the locale would cost a tenth of the start-up for nothing shown.
+  std::setlocale(LC_CTYPE, "");
   m_encoding = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
   // A locale whose tables give a glyph no width, or two, would make curses
   // merge or spread cells; such bytes are shown by their ASCII look-alike.
