@@ -30,11 +30,14 @@ bool ListItems::insert(std::size_t index, std::string_view text)
   index = std::min(index, size());
   // Fewer than max_items items leave room on both sides: the first item
   // went to the middle, and each side grows only by its own insertions.
+  // Inserting at either end, as a list is filled, moves nothing.
   if (index < size() - index) {
-    std::memmove(s + m_begin - 1, s + m_begin, index * sizeof(Item));
+    if (index > 0)
+      std::memmove(s + m_begin - 1, s + m_begin, index * sizeof(Item));
     --m_begin;
   } else {
-    std::memmove(s + m_begin + index + 1, s + m_begin + index, (size() - index) * sizeof(Item));
+    if (index < size())
+      std::memmove(s + m_begin + index + 1, s + m_begin + index, (size() - index) * sizeof(Item));
     ++m_end;
   }
   s[m_begin + index] = item;
