@@ -86,13 +86,24 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl)
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id)
 {
+  auto* sys = system();
+  if (!sys)
+    return NULLHANDLE;
+  auto& last = sys->last_child_by_id;
+  if (last.version == sys->children_version && last.parent == hwndParent && last.id == id)
+    return last.child;
   auto* parent = find_window(hwndParent);
   if (!parent)
     return NULLHANDLE;
-  for (HWND child : parent->children)
-    if (auto* w = find_window(child); w && w->id == id)
-      return child;
-  return NULLHANDLE;
+  HWND found = NULLHANDLE;
+  for (HWND child : parent->children) {
+    if (auto* w = find_window(child); w && w->id == id) {
+      found = child;
+      break;
+    }
+  }
+  last = { hwndParent, id, found, sys->children_version };
+  return found;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd)

@@ -3,6 +3,7 @@
 // It exists from WinInitialize to WinTerminate.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -50,6 +51,17 @@ struct System {
   // Between WinCreateMsgQueue and WinDestroyMsgQueue. Kept here so that a
   // program that ends without destroying its queue leaves nothing behind.
   bool queue_created { false };
+  // Counts every change to any window's list of children, so that the last
+  // child found by its id is known to be the answer still while it is
+  // unchanged: a loader sends each of its thousands of messages through the
+  // same child.
+  std::uint64_t children_version { 0 };
+  struct ChildById {
+    HWND parent { NULLHANDLE };
+    ULONG id { 0 };
+    HWND child { NULLHANDLE };
+    std::uint64_t version { ~std::uint64_t { 0 } };
+  } last_child_by_id;
 };
 
 // Null before WinInitialize and after WinTerminate.

@@ -59,6 +59,7 @@ HWND create_window(CreateParams const& params)
     siblings.push_back(handle);
   else
     siblings.insert(behind, handle);
+  ++sys->children_version;
 
   if (send_message(handle, WM_CREATE, params.control_data, MPVOID) != nullptr) {
     destroy_window(handle);
@@ -109,6 +110,7 @@ void destroy_window(HWND handle)
     auto& siblings = p->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   }
+  ++sys->children_version;
   sys->windows.release(handle);
   if (was_showing)
     invalidate_screen(area);
@@ -308,6 +310,8 @@ void bring_to_top(HWND handle)
     return;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   siblings.push_back(handle);
+  if (auto* sys = system())
+    ++sys->children_version;
   invalidate_all(handle);
 }
 
