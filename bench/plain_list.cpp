@@ -1,8 +1,8 @@
 // tav_plain_list FILE: the simplest full-screen list a curses program can be,
 // as the yardstick for the headlines dialog's own list. It reads the file's
-// 77-byte records into memory, shows one per row (file order, top to bottom)
-// with the selection highlighted and a status line on the last row, and moves
-// the selection with Up, Down, Page Up, Page Down, Home and End; q quits.
+// 77-byte records into memory, one fread apiece, shows one per row (file
+// order, top to bottom) with the selection highlighted and a status line on
+// the last row, and moves the selection with Up, Down, Page Up, Page Down, Home and End; q quits.
 // Every move redraws the rows and lets curses send only what changed, as a
 // program written without any care for output would.
 //
@@ -12,9 +12,8 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,23 +21,33 @@ namespace {
 
 constexpr std::size_t kRecord = 77;
 
-std::vector<std::string> read_records(char const* path)
+using Record = std::array<char, kRecord>;
+
+// Each record as it is in the file; its text is made fit to show only when
+// it is drawn.
+std::vector<Record> read_records(char const* path)
 {
-  std::ifstream in(path, std::ios::binary);
-  std::string const data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> records;
-  records.reserve(data.size() / kRecord);
-  for (std::size_t at = 0; at + kRecord <= data.size(); at += kRecord) {
-    std::string text = data.substr(at, kRecord);
-    text.resize(std::min(text.find('\0'), text.size()));
-    for (char& c : text) {
-      auto const byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte >= 0x7f)
-        c = '.';
-    }
-    records.push_back(std::move(text));
-  }
+  std::vector<Record> records;
+  FILE* const in = std::fopen(path, "rb");
+  if (in == nullptr)
+    return records;
+  Record record;
+  while (std::fread(record.data(), kRecord, 1, in) == 1)
+    records.push_back(record);
+  std::fclose(in);
   return records;
+}
+
+std::string shown_text(Record const& record)
+{
+  std::string text(record.data(), kRecord);
+  text.resize(std::min(text.find('\0'), text.size()));
+  for (char& c : text) {
+    auto const byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f)
+      c = '.';
+  }
+  return text;
 }
 
 int list_rows()
@@ -46,12 +55,13 @@ int list_rows()
   return std::max(1, LINES - 1);
 }
 
-void draw(std::vector<std::string> const& records, int top, int selected)
+void draw(std::vector<Record> const& records, int top, int selected)
 {
   int const width = COLS;
   for (int row = 0; row < list_rows(); ++row) {
     int const index = top + row;
-    std::string line = index < static_cast<int>(records.size()) ? records[static_cast<std::size_t>(index)] : "";
+    std::string line
+        = index < static_cast<int>(records.size()) ? shown_text(records[static_cast<std::size_t>(index)]) : "";
     line.resize(static_cast<std::size_t>(width), ' ');
     attrset(index == selected ? A_REVERSE : A_NORMAL);
     mvaddnstr(row, 0, line.c_str(), width);
@@ -71,7 +81,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
     return 2;
   }
-  std::vector<std::string> const records = read_records(argv[1]);
+  std::vector<Record> const records = read_records(argv[1]);
   initscr();
   cbreak();
   noecho();

@@ -1,7 +1,5 @@
 #include "bench/pty_steps.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace tav::bench {
@@ -51,30 +49,6 @@ Started start(e2e::Options options, const std::function<bool(e2e::PtyTerminal&)>
   started.first_frame = settle(
       term, 0, begin, [&] { return shown(term); }, quiet);
   return started;
-}
-
-long peak_memory_kb(int pid)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
-std::uint64_t cpu_ns(int pid)
-{
-  std::error_code ec;
-  std::uint64_t total = 0;
-  for (auto const& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "schedstat");
-    std::uint64_t run = 0;
-    if (in >> run)
-      total += run;
-  }
-  return total;
 }
 
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/proc_stats.h"
 #include "tests/e2e/pty_terminal.h"
 
 namespace tav::bench {
@@ -54,14 +55,5 @@ struct Started {
 // fork and exec as a person starting it from a shell would see them.
 Started start(
     e2e::Options options, const std::function<bool(e2e::PtyTerminal&)>& shown, milliseconds quiet = kQuietAfterStep);
-
-// VmHWM from /proc/PID/status, in kB; 0 if it cannot be read.
-long peak_memory_kb(int pid);
-
-// Time the process has run on a CPU, summed over its threads, in
-// nanoseconds (/proc/PID/task/*/schedstat); 0 if it cannot be read. Unlike a
-// wall-clock time it leaves out waiting for a CPU, so it tells a change in
-// the work done apart from a busy machine.
-std::uint64_t cpu_ns(int pid);
 
 }

@@ -4,12 +4,18 @@
    end, 1 when it cannot be opened. */
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/tavrine.h"
 
 #define RECORD_LENGTH 77
+#define FILE_BUFFER_LENGTH 65536
+
+/* The stream's buffer: the records are read in 64 KB reads rather than
+   blocks of 4 KB. Only one headline file is open at a time. */
+static char achFileBuffer[FILE_BUFFER_LENGTH];
 
 /* Whether the file is the null device, which reads as empty at once. */
 static int IsNullDevice(const struct stat* pst)
@@ -23,7 +29,9 @@ static int IsNullDevice(const struct stat* pst)
 /* Opens the headline file for reading in binary mode. Only a regular file
    (or a link to one) counts, and the null device, which ends at once: a
    directory, a FIFO or any other device might never reach an end, or would
-   block the open, so they cannot be opened. The open itself never blocks. */
+   block the open, so they cannot be opened. The open itself never blocks.
+   The stream is used by this thread alone, so it reads without taking its
+   lock on every record. */
 static FILE* OpenHeadlineFile(const char* pszName)
 {
   struct stat st;
@@ -38,8 +46,12 @@ static FILE* OpenHeadlineFile(const char* pszName)
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fp = fdopen(fd, "rb");
-  if (fp == NULL)
+  if (fp == NULL) {
     close(fd);
+    return NULL;
+  }
+  setvbuf(fp, achFileBuffer, _IOFBF, sizeof achFileBuffer);
+  __fsetlocking(fp, FSETLOCKING_BYCALLER);
   return fp;
 }
 

@@ -285,7 +285,8 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     index = count;
   else if (where < 0 || where > count)
     return MRFROMSHORT(LIT_ERROR);
-  s.items.insert(static_cast<std::size_t>(index), text ? std::string_view(text) : std::string_view());
+  if (!s.items.insert(static_cast<std::size_t>(index), text ? std::string_view(text) : std::string_view()))
+    return MRFROMSHORT(LIT_MEMERROR);
   if (s.selected >= index)
     ++s.selected;
   if (core::is_showing(hwnd)) {

@@ -1,77 +1,51 @@
-// The texts of a list box's items. Texts are appended to large blocks that
-// never move, and the items refer into them, so inserting an item costs no
-// allocation of its own (a full list loads in a few milliseconds), and
-// insertion at either end is constant time.
+// The texts of a list box's items. Texts are appended, NUL and all, to large
+// chunks that never move, and the items point into them, so inserting an item costs no
+// allocation of its own. The items sit in one region with room for every
+// item the list may hold on either side of where the first one went, so
+// insertion at either end is constant time and never moves the others. Both
+// come from ListRegion, which keeps them for the next list when this one
+// lets them go.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <deque>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/api/tavwin.h"
+#include "platform/controls/list_memory.h"
 
 namespace tav::controls {
 
 class ListItems {
   public:
-  std::size_t size() const { return m_items.size(); }
-  bool empty() const { return m_items.empty(); }
+  static constexpr std::size_t max_items = LIST_MAX_ITEMS;
 
-  std::string_view text(std::size_t index) const
-  {
-    auto const& item = m_items[index];
-    return { item.text, item.length };
-  }
+  std::size_t size() const { return m_end - m_begin; }
+  bool empty() const { return m_end == m_begin; }
+
+  std::string_view text(std::size_t index) const { return slots()[m_begin + index]; }
 
   // Inserts a copy of the text before the item at index (size() appends).
-  void insert(std::size_t index, std::string_view text)
-  {
-    Item const item { store(text), text.size() };
-    if (index == 0)
-      m_items.push_front(item);
-    else if (index >= m_items.size())
-      m_items.push_back(item);
-    else
-      m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), item);
-  }
+  // The text ends at its first NUL, as every text a list box gets does.
+  // False, with the list unchanged, when it already holds max_items or the
+  // memory for it cannot be had.
+  bool insert(std::size_t index, std::string_view text);
 
-  void clear()
-  {
-    m_items.clear();
-    m_blocks.clear();
-    m_used = 0;
-    m_capacity = 0;
-  }
+  void clear();
 
   private:
-  static constexpr std::size_t block_size = 64 * 1024;
+  // A text as the list box gets it: up to its NUL, which is stored too.
+  using Item = char const*;
 
-  struct Item {
-    const char* text;
-    std::size_t length;
-  };
+  Item* slots() const { return reinterpret_cast<Item*>(m_slots.data()); }
+  char const* store(std::string_view text);
 
-  const char* store(std::string_view text)
-  {
-    if (m_blocks.empty() || text.size() > m_capacity - m_used) {
-      // A text longer than a block gets a block of its own.
-      m_capacity = std::max(block_size, text.size());
-      m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_capacity));
-      m_used = 0;
-    }
-    char* at = m_blocks.back().get() + m_used;
-    if (!text.empty())
-      std::memcpy(at, text.data(), text.size());
-    m_used += text.size();
-    return at;
-  }
-
-  std::deque<Item> m_items;
-  std::vector<std::unique_ptr<char[]>> m_blocks;
-  std::size_t m_used { 0 };
-  std::size_t m_capacity { 0 };
+  ListRegion m_slots; // 2 * max_items items, once the first is inserted
+  std::size_t m_begin { max_items };
+  std::size_t m_end { max_items };
+  std::vector<ListRegion> m_chunks;
+  std::size_t m_used { 0 }; // of the last chunk
+  std::size_t m_stored { 0 }; // bytes in all chunks
 };
 
 }

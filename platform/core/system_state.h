@@ -4,6 +4,7 @@
 // header; the other layers use the verbs of core/system.h.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -52,6 +53,17 @@ struct System {
   // program that ends without destroying its queue leaves nothing behind.
   bool queue_created { false };
   MessageFilter filter { nullptr };
+  // Counts every change to any window's list of children, so that the last
+  // child found by its id is known to be the answer still while it is
+  // unchanged: a loader sends each of its thousands of messages through the
+  // same child.
+  std::uint64_t children_version { 0 };
+  struct ChildById {
+    HWND parent { NULLHANDLE };
+    ULONG id { 0 };
+    HWND child { NULLHANDLE };
+    std::uint64_t version { ~std::uint64_t { 0 } };
+  } last_child_by_id;
   // Destroyed before the windows, whose states may not refer to them.
   std::map<std::type_index, std::unique_ptr<LayerState>> layers;
 };

@@ -54,6 +54,7 @@ HWND create_window(CreateParams const& params)
     siblings.push_back(handle);
   else
     siblings.insert(behind, handle);
+  ++sys->children_version;
 
   if (send_message(handle, WM_CREATE, params.control_data, MPVOID) != nullptr) {
     destroy_window(handle);
@@ -104,6 +105,7 @@ void destroy_window(HWND handle)
     auto& siblings = p->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   }
+  ++sys->children_version;
   sys->windows.release(handle);
   if (was_showing)
     invalidate_screen(area);
@@ -303,6 +305,8 @@ void bring_to_top(HWND handle)
     return;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   siblings.push_back(handle);
+  if (auto* sys = system())
+    ++sys->children_version;
   invalidate_all(handle);
 }
 
@@ -333,13 +337,24 @@ bool accepts_input(HWND handle)
 
 HWND child_by_id(HWND parent, ULONG id)
 {
+  auto* sys = system();
+  if (!sys)
+    return NULLHANDLE;
+  auto& last = sys->last_child_by_id;
+  if (last.version == sys->children_version && last.parent == parent && last.id == id)
+    return last.child;
   auto* p = find_window(parent);
   if (!p)
     return NULLHANDLE;
-  for (HWND child : p->children)
-    if (auto* w = find_window(child); w && w->id == id)
-      return child;
-  return NULLHANDLE;
+  HWND found = NULLHANDLE;
+  for (HWND child : p->children) {
+    if (auto* w = find_window(child); w && w->id == id) {
+      found = child;
+      break;
+    }
+  }
+  last = { parent, id, found, sys->children_version };
+  return found;
 }
 
 void enable_window(HWND handle, bool enable)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "platform/display/backend.h"
 #include "platform/display/code_page.h"
@@ -81,7 +82,10 @@ bool TerminalPresenter::setup(std::string& error)
   static bool const hooked = std::atexit(restore_at_exit) == 0;
   static_cast<void>(hooked);
 
-  std::setlocale(LC_ALL, "");
+  // Only the character set is taken from the environment: it tells how
+  // glyphs are encoded and how wide they are. Loading every other category
+  // of the locale would cost a tenth of the start-up for nothing shown.
+  std::setlocale(LC_CTYPE, "");
   m_encoding = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
   // A locale whose tables give a glyph no width, or two, would make curses
   // merge or spread cells; such bytes are shown by their ASCII look-alike.
@@ -158,10 +162,10 @@ bool TerminalPresenter::setup(std::string& error)
   mouse_on();
 
   // Line scrolling is allowed only now: with it on, every update hashes the
-  // whole screen to look for moved lines, and the updates that the steps
-  // above force to order their output have nothing to move.
+  // whole screen to look for moved lines. The first update is the first
+  // frame's; the sequences above follow it.
   idlok(stdscr, TRUE);
-  doupdate();
+  m_drawn.assign(static_cast<std::size_t>(std::max(m_size.rows, 0)), CellSurface::Span {});
   return true;
 }
 
@@ -222,16 +226,40 @@ void TerminalPresenter::close()
 {
   if (m_state == State::Closed)
     return;
+  // What the undoing takes back must have been sent.
+  m_presented = true;
+  write_pending();
   m_state = State::Closed;
   m_undo.run();
 }
 
 void TerminalPresenter::emit(std::string_view sequence)
 {
+  // Until the first frame, sequences wait to go out right behind it: an
+  // update forced for each would scan the whole screen for nothing.
+  if (!m_presented && !isendwin()) {
+    m_pending += sequence;
+    return;
+  }
+  write_pending();
   // Curses keeps its output in a buffer of its own, which an update empties;
   // only then can a sequence be written after what curses wrote before it.
   if (!isendwin())
     doupdate();
+  write_all(sequence);
+}
+
+void TerminalPresenter::write_pending()
+{
+  if (m_pending.empty())
+    return;
+  if (!isendwin())
+    doupdate();
+  write_all(std::exchange(m_pending, {}));
+}
+
+void TerminalPresenter::write_all(std::string_view sequence)
+{
   while (!sequence.empty()) {
     ssize_t const n = ::write(STDOUT_FILENO, sequence.data(), sequence.size());
     if (n < 0 && errno == EINTR)
@@ -244,6 +272,9 @@ void TerminalPresenter::emit(std::string_view sequence)
 
 void TerminalPresenter::set_title(std::string_view title)
 {
+  // The same title again, while ours is the one shown, changes nothing.
+  if (m_title_stack == TitleStack::Pushed && title == m_title)
+    return;
   m_title = title;
   if (m_state != State::Open || m_xterm == Support::No)
     return;
@@ -313,6 +344,8 @@ bool TerminalPresenter::update_size()
     return false;
   resizeterm(size.rows, size.cols);
   m_size = size;
+  // Rows that curses adds are blank; the extents of the others still hold.
+  m_drawn.resize(static_cast<std::size_t>(size.rows), CellSurface::Span {});
   m_pairs.resize(size);
   publish_restore_sequence();
   return true;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display/cell_surface.h"
 #include "platform/display/input_decoder.h"
 #include "platform/display/presenter.h"
 #include "platform/display/terminal_colors.h"
@@ -68,6 +69,9 @@ class TerminalPresenter final : public Presenter {
   void hang_up(Millis now, std::vector<TimedEvent>& out);
 
   void draw_cell(CellPoint at, Cell cell);
+  bool known_plain_blank(CellPoint at) const;
+  void write_pending();
+  static void write_all(std::string_view sequence);
 
   UndoStack m_undo;
   State m_state { State::Open };
@@ -90,6 +94,14 @@ class TerminalPresenter final : public Presenter {
   std::string m_title;
   RestoreParts m_restore;
   std::string m_cursor_address;
+  // Per row, the columns drawn into curses' screen since it was created;
+  // every cell outside them still holds curses' own blank, so a blank cell
+  // there needs no look at curses.
+  std::vector<CellSurface::Span> m_drawn;
+  // Sequences of the start-up (title, mouse reporting), sent right behind
+  // the first frame rather than each behind an update of its own.
+  std::string m_pending;
+  bool m_presented { false };
 };
 
 }

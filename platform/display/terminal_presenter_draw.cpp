@@ -2,6 +2,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/display/code_page.h"
 #include "platform/display/terminal_presenter.h"
@@ -103,7 +104,8 @@ void TerminalPresenter::present(CellSurface& surface)
     int const last = std::min(span.last, cols - 1);
     for (int col = std::max(span.first, 0); col <= last; ++col) {
       Cell const cell = surface.at(col, row);
-      if (blank_is_plain_pair_zero && cell == blank && holds_plain_blank({ col, row }))
+      if (blank_is_plain_pair_zero && cell == blank
+          && (known_plain_blank({ col, row }) || holds_plain_blank({ col, row })))
         continue;
       draw_cell({ col, row }, cell);
     }
@@ -111,10 +113,31 @@ void TerminalPresenter::present(CellSurface& surface)
   wnoutrefresh(stdscr);
   doupdate();
   surface.clear_dirty();
+  if (!m_presented) {
+    // Curses has just emptied its buffer: the start-up's sequences follow
+    // the first frame in the same burst.
+    m_presented = true;
+    write_all(std::exchange(m_pending, {}));
+  }
+}
+
+bool TerminalPresenter::known_plain_blank(CellPoint at) const
+{
+  if (at.row < 0 || at.row >= static_cast<int>(m_drawn.size()))
+    return false;
+  auto const& drawn = m_drawn[static_cast<std::size_t>(at.row)];
+  return drawn.empty() || at.col < drawn.first || at.col > drawn.last;
 }
 
 void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
 {
+  if (at.row >= 0 && at.row < static_cast<int>(m_drawn.size())) {
+    auto& drawn = m_drawn[static_cast<std::size_t>(at.row)];
+    if (drawn.empty())
+      drawn = { at.col, at.col };
+    else
+      drawn = { std::min(drawn.first, at.col), std::max(drawn.last, at.col) };
+  }
   TerminalLook const look = terminal_look(cell.fg, cell.bg, m_depth);
   int pair = 0;
   if (m_depth != ColorDepth::Mono) {

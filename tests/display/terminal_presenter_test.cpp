@@ -292,8 +292,9 @@ TEST(TerminalPresenterTest, DrawsAndGivesTheTerminalBackWhenTheProgramExits)
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(child.reports(), "ready 80x24\n");
   std::string const& out = child.output();
+  // The start-up's own sequences go out right behind the first frame.
   size_t const drawn = find_in_order(
-      out, { "\x1b[?1049h", "\x1b[22;0t", "\x1b]2;Tavrine\a", "\x1b[?1000h\x1b[?1006h", "\x1b[93m", "\x1b[44m", "Hi" });
+      out, { "\x1b[?1049h", "\x1b[93m", "\x1b[44m", "Hi", "\x1b[22;0t", "\x1b]2;Tavrine\a", "\x1b[?1000h\x1b[?1006h" });
   ASSERT_NE(drawn, std::string::npos) << out;
   EXPECT_NE(find_in_order(out, { "\x1b[?1006l\x1b[?1000l", "\x1b[23;0t", "\x1b[?25h", "\x1b[?1049l" }, drawn),
       std::string::npos)

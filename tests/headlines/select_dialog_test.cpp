@@ -318,4 +318,32 @@ TEST(SelectDialog, EscapeClosesTheDialog)
   EXPECT_EQ(lCharWidth, 8);
 }
 
+TEST(SelectDialog, FileRewrittenWhileOpenLeavesTheListAsLoadedAndTheNextOpeningReadsIt)
+{
+  HeadlessSession session;
+  session.start();
+  session.write_items(text_records({ "OLD FIRST", "OLD LAST" }));
+  std::vector<std::string> while_open;
+  // Rewritten shorter while the dialog shows; a move of the selection then
+  // repaints the items from the list, which must still hold the old texts.
+  session.screen().check([&](HeadlessScreen&) { session.write_items(text_records({ "NEW ONLY" })); });
+  session.screen().key(Key::Down);
+  session.screen().key(Key::Down);
+  session.screen().check([&](HeadlessScreen& s) {
+    while_open = { s.row_text(dialog_first_item_row).substr(1, 9), s.row_text(dialog_first_item_row + 1).substr(1, 9) };
+  });
+  session.screen().key(Key::Escape);
+  EXPECT_EQ(run_dialog(), did_cancel);
+  EXPECT_EQ(while_open, (std::vector<std::string> { "OLD LAST ", "OLD FIRST" }));
+
+  // Opened again, the list is filled anew, on the memory the last one left.
+  std::vector<std::string> reopened;
+  session.screen().check([&](HeadlessScreen& s) {
+    reopened = { s.row_text(dialog_first_item_row).substr(1, 9), s.row_text(dialog_first_item_row + 1).substr(1, 9) };
+  });
+  session.screen().key(Key::Escape);
+  EXPECT_EQ(run_dialog(), did_cancel);
+  EXPECT_EQ(reopened, (std::vector<std::string> { "NEW ONLY ", "         " }));
+}
+
 }
