@@ -18,9 +18,10 @@ using namespace display;
 using sdl::PixelBuffer;
 using sdl::PixelRect;
 
-ScriptedPixelScreen::ScriptedPixelScreen(int width, int height)
+ScriptedPixelScreen::ScriptedPixelScreen(int width, int height, int dpi)
     : m_width(width)
     , m_height(height)
+    , m_dpi(dpi)
 {
 }
 

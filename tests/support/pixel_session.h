@@ -23,7 +23,7 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
     int height;
   };
 
-  ScriptedPixelScreen(int width, int height);
+  ScriptedPixelScreen(int width, int height, int dpi = 96);
 
   // What the user does, in order, one second apart unless said otherwise.
   ScriptedPixelScreen& key(display::Key key, bool alt = false);
@@ -41,7 +41,7 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
   std::vector<std::vector<display::sdl::PixelRect>> const& shown() const { return m_shown; }
   std::string const& title() const { return m_title; }
 
-  int dpi() const override { return 96; }
+  int dpi() const override { return m_dpi; }
   int width() const override { return m_width; }
   int height() const override { return m_height; }
   void show(display::sdl::PixelBuffer const& pixels, std::vector<display::sdl::PixelRect> const& areas) override;
@@ -55,6 +55,7 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
 
   int m_width;
   int m_height;
+  int m_dpi;
   display::Millis m_clock { 0 };
   std::deque<Step> m_script;
   std::optional<std::size_t> m_inserting; // where a running check adds steps

@@ -45,21 +45,24 @@ PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_
 {
   FaceMetrics const& s = m_system->metrics();
   LONG const line = s.extent() + s.line_gap;
+  // Sizes that are not the font's are given for 96 dpi and grow with the
+  // display's resolution, so borders and bars keep their size to the eye.
+  auto px = [dpi = m_dpi](LONG at96) { return std::max<LONG>(1, (at96 * dpi + 48) / 96); };
   Metrics& m = m_metrics;
   m.grid = { 1, 1 };
-  m.border = { 4, 4 };
-  // Bars hold one line of the system font with two pixels above and below.
-  m.title_bar_height = line + 4;
-  m.title_button_width = line + 4;
-  m.menu_bar_height = line + 4;
-  m.menu_item_height = line + 4;
-  m.scroll_bar_width = 16;
-  m.scroll_arrow_height = 16;
-  m.scroll_thumb_height = 20;
-  m.button_height = line + 8;
+  m.border = { px(4), px(4) };
+  // Bars hold one line of the system font with a little room above and below.
+  m.title_bar_height = line + px(4);
+  m.title_button_width = line + px(4);
+  m.menu_bar_height = line + px(4);
+  m.menu_item_height = line + px(4);
+  m.scroll_bar_width = px(16);
+  m.scroll_arrow_height = px(16);
+  m.scroll_thumb_height = px(20);
+  m.button_height = line + px(8);
   m.button_margin = 2 * s.advance;
-  m.icon = { 32, 32 };
-  m.minimized = { 24 * s.advance, line + 8 };
+  m.icon = { px(32), px(32) };
+  m.minimized = { 24 * s.advance, line + px(8) };
   // Dialog units: x * char_width / 4 across and y * char_height / 8 up. With
   // DejaVu Sans at 9 points and 96 dpi (an average of 7 pixels, a line of
   // 16), the 416 x 130 headlines dialog is 728 x 260 pixels inside its
@@ -69,7 +72,7 @@ PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_
   // Two presses make a double-click within half a second and a few pixels,
   // the desktops' usual rule.
   m.double_click_time = 500;
-  m.double_click_near = { 5, 5 };
+  m.double_click_near = { px(5), px(5) };
 }
 
 FontStack& PixelDevice::font(Font const& f) const

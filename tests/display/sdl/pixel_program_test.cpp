@@ -276,3 +276,25 @@ TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
 }
 
 }
+
+namespace tav::testing {
+
+// On a display of twice the resolution the faces are measured at twice the
+// pixels, and so are the borders and bars that are not the font's.
+TEST(WindowPixels, SizesFollowTheDisplaysResolution)
+{
+  std::string error;
+  auto at96 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 96), error);
+  auto at192 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 192), error);
+  ASSERT_TRUE(at96 && at192) << error;
+  EXPECT_EQ(at192->metrics().border.width, 2 * at96->metrics().border.width);
+  EXPECT_EQ(at192->metrics().scroll_bar_width, 2 * at96->metrics().scroll_bar_width);
+  auto const small = at96->font_metrics({ "Courier", 8 });
+  auto const large = at192->font_metrics({ "Courier", 8 });
+  EXPECT_NEAR(large.ave_char_width, 2 * small.ave_char_width, 1);
+  EXPECT_NEAR(large.max_baseline_ext, 2 * small.max_baseline_ext, 2);
+  EXPECT_EQ(at192->text_width({ "Courier", 8 }, "SELL"), 4 * large.ave_char_width);
+  EXPECT_GT(at192->metrics().char_width, at96->metrics().char_width);
+}
+
+}
