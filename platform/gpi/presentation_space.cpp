@@ -60,7 +60,9 @@ HPS create_space(HWND window, core::Rect const& clip)
     return NULLHANDLE;
   if (index == t->slots.size())
     t->slots.emplace_back();
-  t->slots[index].space = Space { window, clip, core::screen_rect(window), font_of_window(window) };
+  display::Font font = font_of_window(window);
+  LONG const line = core::snap_up(core::device().font_metrics(font).line_height, core::metrics().grid.height);
+  t->slots[index].space = Space { window, clip, core::screen_rect(window), std::move(font), line };
   return (static_cast<HPS>(t->slots[index].generation) << 16) | static_cast<HPS>(index);
 }
 
@@ -128,7 +130,7 @@ LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view text, LONG fg, 
   // than a line puts the line at its bottom.
   auto const& m = core::metrics();
   LONG const step_y = m.grid.height;
-  LONG const line = core::snap_up(core::device().font_metrics(space->font).line_height, step_y);
+  LONG const line = space->line_height;
   LONG const top = core::snap_down(r.top, step_y);
   LONG const bottom = core::snap_up(r.bottom, step_y);
   std::int64_t y = static_cast<std::int64_t>(top) - line;

@@ -19,6 +19,7 @@ struct Space {
   core::Rect clip; // desktop coordinates
   core::Rect origin; // the window's rectangle on the desktop
   display::Font font; // the window's font when the space was made
+  LONG line_height { 0 }; // of a line of text in that font, on the grid
 };
 
 // Null when the handle is not a live presentation space.
