@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
   auto shown = [](std::string text, tav::display::sdl::FontStack const& font) {
     return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
   };
-  if (!wait_for_screen(x, shown("File", system_font())).held) {
+  if (!wait_for_screen(x, shown("ile", system_font())).held) {
     std::fprintf(stderr, "the window did not come up: %s\n", program.stderr_text().c_str());
     return 1;
   }

@@ -108,25 +108,27 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
 }
 
 // The menus by mouse: File, then Dialog... opens the dialog; File, then
-// Exit... asks, and OK clicked ends the program.
+// Exit... asks, and OK clicked ends the program. Menu labels are looked for
+// without their underlined letter (F, D, x, C), whose underline is not the
+// background the rest of the label is drawn on.
 TEST(GuiProgram, MenusByMouse)
 {
   Xvfb x;
   GuiProgram program { x, fixture() };
-  auto start = wait_for_screen(x, shows("File", system_font()));
+  auto start = wait_for_screen(x, shows("ile", system_font()));
   ASSERT_TRUE(start.held) << program.stderr_text();
-  auto file = *find_text(start.image, "File", system_font());
+  auto file = *find_text(start.image, "ile", system_font());
   click(x, file.x + file.w / 2, file.y + file.h / 2);
-  auto menu = wait_for_screen(x, shows("Dialog...", system_font()));
+  auto menu = wait_for_screen(x, shows("ialog...", system_font()));
   ASSERT_TRUE(menu.held);
-  auto item = *find_text(menu.image, "Dialog...", system_font());
+  auto item = *find_text(menu.image, "ialog...", system_font());
   click(x, item.x + item.w / 2, item.y + item.h / 2);
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
 
   click(x, file.x + file.w / 2, file.y + file.h / 2);
-  menu = wait_for_screen(x, shows("Exit...", system_font()));
+  menu = wait_for_screen(x, shows("it...", system_font()));
   ASSERT_TRUE(menu.held);
-  item = *find_text(menu.image, "Exit...", system_font());
+  item = *find_text(menu.image, "it...", system_font());
   click(x, item.x + item.w / 2, item.y + item.h / 2);
   auto ask = wait_for_screen(x, shows("Really want to end program?", system_font()));
   ASSERT_TRUE(ask.held);
@@ -143,13 +145,13 @@ TEST(GuiProgram, AltKeysOpenTheMenus)
   GuiProgram program { x, fixture() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "alt+f");
-  ASSERT_TRUE(wait_for_screen(x, shows("Dialog...", system_font())).held);
+  ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held);
   key(x, "Escape Escape");
-  ASSERT_TRUE(wait_for_screen(x, hides("Dialog...", system_font())).held);
+  ASSERT_TRUE(wait_for_screen(x, hides("ialog...", system_font())).held);
   key(x, "alt+space");
-  ASSERT_TRUE(wait_for_screen(x, shows("Close", system_font())).held);
+  ASSERT_TRUE(wait_for_screen(x, shows("lose", system_font())).held);
   key(x, "Escape Escape");
-  ASSERT_TRUE(wait_for_screen(x, hides("Close", system_font())).held);
+  ASSERT_TRUE(wait_for_screen(x, hides("lose", system_font())).held);
   // A double-click on the second headline reports index 1.
   key(x, "F5");
   auto dialog = wait_for_screen(x, [](Image const& i) { return find_text(i, "Traders ", courier_font()).has_value(); });

@@ -298,3 +298,43 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 }
 
 }
+
+namespace tav::testing {
+
+// A menu's mnemonic is underlined: below the red "x" of "Exit..." runs a
+// line as wide as the letter, which the letter's own two feet are not.
+TEST(PixelProgram, MenuMnemonicsAreUnderlined)
+{
+  PixelSession session;
+  session.write_items(record("one"));
+  int widest = 0;
+  bool checked = false;
+  session.screen().ch('f', true).check([&](PixelBuffer const& b) {
+    auto red = [&](int x, int y) {
+      std::uint32_t const p = rgb(b, x, y);
+      return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+    };
+    int lowest = -1;
+    for (int y = 0; y < b.height(); ++y) {
+      for (int x = 0; x < b.width(); ++x) {
+        if (red(x, y))
+          lowest = y;
+      }
+    }
+    ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
+    int run = 0;
+    for (int x = 0; x < b.width(); ++x) {
+      run = red(x, lowest) ? run + 1 : 0;
+      widest = std::max(widest, run);
+    }
+    checked = true;
+  });
+  session.run_program();
+  EXPECT_TRUE(checked);
+  std::string error;
+  auto const system = display::sdl::open_font("", display::sdl::k_system_points, 96, error);
+  ASSERT_TRUE(system) << error;
+  EXPECT_GE(widest, system->advance('x') - 1);
+}
+
+}
