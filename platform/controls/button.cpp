@@ -1,5 +1,7 @@
 #include "platform/controls/button.h"
 
+#include <memory>
+
 #include "platform/core/messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
@@ -8,6 +10,23 @@
 namespace tav::controls {
 
 namespace {
+
+// Whether the first button went down on the push button and is still held,
+// and whether the pointer is on the button now.
+struct ButtonState : core::ControlState {
+  bool held { false };
+  bool inside { false };
+};
+
+ButtonState& state_of(core::Window* window)
+{
+  if (auto* s = core::state_of<ButtonState>(window))
+    return *s;
+  auto made = std::make_unique<ButtonState>();
+  auto& s = *made;
+  window->state = std::move(made);
+  return s;
+}
 
 void press(HWND hwnd)
 {
@@ -25,9 +44,12 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_PAINT: {
     HPS hps = gpi::begin_paint(hwnd);
     bool const focused = core::focus() == hwnd;
+    ButtonState const& s = state_of(window);
+    gpi::PartState const look = s.held && s.inside ? gpi::PartState::Pressed
+        : focused                                  ? gpi::PartState::Focused
+                                                   : gpi::PartState::Normal;
     gpi::draw_part(hps, gpi::Part::PushButton, { 0, 0, window->rect.width(), window->rect.height() },
-        focused ? CLR_WHITE : CLR_BACKGROUND, focused ? CLR_BLUE : CLR_NEUTRAL,
-        focused ? gpi::PartState::Focused : gpi::PartState::Normal, window->text);
+        focused ? CLR_WHITE : CLR_BACKGROUND, focused ? CLR_BLUE : CLR_NEUTRAL, look, window->text);
     gpi::release_space(hps);
     return nullptr;
   }
@@ -35,12 +57,40 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     core::invalidate_all(hwnd);
     return nullptr;
   case WM_BUTTON1DOWN:
+  case WM_BUTTON1DBLCLK: {
     core::set_focus(hwnd);
+    ButtonState& s = state_of(window);
+    s.held = true;
+    s.inside = true;
+    core::capture_mouse(hwnd);
+    core::invalidate_all(hwnd);
     return MRFROMLONG(TRUE);
-  case WM_BUTTON1UP:
-    if (core::focus() == hwnd)
+  }
+  case WM_MOUSEMOVE: {
+    ButtonState& s = state_of(window);
+    if (!s.held)
+      return core::default_window_proc(hwnd, msg, mp1, mp2);
+    bool const inside = window->rect.offset(-window->rect.left, -window->rect.bottom)
+                            .contains(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+    if (inside != s.inside) {
+      s.inside = inside;
+      core::invalidate_all(hwnd);
+    }
+    return MRFROMLONG(TRUE);
+  }
+  case WM_BUTTON1UP: {
+    ButtonState& s = state_of(window);
+    bool const inside = window->rect.offset(-window->rect.left, -window->rect.bottom)
+                            .contains(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+    bool const was_held = s.held;
+    s.held = false;
+    core::release_capture(hwnd);
+    core::invalidate_all(hwnd);
+    // A press that began elsewhere, or is let go off the button, is none.
+    if (was_held && inside && core::focus() == hwnd)
       press(hwnd);
     return MRFROMLONG(TRUE);
+  }
   case WM_CHAR: {
     USHORT const flags = SHORT1FROMMP(mp1);
     USHORT const vk = SHORT2FROMMP(mp2);

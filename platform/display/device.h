@@ -121,12 +121,13 @@ enum class Part : std::uint8_t {
   ScrollDownArrow,
   ScrollTrack, // the track between the arrows
   ScrollThumb, // scroll_bar_width by scroll_thumb_height
-  PushButton, // with its label centred; PartState::Focused shows the focus
+  PushButton, // with its label centred; PartState::Focused shows the focus, Pressed the press
   QuestionIcon, // metrics().icon
   MinimizedFrame, // a minimised frame with its title as the label
 };
 
-enum class PartState : std::uint8_t { Normal, Focused, Disabled };
+// Pressed: a push button held down by the mouse (it has the focus too).
+enum class PartState : std::uint8_t { Normal, Focused, Disabled, Pressed };
 
 struct PartStyle {
   Colors colors;

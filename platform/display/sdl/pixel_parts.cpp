@@ -188,15 +188,23 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     raised();
     return;
   case Part::PushButton: {
+    // Raised by two edges; pressed, sunk by them, with the label a pixel
+    // down and to the right. The focused (and the pressed) button has a
+    // black outline, the others a grey one.
+    bool const pressed = style.state == PartState::Pressed;
+    bool const outlined = pressed || style.state == PartState::Focused;
+    Argb const light = argb_of(pressed ? Color::DarkGray : Color::White);
+    Argb const dark = argb_of(pressed ? Color::White : Color::DarkGray);
     m_pixels.fill(within, bg);
     PixelRect const face = shrink(box, 1);
-    edges(m_pixels, face, argb_of(Color::White), argb_of(Color::DarkGray), within);
-    edges(m_pixels, shrink(face, 1), argb_of(Color::White), argb_of(Color::DarkGray), within);
-    // The focused button has a black outline; the others a grey one.
-    ring(m_pixels, box, 1, style.state == PartState::Focused ? black : argb_of(Color::DarkGray), within);
-    if (style.state == PartState::Focused)
+    edges(m_pixels, face, light, dark, within);
+    edges(m_pixels, shrink(face, 1), light, dark, within);
+    ring(m_pixels, box, 1, outlined ? black : argb_of(Color::DarkGray), within);
+    if (outlined)
       ring(m_pixels, shrink(box, 1), 1, black, within);
-    draw_centred(area, style.label, style.state == PartState::Disabled ? Color::DarkGray : c.fg, clip);
+    Rect const label = pressed ? area.offset(1, -1) : area;
+    draw_centred(
+        label, style.label, style.state == PartState::Disabled ? Color::DarkGray : c.fg, intersect(area, clip));
     return;
   }
   case Part::QuestionIcon:

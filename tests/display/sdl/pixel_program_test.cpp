@@ -338,3 +338,46 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
 }
 
 }
+
+namespace tav::testing {
+
+// A pressed push button is sunk: its inner edges swap their light and dark,
+// and its label moves a pixel down and to the right; the focus outline stays.
+TEST(WindowPixels, PressedPushButtonIsSunk)
+{
+  std::string error;
+  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  ASSERT_TRUE(device) << error;
+  using display::Part;
+  using display::PartState;
+  display::Rect const area { 20, 20, 120, 48 };
+  display::Colors const colors { display::Color::White, display::Color::Blue };
+  auto draw = [&](PartState state) {
+    device->part(Part::PushButton, area, { colors, state, "OK" }, { 0, 0, 200, 100 });
+    return device->pixels();
+  };
+  PixelBuffer const focused = draw(PartState::Focused);
+  PixelBuffer const pressed = draw(PartState::Pressed);
+  auto const box = device->to_pixels(area);
+  // The face's top-left edge, inside the two-pixel outline.
+  EXPECT_EQ(rgb(focused, box.x + 2, box.y + 10), 0xFFFFFFu);
+  EXPECT_EQ(rgb(pressed, box.x + 2, box.y + 10), 0x808080u);
+  EXPECT_EQ(rgb(pressed, box.x, box.y + 10), 0u) << "the outline is gone";
+  // The label's ink, one pixel further right and down.
+  auto ink = [&](PixelBuffer const& b) {
+    int left = b.width(), top = b.height();
+    for (int y = box.y + 4; y < box.bottom() - 4; ++y) {
+      for (int x = box.x + 4; x < box.right() - 4; ++x) {
+        if (rgb(b, x, y) != 0x000080u) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+        }
+      }
+    }
+    return std::pair { left, top };
+  };
+  EXPECT_EQ(ink(pressed).first, ink(focused).first + 1);
+  EXPECT_EQ(ink(pressed).second, ink(focused).second + 1);
+}
+
+}
