@@ -171,6 +171,31 @@ std::unique_ptr<e2e::PtyProcess> launch_anchor(Xvfb const& x, std::string const&
   return std::make_unique<e2e::PtyProcess>(r);
 }
 
+// A key and what the box shows once it has been handled.
+struct Step {
+  KeySym key;
+  Box box;
+  Pixels shows;
+};
+
+// The time from the key to its frame, `reps` times, with the key that undoes
+// it (untimed) between.
+bench::Samples time_key(XScreen const& screen, Step const& timed, Step const& undo, int reps)
+{
+  bench::Samples samples;
+  for (int run = 0; run < reps; ++run) {
+    if (screen.grab(undo.box) != undo.shows)
+      std::fprintf(stderr, "the screen was not back before run %d\n", run);
+    auto const t0 = Clock::now();
+    screen.key(timed.key);
+    if (auto ms = screen.until_equal(timed.box, timed.shows, t0))
+      samples.add(*ms);
+    screen.key(undo.key);
+    screen.until_equal(undo.box, undo.shows, Clock::now());
+  }
+  return samples;
+}
+
 void report(char const* what, bench::Samples const& ours, bench::Samples const& anchor, char const* anchor_name)
 {
   std::printf("%-34s tavrine-gui median %7.2f ms (min %7.2f)   %s median %7.2f ms (min %7.2f)   ratio %.2f\n", what,
@@ -290,16 +315,7 @@ int main(int argc, char* argv[])
   Pixels const dialog_gone = crop(main_window, all, dialog_box);
   screen.key(XK_Escape);
   screen.until_equal(dialog_box, dialog_gone, Clock::now());
-  for (int run = 0; run < reps; ++run) {
-    if (screen.grab(dialog_box) != dialog_gone)
-      std::fprintf(stderr, "F5: the dialog was not gone before run %d\n", run);
-    auto const t0 = Clock::now();
-    screen.key(XK_F5);
-    if (auto ms = screen.until_equal(dialog_box, dialog_shown, t0))
-      f5_ours.add(*ms);
-    screen.key(XK_Escape);
-    screen.until_equal(dialog_box, dialog_gone, Clock::now());
-  }
+  f5_ours = time_key(screen, { XK_F5, dialog_box, dialog_shown }, { XK_Escape, dialog_box, dialog_gone }, reps);
   report("F5 -> frame shown", f5_ours, f5_anchor, "anchor");
   std::printf("%-34s %d x %d pixels changed (the dialog)\n", "", dialog_box.w, dialog_box.h);
 
@@ -315,17 +331,7 @@ int main(int argc, char* argv[])
   Pixels const up = crop(s0, all, rows);
   screen.key(XK_Up);
   screen.until_equal(rows, up, Clock::now());
-  bench::Samples down_ours;
-  for (int run = 0; run < reps; ++run) {
-    if (screen.grab(rows) != up)
-      std::fprintf(stderr, "Down: the selection was not back before run %d\n", run);
-    auto const t0 = Clock::now();
-    screen.key(XK_Down);
-    if (auto ms = screen.until_equal(rows, down, t0))
-      down_ours.add(*ms);
-    screen.key(XK_Up);
-    screen.until_equal(rows, up, Clock::now());
-  }
+  bench::Samples const down_ours = time_key(screen, { XK_Down, rows, down }, { XK_Up, rows, up }, reps);
   std::printf("%-34s tavrine-gui median %7.2f ms (min %7.2f); changed area %d x %d pixels\n", "Down -> frame shown",
       down_ours.median(), down_ours.min(), rows.w, rows.h);
 

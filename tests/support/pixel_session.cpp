@@ -1,16 +1,6 @@
 #include "tests/support/pixel_session.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <stdexcept>
-
-#include "platform/core/system.h"
-#include "platform/display/backend.h"
-#include "shell/tavrine.h"
-
-int TavrineMain(int argc, char* argv[]);
 
 namespace tav::testing {
 
@@ -110,39 +100,7 @@ PixelSession::PixelSession(int width, int height)
   if (!device)
     throw std::runtime_error("no pixel device: " + error);
   m_device = device.get();
-  display::install_device(std::move(device));
-  m_previous_dir = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-pixels-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    std::abort();
-  m_dir = pattern;
-  std::filesystem::current_path(m_dir);
-  hwndFrame = NULLHANDLE;
-  hwndClient = NULLHANDLE;
-  fDialogOpen = 0;
-  lCharWidth = 0;
-}
-
-PixelSession::~PixelSession()
-{
-  core::stop_system();
-  display::install_device(nullptr);
-  std::filesystem::current_path(m_previous_dir);
-  std::error_code ignored;
-  std::filesystem::remove_all(m_dir, ignored);
-}
-
-void PixelSession::write_items(std::string_view bytes)
-{
-  std::ofstream out(m_dir / "items.txt", std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-int PixelSession::run_program()
-{
-  char name[] = "tavrine-gui";
-  char* argv[] = { name, nullptr };
-  return TavrineMain(1, argv);
+  m_session.use_device(std::move(device));
 }
 
 }

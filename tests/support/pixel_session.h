@@ -4,7 +4,6 @@
 #pragma once
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/sdl/pixel_device.h"
+#include "tests/support/headless_session.h"
 
 namespace tav::testing {
 
@@ -63,25 +63,23 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
   std::string m_title;
 };
 
+// The working directory, its items.txt and the program's state are the
+// headless session's; the device it runs on is the pixel device.
 class PixelSession {
   public:
   explicit PixelSession(int width = 1024, int height = 768);
-  ~PixelSession();
-  PixelSession(PixelSession const&) = delete;
-  PixelSession& operator=(PixelSession const&) = delete;
 
   // Valid until the program ends.
   ScriptedPixelScreen& screen() { return *m_screen; }
   display::sdl::PixelDevice& device() { return *m_device; }
 
-  void write_items(std::string_view bytes);
-  int run_program();
+  void write_items(std::string_view bytes) { m_session.write_items(bytes); }
+  int run_program() { return m_session.run_program(); }
 
   private:
+  HeadlessSession m_session;
   ScriptedPixelScreen* m_screen { nullptr };
   display::sdl::PixelDevice* m_device { nullptr };
-  std::filesystem::path m_dir;
-  std::filesystem::path m_previous_dir;
 };
 
 }

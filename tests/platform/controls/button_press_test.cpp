@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/headless_session.h"
+#include "tests/support/screen_search.h"
 
 namespace {
 
@@ -13,23 +14,9 @@ using tav::display::HeadlessScreen;
 using tav::display::Key;
 using tav::display::MouseAction;
 using tav::display::MouseEvent;
+using tav::testing::find_on_screen;
 using tav::testing::HeadlessSession;
 using tav::testing::text_records;
-
-struct Cell {
-  int col { -1 };
-  int row { -1 };
-};
-
-Cell find_text(HeadlessScreen& s, std::string const& text)
-{
-  for (int row = 0; row < s.size().rows; ++row) {
-    auto const at = s.row_text(row).find(text);
-    if (at != std::string::npos)
-      return { static_cast<int>(at), row };
-  }
-  return {};
-}
 
 }
 
@@ -40,8 +27,8 @@ TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
   bool asked_after_cancelled_press = false;
   bool ran_after_the_press = false;
   session.screen().key(Key::F3).check([&](HeadlessScreen& s) {
-    Cell const ok = find_text(s, "OK");
-    Cell const question = find_text(s, "Really");
+    auto const ok = find_on_screen(s, "OK");
+    auto const question = find_on_screen(s, "Really");
     ASSERT_GE(ok.row, 0) << s.text();
     ASSERT_GE(question.row, 0) << s.text();
     // Down on the question, up on the button (which has the focus).

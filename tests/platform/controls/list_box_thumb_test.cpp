@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/headless_session.h"
+#include "tests/support/screen_search.h"
 
 namespace {
 
@@ -13,26 +14,11 @@ using tav::display::HeadlessScreen;
 using tav::display::Key;
 using tav::display::MouseAction;
 using tav::display::MouseEvent;
+using tav::testing::find_byte_on_screen;
 using tav::testing::HeadlessSession;
 using tav::testing::text_records;
 
 constexpr std::uint8_t k_thumb = 0xDB; // the cell device's thumb glyph
-
-struct Cell {
-  int col { -1 };
-  int row { -1 };
-};
-
-Cell find_thumb(HeadlessScreen& s)
-{
-  for (int row = 0; row < s.size().rows; ++row) {
-    for (int col = 0; col < s.size().cols; ++col) {
-      if (s.cell(col, row).byte == k_thumb)
-        return { col, row };
-    }
-  }
-  return {};
-}
 
 }
 
@@ -46,11 +32,11 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
     items += text_records({ lines.back() });
   }
   session.write_items(items);
-  Cell start, end;
+  tav::testing::CellAt start, end;
   bool last_shown = false, first_shown_again = false;
   auto& screen = session.screen();
   screen.key(Key::F5).check([&](HeadlessScreen& s) {
-    start = find_thumb(s);
+    start = find_byte_on_screen(s, k_thumb);
     ASSERT_GE(start.row, 0) << s.text();
     EXPECT_TRUE(s.contains("record number 99 ")) << s.text();
     // Down to the last row above the down arrow, then let go.
@@ -59,7 +45,7 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
     s.mouse(MouseEvent { MouseAction::Move, 1, start.col, start.row + 40 }, 50);
     s.mouse(MouseEvent { MouseAction::Release, 1, start.col, start.row + 40 }, 50);
     s.check([&](HeadlessScreen& after) {
-      end = find_thumb(after);
+      end = find_byte_on_screen(after, k_thumb);
       last_shown = after.contains("record number 0 ");
       EXPECT_FALSE(after.contains("record number 99 ")) << after.text();
       // And back up to the top.
@@ -67,7 +53,7 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
       after.mouse(MouseEvent { MouseAction::Move, 1, end.col, 0 }, 50);
       after.mouse(MouseEvent { MouseAction::Release, 1, end.col, 0 }, 50);
       after.check([&](HeadlessScreen& top) {
-        first_shown_again = top.contains("record number 99 ") && find_thumb(top).row == start.row;
+        first_shown_again = top.contains("record number 99 ") && find_byte_on_screen(top, k_thumb).row == start.row;
       });
     });
   });
