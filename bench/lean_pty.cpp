@@ -195,7 +195,7 @@ struct Figures {
   Samples less_cpu, plain_cpu, start_cpu, dialog_cpu;
   Samples start_per_less, dialog_per_less, dialog_per_plain; // within one round
   Samples start_bytes, dialog_bytes, start_faults, dialog_faults;
-  std::vector<std::string> failures;
+  std::vector<char const*> failures; // fixed texts
 };
 
 struct Run {
@@ -311,7 +311,7 @@ void print_table(ScreenSize size, Figures const& f)
   std::printf("bytes: start %.0f, F5 %.0f; minor page faults: start %.0f, F5 %.0f\n", f.start_bytes.median(),
       f.dialog_bytes.median(), f.start_faults.median(), f.dialog_faults.median());
   for (auto const& failure : f.failures)
-    std::printf("FAILED: %s\n", failure.c_str());
+    std::printf("FAILED: %s\n", failure);
 }
 
 std::string find_less()
