@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display/shown_bytes.h"
+
 namespace tav::display {
 
 namespace {
@@ -15,22 +17,6 @@ namespace {
 // is longer than this.
 constexpr size_t k_longest_term = 255;
 
-}
-
-std::string shown_escaped(std::string_view bytes)
-{
-  std::string out;
-  for (char c : bytes) {
-    auto const byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      out.push_back(c);
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    out += escaped;
-  }
-  return out;
 }
 
 void use_real_size()

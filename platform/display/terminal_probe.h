@@ -11,11 +11,6 @@ namespace tav::display {
 // TERM but writes nothing to the terminal and leaves no curses state behind.
 std::string terminal_refusal();
 
-// Bytes as they may be shown in a message: printable ASCII as it is, every
-// other byte (and the backslash) as \xHH, so nothing in them acts on the
-// terminal.
-std::string shown_escaped(std::string_view bytes);
-
 // Makes curses take the screen's size from the terminal alone. Must come
 // before curses looks at the terminal.
 void use_real_size();

@@ -220,17 +220,22 @@ TEST(GuiProgram, HostileBytesShowOneGlyphEach)
 }
 
 // No display: one line on standard error, status 1, and no window
-// anywhere; the same with SDL's offscreen driver asked for by name.
+// anywhere; the same with SDL's offscreen driver asked for by name. Bytes of
+// the environment that the line names are shown escaped, never raw.
 TEST(GuiProgram, NoDisplayIsOneLineAndStatusOne)
 {
   Xvfb x;
   for (std::vector<std::string> env : { std::vector<std::string> { "DISPLAY=" },
-           std::vector<std::string> { "SDL_VIDEODRIVER=offscreen" }, std::vector<std::string> { "DISPLAY=:9999" } }) {
+           std::vector<std::string> { "SDL_VIDEODRIVER=offscreen" }, std::vector<std::string> { "DISPLAY=:9999" },
+           std::vector<std::string> { "SDL_VIDEODRIVER=\x1b]0;pwned\x07\x1b[2J" },
+           std::vector<std::string> { "DISPLAY=:9999\x1b]0;pwned\x07" } }) {
     GuiProgram program { x, fixture(), env };
     EXPECT_TRUE(ends_with_status(program, 1)) << env[0];
     std::string const err = program.stderr_text();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << env[0] << ": " << err;
     EXPECT_NE(err.find("display"), std::string::npos) << env[0] << ": " << err;
+    EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
+        << "a byte that is not printable ASCII in: " << err;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/display/code_page.h"
 #include "platform/display/sdl/display_loss.h"
+#include "platform/display/shown_bytes.h"
 
 namespace tav::display::sdl {
 
@@ -50,7 +51,7 @@ bool choose_video_driver(std::string& driver, std::string& error)
 {
   if (char const* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) {
     if (!is_real(asked)) {
-      error = std::string { "the video driver \"" } + asked + "\" shows no window on a display";
+      error = "the video driver \"" + shown_escaped(asked) + "\" shows no window on a display";
       return false;
     }
     driver = asked;
@@ -88,7 +89,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string { "cannot open the display: " } + SDL_GetError();
+    error = "cannot open the display: " + shown_escaped(SDL_GetError());
     return nullptr;
   }
   if (!is_real(SDL_GetCurrentVideoDriver())) {
@@ -113,7 +114,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   SDL_Window* window
       = SDL_CreateWindow("Tavrine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_RESIZABLE);
   if (!window) {
-    error = std::string { "cannot open a window: " } + SDL_GetError();
+    error = "cannot open a window: " + shown_escaped(SDL_GetError());
     SDL_Quit();
     return nullptr;
   }
