@@ -154,15 +154,12 @@ extern "C" void on_news(int signal)
   errno = saved_errno;
 }
 
-// SIGTTIN and SIGTTOU stop a process that reads or sets the terminal from the
-// background; the terminal is given back first, as for Ctrl-Z, and the input
-// loop takes it again once the process is continued.
-extern "C" void on_terminal_stop(int signal)
+// Stops the process by the signal's default action, with the signal let
+// through for that moment, then puts our handler back. The default action
+// rather than SIGSTOP: the kernel discards a default stop in an orphaned
+// process group, where nobody could continue us. Async-signal-safe.
+void stop_by_default_action(int signal) noexcept
 {
-  int const saved_errno = errno;
-  bool const armed = g_state.armed.load();
-  if (armed)
-    give_terminal_back();
   struct sigaction fallback { };
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -173,11 +170,23 @@ extern "C" void on_terminal_stop(int signal)
   sigaddset(&only, signal);
   sigset_t previous;
   sigprocmask(SIG_UNBLOCK, &only, &previous);
-  // Stops here, unless the process group is orphaned, where the kernel drops
-  // a default stop.
   raise(signal);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   sigaction(signal, &ours, nullptr);
+}
+
+// SIGTTIN and SIGTTOU stop a process that reads or sets the terminal from the
+// background; the terminal is given back first, as for Ctrl-Z, and the input
+// loop takes it again once the process is continued.
+extern "C" void on_terminal_stop(int signal)
+{
+  int const saved_errno = errno;
+  bool const armed = g_state.armed.load();
+  if (armed)
+    give_terminal_back();
+  // Stops here, unless the process group is orphaned, where the kernel drops
+  // a default stop.
+  stop_by_default_action(signal);
   if (armed)
     write_news(k_given_back);
   errno = saved_errno;
@@ -367,21 +376,7 @@ void SignalTrap::set_armed(Armed armed)
 
 void SignalTrap::stop_process()
 {
-  // The default action rather than SIGSTOP: the kernel discards a default
-  // stop in an orphaned process group, where nobody could continue us.
-  struct sigaction fallback { };
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  struct sigaction ours { };
-  sigaction(SIGTSTP, &fallback, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigset_t previous;
-  pthread_sigmask(SIG_UNBLOCK, &tstp, &previous);
-  raise(SIGTSTP);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
+  stop_by_default_action(SIGTSTP);
 }
 
 }
