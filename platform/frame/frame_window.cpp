@@ -1,5 +1,7 @@
 #include "platform/frame/frame_window.h"
 
+#include <utility>
+
 #include "platform/controls/menu.h"
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
@@ -157,8 +159,12 @@ void set_frame_size(HWND hwnd, Size size)
     return;
   if (state->size == Size::Restored && size != Size::Restored)
     state->restored = core::find_window(hwnd)->rect;
-  if (size == Size::Minimized && state->size != Size::Minimized)
+  bool const was_minimized = state->size == Size::Minimized;
+  if (size == Size::Minimized && !was_minimized) {
     state->before_minimized = state->size;
+    HWND const focused = core::focus();
+    state->focus_before_minimized = core::is_descendant(focused, hwnd) ? focused : NULLHANDLE;
+  }
   state->size = size;
   Rect const d = desktop_rect();
   Rect target;
@@ -180,8 +186,17 @@ void set_frame_size(HWND hwnd, Size size)
   core::invalidate_all(hwnd);
   if (HWND title = core::child_by_id(hwnd, FID_TITLEBAR))
     core::invalidate_all(title);
-  if (size == Size::Minimized)
+  if (size == Size::Minimized) {
     core::set_focus(hwnd);
+    return;
+  }
+  // A restored frame gives the focus back to the window inside it that had
+  // it when it was minimised (the list of an open dialog, say), while that
+  // window still lives there.
+  HWND const before = std::exchange(state->focus_before_minimized, NULLHANDLE);
+  if (was_minimized && core::focus() == hwnd && before != hwnd && core::find_window(before)
+      && core::is_descendant(before, hwnd))
+    core::set_focus(before);
   else if (HWND client = core::child_by_id(hwnd, FID_CLIENT); client && core::focus() == hwnd)
     core::set_focus(client);
 }

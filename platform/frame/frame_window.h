@@ -19,6 +19,7 @@ struct FrameState : core::ControlState {
   ULONG flags { 0 };
   Size size { Size::Restored };
   Size before_minimized { Size::Restored }; // what restoring a minimised frame brings back
+  HWND focus_before_minimized { NULLHANDLE }; // given the focus back when the frame is restored
   core::Rect restored; // where the frame goes when restored
   const ACCELTABLE* accelerators { nullptr };
   std::string title;

@@ -300,4 +300,38 @@ TEST(Commands, DoubleClickOnAHeadlineReportsItsIndex)
   EXPECT_TRUE(open);
 }
 
+// Minimising the main window with the dialog open and restoring it gives the
+// keyboard back to the dialog's list, where it was: Down moves the selection
+// on by one and Enter reports it.
+TEST(Commands, TheListKeepsTheKeyboardThroughMinimiseAndRestore)
+{
+  for (auto const& restore : std::vector<std::pair<char const*, std::function<void(HeadlessScreen&)>>> {
+           { "EnterOnTheIcon", [](HeadlessScreen& s) { s.key(Key::Enter); } },
+           { "DoubleClickOnTheIcon", [](HeadlessScreen& s) { s.double_click(3, 23); } } }) {
+    HeadlessSession session;
+    session.write_items(text_records({ "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX" }));
+    auto& screen = session.screen();
+    std::string before, after;
+    auto report = [&](std::string& into) {
+      TAV_CHECK_SCREEN(screen, {
+        for (int row = 0; row < s.size().rows; ++row)
+          if (auto at = s.row_text(row).find("Index of selected item: "); at != std::string::npos)
+            into = s.row_text(row).substr(at, 25);
+      });
+      screen.key(Key::Enter);
+    };
+    screen.key(Key::F5).key(Key::Down).key(Key::Down).key(Key::Enter);
+    report(before);
+    screen.ch(' ', true).ch('n');
+    restore.second(screen);
+    screen.key(Key::Down).key(Key::Enter);
+    report(after);
+    screen.key(Key::Escape);
+    EXPECT_EQ(session.run_program(), 0) << restore.first;
+    ASSERT_EQ(before.size(), 25u) << restore.first << ": no report before minimising";
+    char next = static_cast<char>(before.back() + 1);
+    EXPECT_EQ(after, before.substr(0, 24) + next) << restore.first << ": the list lost the keyboard";
+  }
+}
+
 }
