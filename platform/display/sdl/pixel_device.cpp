@@ -138,6 +138,15 @@ PixelRect PixelDevice::to_pixels(Rect const& r) const
   return { inside.left, m_pixels.height() - inside.top, inside.width(), inside.height() };
 }
 
+PixelRect PixelDevice::shape_in_pixels(Rect const& r) const
+{
+  constexpr LONG margin = 1 << 20;
+  Rect const near = intersect(r, { -margin, -margin, m_pixels.width() + margin, m_pixels.height() + margin });
+  if (near.empty())
+    return {};
+  return { near.left, m_pixels.height() - near.top, near.width(), near.height() };
+}
+
 void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
 {
   m_pixels.fill(to_pixels(intersect(area, clip)), argb_of(colors.bg));

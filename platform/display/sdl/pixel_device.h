@@ -44,8 +44,12 @@ class PixelDevice final : public Device {
 
   // The pixels as painted, for tests that read them back.
   PixelBuffer const& pixels() const { return m_pixels; }
-  // A desktop rectangle as the buffer's rows.
+  // A desktop rectangle as the buffer's rows, cut to the buffer.
   PixelRect to_pixels(Rect const& r) const;
+  // The same for the shape of a part, which keeps its place where it runs
+  // off the buffer (its border is cut there, not moved onto the edge); it is
+  // cut only far beyond the buffer, so that its arithmetic stays in range.
+  PixelRect shape_in_pixels(Rect const& r) const;
 
   private:
   FontStack& font(Font const& font) const;

@@ -103,7 +103,7 @@ void PixelDevice::draw_centred(
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
 {
   Colors const c = style.colors;
-  PixelRect const box = to_pixels(area);
+  PixelRect const box = shape_in_pixels(area);
   PixelRect const within = intersect(box, to_pixels(clip));
   if (within.empty())
     return;

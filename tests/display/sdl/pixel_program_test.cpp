@@ -381,3 +381,44 @@ TEST(WindowPixels, PressedPushButtonIsSunk)
 }
 
 }
+
+namespace tav::testing {
+
+// A window that hangs off the desktop has its border cut at the edge, not
+// moved onto it: where the part's box runs past an edge, the pixels at that
+// edge are the inside of the box, left as they were, while the border still
+// stands on the sides that show.
+TEST(WindowPixels, BordersRunningOffTheScreenAreCutNotMoved)
+{
+  std::string error;
+  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  ASSERT_TRUE(device) << error;
+  using display::Part;
+  using display::PartState;
+  display::Rect const screen { 0, 0, 200, 100 };
+  display::Colors const green { display::Color::Green, display::Color::Green };
+  struct Case {
+    char const* edge;
+    display::Rect area;
+    int edge_x, edge_y; // a pixel at the screen's edge inside the box, in buffer rows
+    int shown_x, shown_y; // a pixel of the border on a side that shows
+  };
+  Case const cases[] = {
+    { "left", { -60, 20, 120, 80 }, 0, 50, 119, 50 },
+    { "right", { 80, 20, 260, 80 }, 199, 50, 80, 50 },
+    { "top", { 40, 30, 160, 160 }, 100, 0, 100, 69 },
+    { "bottom", { 40, -60, 160, 70 }, 100, 99, 100, 30 },
+  };
+  for (Part part : { Part::SizingBorder, Part::DialogBorder }) {
+    for (Case const& c : cases) {
+      device->fill(screen, green, screen);
+      std::uint32_t const before = rgb(device->pixels(), c.edge_x, c.edge_y);
+      device->part(part, c.area, { { display::Color::White, display::Color::Black }, PartState::Normal, "" }, screen);
+      PixelBuffer const& b = device->pixels();
+      EXPECT_EQ(rgb(b, c.edge_x, c.edge_y), before) << c.edge << ": a border drawn at the screen's edge";
+      EXPECT_NE(rgb(b, c.shown_x, c.shown_y), before) << c.edge << ": no border on the side that shows";
+    }
+  }
+}
+
+}
