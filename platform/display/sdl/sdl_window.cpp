@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/display/code_page.h"
+#include "platform/display/sdl/display_dpi.h"
 #include "platform/display/sdl/display_loss.h"
 #include "platform/display/shown_bytes.h"
 
@@ -99,13 +100,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   }
   if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     end_quietly_when_the_display_is_lost();
-  float ddpi = 0;
-  int dpi = 96;
-  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 48 && ddpi <= 480)
-    dpi = static_cast<int>(std::lround(ddpi));
-  // The window starts at 1024 x 768, or the display's usable area when that
-  // is smaller.
-  int w = 1024, h = 768;
+  DpiReports reports;
+  if (float ddpi = 0; SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
+    reports.output = ddpi;
+  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    read_x11_reports(reports);
+  int const dpi = display_dpi(reports);
+  // The window starts at 1024 x 768 at 96 dpi, as much more as the display's
+  // resolution is finer, or the display's usable area when that is smaller.
+  int w = 1024 * dpi / 96, h = 768 * dpi / 96;
   SDL_Rect usable {};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     w = std::min(w, usable.w);

@@ -1,0 +1,27 @@
+// The display's resolution, from what the window system tells of it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tav::display::sdl {
+
+// What the window system says, each where it says anything.
+struct DpiReports {
+  std::optional<double> user; // the Xft.dpi resource: the user's own setting, which desktops honour
+  std::optional<double> output; // the output's physical size, as SDL reads it
+  std::optional<double> screen; // the X screen's pixels over its millimetres
+};
+
+// The first believable report (48 to 480 dpi) in the order above, rounded;
+// 96 when none is.
+int display_dpi(DpiReports const& reports);
+
+// The Xft.dpi value of a resource database's text, if it sets one.
+std::optional<double> xft_dpi(std::string_view resources);
+
+// Reads the user's and the screen's reports on the X display that DISPLAY
+// names, over a connection of its own; nothing when it cannot be reached.
+void read_x11_reports(DpiReports& reports);
+
+}

@@ -1,0 +1,55 @@
+// The window's resolution: the user's Xft.dpi first, then the output's
+// physical size, then the X screen's, and 96 where none is believable.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/display/sdl/display_dpi.h"
+
+namespace tav::display::sdl {
+namespace {
+
+TEST(DisplayDpi, TakesTheFirstBelievableReport)
+{
+  struct Case {
+    std::optional<double> user, output, screen;
+    int dpi;
+  };
+  Case const cases[] = {
+    { std::nullopt, std::nullopt, std::nullopt, 96 },
+    { 144, 110, 192, 144 },
+    { std::nullopt, 110.4, 192, 110 },
+    { std::nullopt, std::nullopt, 192.6, 193 },
+    { 0, 0, 96, 96 }, // a resource set to nothing
+    { 2000, std::nullopt, 120, 120 }, // beyond belief
+    { 47.9, 480, std::nullopt, 480 },
+    { std::nullopt, -96, 36, 96 },
+  };
+  for (Case const& c : cases) {
+    EXPECT_EQ(display_dpi({ c.user, c.output, c.screen }), c.dpi)
+        << "user " << c.user.value_or(-1) << ", output " << c.output.value_or(-1) << ", screen "
+        << c.screen.value_or(-1);
+  }
+}
+
+TEST(DisplayDpi, ReadsXftDpiFromTheResources)
+{
+  struct Case {
+    char const* resources;
+    std::optional<double> dpi;
+  };
+  Case const cases[] = {
+    { "", std::nullopt },
+    { "Xft.dpi:\t192\n", 192 },
+    { "Xft.antialias:\t1\nXft.dpi:\t120.5\nXft.hinting:\t1\n", 120.5 },
+    { "Xft.dpi:\t144", 144 },
+    { "Xft.dpi:\tlarge\n", std::nullopt },
+    { "XXft.dpi:\t192\n", std::nullopt },
+    { "*dpi:\t192\n", std::nullopt },
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(xft_dpi(c.resources), c.dpi) << c.resources;
+}
+
+}
+}
