@@ -304,6 +304,12 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
 
 MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
+  // A loader sends this for every item it has, so it is tried first.
+  if (msg == LM_INSERTITEM) {
+    if (auto* s = list_state(hwnd))
+      return insert(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
+    return core::default_window_proc(hwnd, msg, mp1, mp2);
+  }
   if (msg == WM_CREATE) {
     auto* window = core::find_window(hwnd);
     auto state = std::make_unique<ListBoxState>();
@@ -362,8 +368,6 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_SETFOCUS:
     notify(hwnd, LONGFROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
     return nullptr;
-  case LM_INSERTITEM:
-    return insert(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
   case LM_DELETEALL:
     s->items.clear();
     s->selected = -1;
