@@ -275,6 +275,18 @@ void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
   scroll_to(hwnd, static_cast<int>((static_cast<long long>(at) * most + span / 2) / span));
 }
 
+// An item inserted at index moves the items from there down, and changes the
+// scroll bar's thumb. Out of line: a list that is not shown never needs it.
+[[gnu::noinline]] void invalidate_inserted(HWND hwnd, ListBoxState const& s, int index)
+{
+  Layout const l = layout_of(hwnd, s);
+  int const slot = std::max(0, index - s.top);
+  if (slot < l.visible)
+    core::invalidate(hwnd, { 0, 0, l.width, item_rect(l, s, slot).top });
+  else
+    core::invalidate(hwnd, { l.text_right, 0, l.width, l.height });
+}
+
 MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
 {
   if (s.items.size() >= LIST_MAX_ITEMS)
@@ -289,20 +301,15 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     return MRFROMSHORT(LIT_MEMERROR);
   if (s.selected >= index)
     ++s.selected;
-  if (core::is_showing(hwnd)) {
-    Layout const l = layout_of(hwnd, s);
-    int const slot = std::max(0, index - s.top);
-    if (slot < l.visible)
-      core::invalidate(hwnd, { 0, 0, l.width, item_rect(l, s, slot).top });
-    else
-      core::invalidate(hwnd, { l.text_right, 0, l.width, l.height });
-  }
+  if (core::is_showing(hwnd))
+    invalidate_inserted(hwnd, s, index);
   return MRFROMSHORT(index);
 }
 
-}
-
-MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+// Every message but LM_INSERTITEM. Kept out of line, so that an insertion,
+// which a loader sends for each of its thousands of items, does not pay for
+// the registers the other messages need.
+[[gnu::noinline]] MRESULT other_message(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CREATE) {
     auto* window = core::find_window(hwnd);
@@ -362,8 +369,6 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_SETFOCUS:
     notify(hwnd, LONGFROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
     return nullptr;
-  case LM_INSERTITEM:
-    return insert(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
   case LM_DELETEALL:
     s->items.clear();
     s->selected = -1;
@@ -410,6 +415,17 @@ MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   default:
     return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
+}
+
+}
+
+MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg != LM_INSERTITEM)
+    return other_message(hwnd, msg, mp1, mp2);
+  if (auto* s = list_state(hwnd))
+    return insert(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
+  return core::default_window_proc(hwnd, msg, mp1, mp2);
 }
 
 }

@@ -48,7 +48,7 @@ void ListItems::clear()
 {
   m_begin = m_end = max_items;
   m_chunks.clear();
-  m_used = 0;
+  m_next = m_chunk_end = nullptr;
   m_stored = 0;
 }
 
@@ -57,18 +57,19 @@ char const* ListItems::store(std::string_view text)
   if (text.empty())
     return "";
   std::size_t const bytes = text.size() + 1;
-  if (m_chunks.empty() || bytes > m_chunks.back().size() - m_used) {
+  if (bytes > static_cast<std::size_t>(m_chunk_end - m_next)) {
     std::size_t const size = std::max(std::clamp(m_stored, first_chunk, largest_chunk), bytes);
     ListRegion chunk(size, ListRegion::Pages::Populated);
     if (!chunk.valid())
       return nullptr;
     m_chunks.push_back(std::move(chunk));
-    m_used = 0;
+    m_next = m_chunks.back().data();
+    m_chunk_end = m_next + m_chunks.back().size();
   }
-  char* const at = m_chunks.back().data() + m_used;
+  char* const at = m_next;
   std::memcpy(at, text.data(), text.size());
   at[text.size()] = '\0';
-  m_used += bytes;
+  m_next += bytes;
   m_stored += bytes;
   return at;
 }

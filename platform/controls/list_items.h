@@ -20,6 +20,11 @@ class ListItems {
   public:
   static constexpr std::size_t max_items = LIST_MAX_ITEMS;
 
+  ListItems() = default;
+  // Not moved: the free room of the last chunk is kept as pointers into it.
+  ListItems(ListItems&&) = delete;
+  ListItems& operator=(ListItems&&) = delete;
+
   std::size_t size() const { return m_end - m_begin; }
   bool empty() const { return m_end == m_begin; }
 
@@ -44,7 +49,8 @@ class ListItems {
   std::size_t m_begin { max_items };
   std::size_t m_end { max_items };
   std::vector<ListRegion> m_chunks;
-  std::size_t m_used { 0 }; // of the last chunk
+  char* m_next { nullptr }; // the last chunk's first free byte
+  char* m_chunk_end { nullptr }; // and its end
   std::size_t m_stored { 0 }; // bytes in all chunks
 };
 

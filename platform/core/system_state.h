@@ -64,6 +64,16 @@ struct System {
     HWND child { NULLHANDLE };
     std::uint64_t version { ~std::uint64_t { 0 } };
   } last_child_by_id;
+  // Counts every change that may turn a window's showing on or off: a
+  // window created, destroyed, shown or hidden. The last answer of
+  // is_showing stands while it is unchanged, as a list box asks it for each
+  // of the thousands of items a loader inserts.
+  std::uint64_t showing_version { 0 };
+  struct Showing {
+    HWND window { NULLHANDLE };
+    bool showing { false };
+    std::uint64_t version { ~std::uint64_t { 0 } };
+  } last_showing;
   // Destroyed before the windows, whose states may not refer to them.
   std::map<std::type_index, std::unique_ptr<LayerState>> layers;
 };

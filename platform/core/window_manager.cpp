@@ -55,6 +55,7 @@ HWND create_window(CreateParams const& params)
   else
     siblings.insert(behind, handle);
   ++sys->children_version;
+  ++sys->showing_version;
 
   if (send_message(handle, WM_CREATE, params.control_data, MPVOID) != nullptr) {
     destroy_window(handle);
@@ -106,6 +107,7 @@ void destroy_window(HWND handle)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   }
   ++sys->children_version;
+  ++sys->showing_version;
   sys->windows.release(handle);
   if (was_showing)
     invalidate_screen(area);
@@ -136,7 +138,9 @@ Rect visible_screen_rect(HWND handle)
   return r;
 }
 
-bool is_showing(HWND handle)
+namespace {
+
+bool find_showing(HWND handle)
 {
   for (auto* w = find_window(handle); w; w = find_window(w->parent)) {
     if (!w->visible() && w->handle != HWND_DESKTOP)
@@ -145,6 +149,19 @@ bool is_showing(HWND handle)
       return true;
   }
   return false;
+}
+
+}
+
+bool is_showing(HWND handle)
+{
+  auto* sys = system();
+  if (!sys)
+    return false;
+  auto& last = sys->last_showing;
+  if (last.version != sys->showing_version || last.window != handle)
+    last = { handle, find_showing(handle), sys->showing_version };
+  return last.showing;
 }
 
 bool is_descendant(HWND handle, HWND ancestor)
@@ -279,17 +296,24 @@ void show_window(HWND handle, bool show)
   if (!window || window->visible() == show)
     return;
   if (show) {
-    window->style |= WS_VISIBLE;
+    set_visible_style(*window, true);
     invalidate_all(handle);
   } else {
     Rect const area = visible_screen_rect(handle);
-    window->style &= ~WS_VISIBLE;
+    set_visible_style(*window, false);
     invalidate_screen(area);
     auto* sys = system();
     if (is_descendant(sys->focus, handle))
       sys->focus = window->owner ? window->owner : window->parent;
   }
   send_message(handle, WM_SHOW, MPFROMLONG(show ? 1 : 0), MPVOID);
+}
+
+void set_visible_style(Window& window, bool visible)
+{
+  window.style = visible ? (window.style | WS_VISIBLE) : (window.style & ~WS_VISIBLE);
+  if (auto* sys = system())
+    ++sys->showing_version;
 }
 
 void bring_to_top(HWND handle)

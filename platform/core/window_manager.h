@@ -40,6 +40,8 @@ HWND window_at(LONG x, LONG y);
 // what that uncovers and sends WM_SIZE when the size changed.
 void place_window(HWND handle, Rect rect);
 void show_window(HWND handle, bool show);
+// Sets or clears WS_VISIBLE alone: no repaint, no WM_SHOW.
+void set_visible_style(Window& window, bool visible);
 void bring_to_top(HWND handle);
 
 void invalidate(HWND handle, Rect const& window_area);

@@ -52,7 +52,7 @@ void set_children_visible(HWND hwnd, bool visible)
     return;
   for (HWND child : window->children)
     if (auto* c = core::find_window(child))
-      c->style = visible ? (c->style | WS_VISIBLE) : (c->style & ~WS_VISIBLE);
+      core::set_visible_style(*c, visible);
 }
 
 void paint_frame(HWND hwnd)
