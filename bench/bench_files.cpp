@@ -5,8 +5,8 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/display/backend.h"
-#include "platform/display/headless_presenter.h"
+#include "platform/display/device_registry.h"
+#include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
 
 namespace tav::bench {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::bench {
 

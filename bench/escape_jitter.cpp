@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/display/input_decoder.h"
+#include "platform/display/terminal/input_decoder.h"
 
 namespace {
 

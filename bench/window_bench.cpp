@@ -28,7 +28,7 @@
 
 #include "bench/headline_corpus.h"
 #include "bench/sample_stats.h"
-#include "platform/display/sdl/font_files.h"
+#include "platform/display/faces/font_files.h"
 #include "tests/e2e/pty_process.h"
 #include "tests/e2e_gui/gui_program.h"
 

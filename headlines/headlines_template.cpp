@@ -3,7 +3,7 @@
    as the platform's template parser reads them (see
    platform/dialog/dialog_template.h): a 14-byte header, three 30-byte items,
    then the texts and the frame's control data. */
-#include "platform/api/tavres.h"
+#include "platform/classic/tavres.h"
 #include "shell/tavrine.h"
 
 #define LO(w) (BYTE)((w)&0xFF)

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/backend.h"
-#include "platform/display/headless_presenter.h"
+#include "platform/display/device_registry.h"
+#include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
 
 namespace {

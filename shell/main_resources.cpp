@@ -1,6 +1,6 @@
 /* The main window's menu and accelerator table, resource IDR_MAIN, in code
    page 850. */
-#include "platform/api/tavres.h"
+#include "platform/classic/tavres.h"
 #include "shell/tavrine.h"
 
 static const MENUTEMPLATEITEM amtiMain[] = {

@@ -2,7 +2,7 @@
    headlines dialog share. */
 #pragma once
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 #define IDR_MAIN 256
 #define IDM_FILE 257

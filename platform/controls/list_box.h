@@ -5,7 +5,7 @@
 // WM_DRAWITEM; every draw is clipped to the list box.
 #pragma once
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 #include "platform/controls/list_items.h"
 #include "platform/core/window.h"
 

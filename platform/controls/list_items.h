@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 #include "platform/controls/list_memory.h"
 
 namespace tav::controls {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 #include "platform/core/window.h"
 
 namespace tav::controls {

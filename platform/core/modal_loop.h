@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::core {
 

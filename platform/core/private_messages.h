@@ -2,7 +2,7 @@
 // every number that the application uses.
 #pragma once
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::core {
 

@@ -5,7 +5,7 @@
 // WinTerminate.
 #pragma once
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::core {
 

@@ -3,7 +3,7 @@
 #include "platform/core/input_router.h"
 #include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
-#include "platform/display/backend.h"
+#include "platform/display/device_registry.h"
 
 namespace tav::core {
 

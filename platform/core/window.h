@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 #include "platform/core/geometry.h"
 
 namespace tav::core {

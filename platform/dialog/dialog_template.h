@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::dialog {
 

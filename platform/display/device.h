@@ -29,7 +29,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/display/cell.h"
+#include "platform/display/color.h"
 #include "platform/display/input_event.h"
 #include "platform/display/rect.h"
 

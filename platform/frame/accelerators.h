@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::frame {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 #include "platform/core/geometry.h"
 
 namespace tav::frame {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 #include "platform/core/geometry.h"
 #include "platform/core/window.h"
 #include "platform/frame/frame_drag.h"

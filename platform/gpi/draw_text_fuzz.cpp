@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/backend.h"
-#include "platform/display/cell_device.h"
-#include "platform/display/code_page.h"
-#include "platform/display/headless_presenter.h"
+#include "platform/display/cell/cell_device.h"
+#include "platform/display/codepage/code_page.h"
+#include "platform/display/device_registry.h"
+#include "platform/display/headless/headless_presenter.h"
 
 namespace {
 

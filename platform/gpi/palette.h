@@ -5,8 +5,8 @@
 // terminal has, so the program looks the same on 16 and 256 colours.
 #pragma once
 
-#include "platform/api/tavwin.h"
-#include "platform/display/cell.h"
+#include "platform/classic/tavwin.h"
+#include "platform/display/color.h"
 
 namespace tav::gpi {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/display/sdl/faces.h"
+#include "platform/display/faces/faces.h"
 
 namespace tav::e2e_gui {
 

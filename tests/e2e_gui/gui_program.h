@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/sdl/font_stack.h"
+#include "platform/display/faces/font_stack.h"
 #include "tests/e2e_gui/x_session.h"
 
 namespace tav::e2e_gui {

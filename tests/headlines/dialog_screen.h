@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/display/headless_presenter.h"
-#include "tests/platform/test_windows.h"
+#include "platform/display/headless/headless_presenter.h"
+#include "tests/support/test_windows.h"
 
 namespace tav::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/cell.h"
+#include "platform/display/cell/cell.h"
 #include "platform/gpi/palette.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/list_host.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/system.h"
-#include "platform/display/cell_device.h"
+#include "platform/display/cell/cell_device.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
 #include "tests/support/default_calls.h"

@@ -28,22 +28,22 @@ TEST(IncludeRule, AllowsOnlyIncludesDownTheLayers)
     { "platform/controls/menu.h", "platform/frame/frame_window.h", false },
     { "platform/core/messages.cpp", "platform/frame/accelerators.h", false },
     { "platform/core/desktop.cpp", "platform/gpi/presentation_space.h", false },
-    { "platform/display/cell_device.cpp", "platform/core/geometry.h", false },
-    { "platform/gpi/fonts.cpp", "platform/api/tavwin.h", true },
-    { "platform/display/rect.h", "platform/api/tavwin.h", true },
+    { "platform/display/cell/cell_device.cpp", "platform/core/geometry.h", false },
+    { "platform/gpi/fonts.cpp", "platform/classic/tavwin.h", true },
+    { "platform/display/rect.h", "platform/classic/tavwin.h", true },
     { "platform/api/builtin_classes.cpp", "platform/frame/title_bar.h", true },
     { "platform/core/system.cpp", "platform/core/system_state.h", true },
     { "platform/controls/menu.cpp", "platform/core/system_state.h", false },
     { "platform/api/win_system.cpp", "platform/core/system_state.h", false },
     { "platform/gpi/presentation_space.cpp", "platform/display/device.h", true },
-    { "platform/gpi/presentation_space.cpp", "platform/display/cell_device.h", false },
-    { "platform/core/messages.cpp", "platform/display/terminal_presenter.h", false },
+    { "platform/gpi/presentation_space.cpp", "platform/display/cell/cell_device.h", false },
+    { "platform/core/messages.cpp", "platform/display/terminal/terminal_presenter.h", false },
     { "platform/core/system.cpp", "shell/tavrine.h", false },
-    { "shell/main.cpp", "platform/api/tavwin.h", true },
+    { "shell/main.cpp", "platform/classic/tavwin.h", true },
     { "headlines/select_dialog.cpp", "shell/tavrine.h", true },
     { "headlines/select_dialog.cpp", "platform/core/window.h", false },
     { "shell/client_window.cpp", "platform/display/device.h", false },
-    { "headlines/load_headlines_fuzz.cpp", "platform/display/headless_presenter.h", true },
+    { "headlines/load_headlines_fuzz.cpp", "platform/display/headless/headless_presenter.h", true },
   };
   for (auto const& c : cases) {
     auto const found = check_includes({ Include { c.file, 7, c.target } });
@@ -65,7 +65,7 @@ TEST(IncludeRule, NamesAFolderCycle)
     // Every layer stands on the classic surface; that makes no cycle with
     // the top layer that shares its folder.
     { "platform/api/builtin_classes.cpp", 5, "platform/controls/menu.h" },
-    { "platform/controls/menu.h", 9, "platform/api/tavwin.h" },
+    { "platform/controls/menu.h", 9, "platform/classic/tavwin.h" },
   };
   EXPECT_EQ(find_folder_cycle(chain), "");
 }

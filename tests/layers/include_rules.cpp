@@ -16,9 +16,25 @@ namespace tav::testing {
 namespace {
 
 constexpr std::array<std::string_view, 7> layers { "display", "core", "gpi", "controls", "frame", "dialog", "api" };
-constexpr std::array<std::string_view, 2> classic_surface { "platform/api/tavwin.h", "platform/api/tavres.h" };
+constexpr std::array<std::string_view, 2> classic_surface { "platform/classic/tavwin.h", "platform/classic/tavres.h" };
 constexpr std::array<std::string_view, 5> device_seam { "platform/display/device.h", "platform/display/rect.h",
-  "platform/display/cell.h", "platform/display/input_event.h", "platform/display/backend.h" };
+  "platform/display/color.h", "platform/display/input_event.h", "platform/display/device_registry.h" };
+
+// The parts of the display, each a folder under platform/display/, with the
+// parts each may include besides the seam. The seam includes no part.
+struct DisplayPart {
+  std::string_view name;
+  std::string_view may_include; // space-separated
+};
+constexpr std::array<DisplayPart, 7> display_parts { {
+    { "codepage", "" },
+    { "cell", "codepage" },
+    { "terminal", "codepage cell" },
+    { "raster", "codepage" },
+    { "faces", "codepage raster" },
+    { "sdl", "codepage raster faces" },
+    { "headless", "codepage cell raster" },
+} };
 
 bool starts_with(std::string_view s, std::string_view prefix)
 {
@@ -41,6 +57,39 @@ std::optional<std::size_t> layer_of(std::string_view path)
     if (layers[i] == folder)
       return i;
   return std::nullopt;
+}
+
+// The part of the display a path lies in: its folder under
+// platform/display/, empty for the seam; nullopt outside the display.
+std::optional<std::string_view> display_part_of(std::string_view path)
+{
+  std::string_view const prefix = "platform/display/";
+  if (!starts_with(path, prefix))
+    return std::nullopt;
+  std::string_view const rest = path.substr(prefix.size());
+  auto const slash = rest.find('/');
+  return slash == std::string_view::npos ? std::string_view {} : rest.substr(0, slash);
+}
+
+std::optional<std::string> why_wrong_in_display(std::string_view own, std::string_view theirs)
+{
+  if (theirs.empty() || theirs == own)
+    return std::nullopt;
+  if (own.empty())
+    return "the device seam includes no part of the display";
+  for (auto const& part : display_parts) {
+    if (part.name != own)
+      continue;
+    std::string_view list = part.may_include;
+    while (!list.empty()) {
+      auto const space = list.find(' ');
+      if (list.substr(0, space) == theirs)
+        return std::nullopt;
+      list = space == std::string_view::npos ? std::string_view {} : list.substr(space + 1);
+    }
+    return "the display's " + std::string(own) + " does not build on its " + std::string(theirs);
+  }
+  return "not a part of the display: " + std::string(own);
 }
 
 bool is_application(std::string_view path)
@@ -83,6 +132,8 @@ std::optional<std::string> why_wrong(Include const& inc)
     return "the System's fields are core's alone; use the verbs of core/system.h";
   if (*theirs == 0 && *own > 0 && !one_of(target, device_seam))
     return "above display, only the device seam may be included, never a device's own files";
+  if (*theirs == 0 && *own == 0)
+    return why_wrong_in_display(*display_part_of(inc.file), *display_part_of(target));
   return std::nullopt;
 }
 

@@ -3,10 +3,13 @@
 //
 // platform/ is built in layers, each using only those below it:
 //   display <- core <- gpi <- controls <- frame <- dialog <- api
-// Every layer may include the classic surface's headers (platform/api/
+// Every layer may include the classic surface's headers (platform/classic/
 // tavwin.h and tavres.h: types, constants and declarations). Above display,
-// a layer sees only the device seam of display/ (device.h, rect.h, cell.h,
-// input_event.h, backend.h), never a device's own files. core/system_state.h
+// a layer sees only the device seam of display/ (device.h, rect.h, color.h,
+// input_event.h, device_registry.h), never a part's own files. Inside
+// display/, the seam includes no part, and each part (codepage, cell,
+// terminal, raster, faces, sdl, headless) builds only on the seam and the
+// parts named for it in include_rules.cpp. core/system_state.h
 // (the System's fields) is core's alone. The application (shell/ and
 // headlines/) includes only the classic surface and its own headers. Fuzz
 // targets are test drivers that live beside what they fuzz, and are not

@@ -2,7 +2,7 @@
 // with only the layers below it, so a layer that calls up into one above it
 // fails to link. It is built, never run; the screen device, which a real
 // program links beside the layers, is one that never opens.
-#include "platform/display/backend.h"
+#include "platform/display/device_registry.h"
 
 std::unique_ptr<tav::display::Device> tav::display::open_screen_device(std::string& error)
 {

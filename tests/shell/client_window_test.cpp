@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "shell/tavrine.h"
-#include "tests/platform/test_windows.h"
 #include "tests/support/default_calls.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

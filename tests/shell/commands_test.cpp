@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/core/system.h"
-#include "platform/display/cell.h"
+#include "platform/display/cell/cell.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
-#include "tests/platform/test_windows.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/core/system.h"
 #include "shell/tavrine.h"
-#include "tests/platform/test_windows.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // do; the platform itself keeps no record.
 #pragma once
 
-#include "platform/api/tavwin.h"
+#include "platform/classic/tavwin.h"
 
 namespace tav::testing {
 

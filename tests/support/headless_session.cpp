@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/core/system.h"
-#include "platform/display/backend.h"
+#include "platform/display/device_registry.h"
 #include "shell/tavrine.h"
 
 namespace tav::testing {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/api/tavwin.h"
-#include "platform/display/cell_device.h"
-#include "platform/display/headless_presenter.h"
+#include "platform/classic/tavwin.h"
+#include "platform/display/cell/cell_device.h"
+#include "platform/display/headless/headless_presenter.h"
 
 namespace tav::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display/headless_presenter.h"
+#include "platform/display/headless/headless_presenter.h"
 
 namespace tav::testing {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/display/sdl/faces.h"
-#include "platform/display/sdl/pixel_colors.h"
+#include "platform/display/faces/faces.h"
+#include "platform/display/raster/pixel_colors.h"
 
 namespace tav::display::sdl {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/display/device.h"
-#include "platform/display/sdl/font_stack.h"
-#include "platform/display/sdl/pixel_buffer.h"
+#include "platform/display/faces/font_stack.h"
+#include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/sdl/pixel_screen.h"
 
 namespace tav::display::sdl {

@@ -4,8 +4,8 @@
 // rectangles so they stay crisp at any size.
 #include <algorithm>
 
-#include "platform/display/sdl/faces.h"
-#include "platform/display/sdl/pixel_colors.h"
+#include "platform/display/faces/faces.h"
+#include "platform/display/raster/pixel_colors.h"
 #include "platform/display/sdl/pixel_device.h"
 
 namespace tav::display::sdl {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/display/device.h"
-#include "platform/display/sdl/pixel_buffer.h"
+#include "platform/display/raster/pixel_buffer.h"
 
 namespace tav::display::sdl {
 

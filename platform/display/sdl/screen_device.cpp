@@ -1,6 +1,6 @@
 // The window program's screen device: the pixel device in a desktop window.
 // A program links exactly one screen device.
-#include "platform/display/backend.h"
+#include "platform/display/device_registry.h"
 #include "platform/display/sdl/pixel_device.h"
 #include "platform/display/sdl/sdl_window.h"
 

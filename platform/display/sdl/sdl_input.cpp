@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/display/code_page.h"
+#include "platform/display/codepage/code_page.h"
 
 namespace tav::display::sdl {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/display/code_page.h"
+#include "platform/display/codepage/code_page.h"
+#include "platform/display/codepage/shown_bytes.h"
 #include "platform/display/sdl/display_dpi.h"
 #include "platform/display/sdl/display_loss.h"
-#include "platform/display/shown_bytes.h"
 
 namespace tav::display::sdl {
 

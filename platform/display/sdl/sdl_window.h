@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/display/device.h"
-#include "platform/display/sdl/pixel_buffer.h"
+#include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/sdl/pixel_screen.h"
 #include "platform/display/sdl/sdl_input.h"
 

@@ -2,7 +2,7 @@
 // belongs to the window system that made it, however that system ended.
 #include <gtest/gtest.h>
 
-#include "tests/platform/test_windows.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

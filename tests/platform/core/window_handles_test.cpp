@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/system.h"
-#include "tests/platform/test_windows.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
-#include "tests/platform/test_windows.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

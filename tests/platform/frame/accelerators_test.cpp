@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/test_windows.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

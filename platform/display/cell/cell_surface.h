@@ -1,0 +1,44 @@
+// The screen as a grid of cells that knows which spans changed since the last
+// time a presenter sent it. The window system draws into it; it does no I/O.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/display/cell/cell.h"
+
+namespace tav::display {
+
+class CellSurface {
+  public:
+  struct Span {
+    int first { 0 }; // first changed column
+    int last { -1 }; // last changed column; last < first means none
+    bool empty() const { return last < first; }
+  };
+
+  explicit CellSurface(CellSize size = {});
+
+  CellSize size() const { return m_size; }
+  // Resizes to the new size, filled with blank cells, every row changed.
+  void resize(CellSize size);
+
+  // Cells outside the grid read as blank and ignore writes.
+  Cell at(int col, int row) const;
+  void put(int col, int row, Cell cell);
+
+  Span dirty_span(int row) const;
+  bool any_dirty() const;
+  void mark_all_dirty();
+  void clear_dirty();
+
+  // The bytes of one row, for tests and golden grids.
+  std::string row_text(int row) const;
+
+  private:
+  CellSize m_size;
+  std::vector<Cell> m_cells;
+  std::vector<Span> m_dirty;
+};
+
+}

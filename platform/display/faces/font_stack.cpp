@@ -1,0 +1,65 @@
+#include "platform/display/faces/font_stack.h"
+
+#include "platform/display/codepage/code_page.h"
+
+namespace tav::display::sdl {
+
+FontStack::FontStack(std::vector<std::unique_ptr<Face>> faces)
+    : m_faces(std::move(faces))
+{
+}
+
+Face* FontStack::face_for(std::uint8_t byte) const
+{
+  char32_t const ch = unicode_glyph(byte);
+  for (auto const& face : m_faces) {
+    if (face->provides(ch))
+      return face.get();
+  }
+  return nullptr;
+}
+
+int FontStack::advance(std::uint8_t byte) const
+{
+  if (metrics().fixed_pitch)
+    return metrics().advance;
+  Face* face = face_for(byte);
+  return face ? face->advance(unicode_glyph(byte)) : metrics().advance;
+}
+
+int FontStack::width(std::string_view bytes) const
+{
+  if (metrics().fixed_pitch)
+    return static_cast<int>(bytes.size()) * metrics().advance;
+  int w = 0;
+  for (char c : bytes)
+    w += advance(static_cast<std::uint8_t>(c));
+  return w;
+}
+
+int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const
+{
+  clip = intersect(clip, buffer.bounds());
+  for (char c : bytes) {
+    auto const byte = static_cast<std::uint8_t>(c);
+    int const step = advance(byte);
+    if (x >= clip.right())
+      return x + step;
+    Face* face = face_for(byte);
+    GlyphMask const* g = face ? face->glyph(unicode_glyph(byte)) : nullptr;
+    if (g && x + g->width > clip.x) {
+      int const left = x - g->pen_x;
+      int const top = baseline - g->baseline;
+      PixelRect const area = intersect({ left, top, g->width, g->height }, clip);
+      for (int y = area.y; y < area.bottom(); ++y) {
+        for (int px = area.x; px < area.right(); ++px)
+          buffer.blend(px, y, colour, g->at(px - left, y - top));
+      }
+      buffer.touch(area);
+    }
+    x += step;
+  }
+  return x;
+}
+
+}

@@ -1,0 +1,107 @@
+#include "platform/display/raster/pixel_buffer.h"
+
+#include <algorithm>
+
+namespace tav::display::sdl {
+
+PixelRect intersect(PixelRect const& a, PixelRect const& b)
+{
+  int const x = std::max(a.x, b.x);
+  int const y = std::max(a.y, b.y);
+  int const r = std::min(a.right(), b.right());
+  int const btm = std::min(a.bottom(), b.bottom());
+  if (r <= x || btm <= y)
+    return {};
+  return { x, y, r - x, btm - y };
+}
+
+PixelRect unite(PixelRect const& a, PixelRect const& b)
+{
+  if (a.empty())
+    return b;
+  if (b.empty())
+    return a;
+  int const x = std::min(a.x, b.x);
+  int const y = std::min(a.y, b.y);
+  return { x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y };
+}
+
+PixelBuffer::PixelBuffer(int width, int height)
+{
+  resize(width, height, 0xFF000000u);
+}
+
+void PixelBuffer::resize(int width, int height, Argb fill)
+{
+  m_width = std::max(0, width);
+  m_height = std::max(0, height);
+  m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill);
+  m_changes.clear();
+  touch_all();
+}
+
+void PixelBuffer::fill(PixelRect area, Argb colour)
+{
+  area = intersect(area, bounds());
+  if (area.empty())
+    return;
+  for (int y = area.y; y < area.bottom(); ++y)
+    std::fill_n(&m_pixels[index(area.x, y)], area.w, colour);
+  touch(area);
+}
+
+void PixelBuffer::blend(int x, int y, Argb colour, std::uint8_t coverage)
+{
+  if (coverage == 0)
+    return;
+  Argb& dst = m_pixels[index(x, y)];
+  if (coverage == 255) {
+    dst = colour;
+    return;
+  }
+  auto mix = [coverage](Argb d, Argb s, int shift) {
+    int const dc = static_cast<int>((d >> shift) & 0xFF);
+    int const sc = static_cast<int>((s >> shift) & 0xFF);
+    return static_cast<Argb>(dc + ((sc - dc) * coverage + 127) / 255) << shift;
+  };
+  dst = 0xFF000000u | mix(dst, colour, 16) | mix(dst, colour, 8) | mix(dst, colour, 0);
+}
+
+// Changes are kept as a short list: an area that overlaps or touches one
+// already marked joins it, so a repaint of a few rows stays a few rows and
+// the list never grows past what a screen update can take at once.
+void PixelBuffer::touch(PixelRect area)
+{
+  area = intersect(area, bounds());
+  if (area.empty())
+    return;
+  constexpr std::size_t k_most = 16;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (auto it = m_changes.begin(); it != m_changes.end(); ++it) {
+      PixelRect const grown { it->x - 1, it->y - 1, it->w + 2, it->h + 2 };
+      if (!intersect(grown, area).empty()) {
+        area = unite(area, *it);
+        m_changes.erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  m_changes.push_back(area);
+  if (m_changes.size() > k_most) {
+    PixelRect all;
+    for (auto const& r : m_changes)
+      all = unite(all, r);
+    m_changes.assign(1, all);
+  }
+}
+
+std::vector<PixelRect> PixelBuffer::take_changes()
+{
+  std::vector<PixelRect> out;
+  out.swap(m_changes);
+  return out;
+}
+
+}

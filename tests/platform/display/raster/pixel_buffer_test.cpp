@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/raster/pixel_buffer.h"
+
+namespace tav::display::sdl {
+
+namespace {
+int area_of(std::vector<PixelRect> const& rects)
+{
+  int a = 0;
+  for (auto const& r : rects)
+    a += r.w * r.h;
+  return a;
+}
+}
+
+// The Down key repaints two neighbouring rows of a list: they are sent as
+// one rectangle of two rows, not the screen, and a far-away change stays a
+// rectangle of its own.
+TEST(PixelBuffer, ChangesJoinWhenTheyTouchAndStaySeparateOtherwise)
+{
+  PixelBuffer b { 1024, 768 };
+  b.take_changes();
+  b.fill({ 10, 100, 500, 16 }, 0xFF0000FFu);
+  b.fill({ 10, 116, 500, 16 }, 0xFF0000FFu);
+  b.fill({ 900, 700, 20, 20 }, 0xFF0000FFu);
+  auto changes = b.take_changes();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(area_of(changes), 500 * 32 + 20 * 20);
+  EXPECT_TRUE(b.take_changes().empty());
+}
+
+TEST(PixelBuffer, PaintingIsClippedToTheBufferAndResizeMarksEverything)
+{
+  PixelBuffer b { 40, 30 };
+  b.take_changes();
+  b.fill({ -10, -10, 20, 15 }, 0xFF123456u);
+  EXPECT_EQ(b.at(0, 0), 0xFF123456u);
+  EXPECT_EQ(b.at(9, 4), 0xFF123456u);
+  EXPECT_NE(b.at(10, 4), 0xFF123456u);
+  auto changes = b.take_changes();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], (PixelRect { 0, 0, 10, 5 }));
+  b.fill({ 50, 50, 10, 10 }, 0xFF123456u);
+  EXPECT_TRUE(b.take_changes().empty());
+  b.resize(64, 48, 0xFF000000u);
+  changes = b.take_changes();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], b.bounds());
+}
+
+TEST(PixelBuffer, BlendMixesByCoverage)
+{
+  PixelBuffer b { 1, 1 };
+  struct Case {
+    std::uint8_t coverage;
+    Argb expected;
+  };
+  for (Case c : { Case { 0, 0xFF000000u }, Case { 255, 0xFFFF8000u }, Case { 128, 0xFF804000u } }) {
+    b.fill(b.bounds(), 0xFF000000u);
+    b.blend(0, 0, 0xFFFF8000u, c.coverage);
+    EXPECT_EQ(b.at(0, 0), c.expected) << "coverage " << int(c.coverage);
+  }
+}
+
+// Many scattered changes are never more than a screen update can take: the
+// list collapses to their union.
+TEST(PixelBuffer, ManyScatteredChangesCollapse)
+{
+  PixelBuffer b { 1000, 1000 };
+  b.take_changes();
+  for (int i = 0; i < 40; ++i)
+    b.fill({ i * 24, i * 24, 4, 4 }, 0xFFFFFFFFu);
+  auto changes = b.take_changes();
+  EXPECT_LE(changes.size(), 16u);
+  PixelRect all;
+  for (auto const& r : changes)
+    all = unite(all, r);
+  EXPECT_EQ(all, (PixelRect { 0, 0, 39 * 24 + 4, 39 * 24 + 4 }));
+}
+
+}

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/display/faces/faces.h"
+#include "tests/support/pixel_session.h"
+
+namespace tav::testing {
+
+namespace {
+
+using display::Key;
+using display::sdl::PixelBuffer;
+
+constexpr std::size_t k_record = 77;
+
+std::string record(std::string text)
+{
+  text.resize(k_record, '\0');
+  return text;
+}
+
+std::uint32_t rgb(PixelBuffer const& b, int x, int y)
+{
+  return b.at(x, y) & 0xFFFFFFu;
+}
+
+// Yellow ink, whole or smoothed into any dark background.
+bool yellowish(std::uint32_t p)
+{
+  return ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) < 0x40;
+}
+
+// The rows [top, bottom) that hold yellow ink, and nothing if none do.
+std::optional<std::pair<int, int>> yellow_rows(PixelBuffer const& b)
+{
+  int top = -1, bottom = -1;
+  for (int y = 0; y < b.height(); ++y) {
+    for (int x = 0; x < b.width(); ++x) {
+      if (yellowish(rgb(b, x, y))) {
+        if (top < 0)
+          top = y;
+        bottom = y + 1;
+        break;
+      }
+    }
+  }
+  if (top < 0)
+    return std::nullopt;
+  return std::pair { top, bottom };
+}
+
+// The top item starts with a full block, whose ink marks where the item's
+// first character cell begins: the leftmost pixel of the rows in the item
+// colour.
+int first_cell_x(PixelBuffer const& b, int top, int bottom, std::uint32_t colour)
+{
+  for (int x = 0; x < b.width(); ++x) {
+    for (int y = top; y < bottom; ++y) {
+      if (rgb(b, x, y) == colour)
+        return x;
+    }
+  }
+  return -1;
+}
+
+}
+
+// The keyword is drawn at its index times the reported average width and
+// lands exactly on its own characters: every yellow pixel on the screen
+// lies in the keyword's four cells, and each of the cells has some.
+TEST(PixelProgram, KeywordHighlightLandsOnItsCharactersOnly)
+{
+  PixelSession session;
+  session.write_items(record("older headline, no keyword here")
+      + record("\xDB"
+               "bcd SELL and more"));
+  // The pitch the glyphs are really laid out at, taken from the face itself
+  // and not from what the device reports.
+  std::string error;
+  auto courier = display::sdl::open_font("Courier", 8, 96, error);
+  ASSERT_TRUE(courier) << error;
+  int const adv = courier->advance('S');
+  bool checked = false;
+  session.screen().key(Key::F5).check([&](PixelBuffer const& b) {
+    auto rows = yellow_rows(b);
+    ASSERT_TRUE(rows) << "no keyword drawn";
+    int const left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
+    ASSERT_GE(left, 0);
+    int const from = left + 5 * adv;
+    int const to = from + 4 * adv;
+    int cells[4] = { 0, 0, 0, 0 };
+    int outside = 0;
+    for (int y = 0; y < b.height(); ++y) {
+      for (int x = 0; x < b.width(); ++x) {
+        if (!yellowish(rgb(b, x, y)))
+          continue;
+        // A glyph's smoothing may reach one pixel into the next cell.
+        if (x >= from && x <= to && y >= rows->first && y < rows->second)
+          ++cells[std::min(3, (x - from) / adv)];
+        else
+          ++outside;
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_GT(cells[i], 0) << "no yellow in the keyword's cell " << i;
+    checked = true;
+  });
+  session.run_program();
+  EXPECT_TRUE(checked);
+}
+
+// An item is as high as the face's real baseline extent plus 2, and the
+// Down key sends the screen only the rows it changed.
+TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
+{
+  PixelSession session;
+  session.write_items(record("second")
+      + record("\xDB"
+               "first SELL"));
+  auto const fm = session.device().font_metrics({ "Courier", 8 });
+  int const item = fm.max_baseline_ext + 2;
+  int top = -1, left = -1;
+  std::uint32_t unselected = 0;
+  bool checked = false;
+  session.screen()
+      .key(Key::F5)
+      .check([&](PixelBuffer const& b) {
+        auto rows = yellow_rows(b);
+        ASSERT_TRUE(rows);
+        top = rows->first;
+        left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
+        ASSERT_GE(left, 0);
+        unselected = rgb(b, left + 40 * fm.ave_char_width, top);
+      })
+      .key(Key::Down)
+      .check([&](PixelBuffer const& b) {
+        ASSERT_GE(left, 0);
+        // A column right of the text, inside the list: the selection's
+        // background runs exactly one item's height there.
+        int const x = left + 40 * fm.ave_char_width;
+        int y = top;
+        std::uint32_t const selected = rgb(b, x, y);
+        ASSERT_NE(selected, unselected) << "the first item is not shown selected";
+        while (y > 0 && rgb(b, x, y - 1) == selected)
+          --y;
+        int height = 0;
+        while (y + height < b.height() && rgb(b, x, y + height) == selected)
+          ++height;
+        EXPECT_EQ(height, item);
+        ASSERT_FALSE(session.screen().shown().empty());
+        long long area = 0;
+        for (auto const& r : session.screen().shown().back()) {
+          area += static_cast<long long>(r.w) * r.h;
+          EXPECT_LE(r.h, 2 * item) << "a rectangle taller than the two rows";
+        }
+        EXPECT_GT(area, 0);
+        EXPECT_LE(area, 2LL * item * b.width());
+        checked = true;
+      });
+  session.run_program();
+  EXPECT_TRUE(checked);
+}
+
+// The host window's new size is the desktop's, and the maximised main frame
+// follows it: its title bar spans the new width, and nothing is left of the
+// old one.
+TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
+{
+  PixelSession session;
+  session.write_items(record("one"));
+  std::uint32_t bar = 0;
+  bool checked = false;
+  session.screen()
+      .check([&](PixelBuffer const& b) { bar = rgb(b, b.width() / 2, 2); })
+      .resize(700, 500)
+      .check([&](PixelBuffer const& b) {
+        EXPECT_EQ(b.width(), 700);
+        EXPECT_EQ(b.height(), 500);
+        EXPECT_EQ(session.device().desktop_size(), (display::Size { 700, 500 }));
+        for (int x = 60; x < 600; x += 7)
+          ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
+        checked = true;
+      })
+      .resize(1200, 900)
+      .check([&](PixelBuffer const& b) {
+        for (int x = 60; x < 1100; x += 7)
+          ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
+      });
+  session.run_program();
+  EXPECT_TRUE(checked);
+  EXPECT_NE(bar, 0u);
+}
+
+}
+
+namespace tav::testing {
+
+namespace {
+
+// The title bar between its buttons: its columns along its top row, and
+// the row itself (rows downward), found by the bar's colour.
+struct Bar {
+  int left { -1 };
+  int right { -1 };
+  int row { -1 };
+};
+
+Bar find_bar(PixelBuffer const& b, std::uint32_t colour)
+{
+  Bar bar;
+  for (int y = 0; y < b.height() && bar.row < 0; ++y) {
+    int run = 0;
+    for (int x = 0; x < b.width(); ++x) {
+      run = rgb(b, x, y) == colour ? run + 1 : 0;
+      if (run == 40) {
+        bar.row = y;
+        break;
+      }
+    }
+  }
+  if (bar.row < 0)
+    return bar;
+  for (int x = 0; x < b.width(); ++x) {
+    if (rgb(b, x, bar.row) == colour) {
+      if (bar.left < 0)
+        bar.left = x;
+      bar.right = x + 1;
+    }
+  }
+  return bar;
+}
+
+}
+
+// A restored frame moves with its title bar and sizes with its border; a
+// double-click on the bar maximises it again.
+TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
+{
+  PixelSession session;
+  session.write_items(record("one"));
+  auto const& m = session.device().metrics();
+  int const h = 768;
+  std::uint32_t colour = 0;
+  Bar restored, moved, sized;
+  session.screen()
+      .check([&](PixelBuffer const& b) { colour = rgb(b, 512, 2); })
+      // The maximise/restore button is the last on the bar.
+      .click({ 1024 - m.title_button_width / 2, h - m.title_bar_height / 2 })
+      .check([&](PixelBuffer const& b) { restored = find_bar(b, colour); })
+      .check([&](PixelBuffer const&) {
+        ASSERT_GE(restored.row, 0);
+        int const y = h - 1 - (restored.row + 2);
+        int const x = (restored.left + restored.right) / 2;
+        session.screen().drag({ x, y }, { x + 40, y - 30 });
+      })
+      .check([&](PixelBuffer const& b) { moved = find_bar(b, colour); })
+      .check([&](PixelBuffer const&) {
+        // The frame's right border lies right of the bar's two buttons.
+        int const x = moved.right + 2 * static_cast<int>(m.title_button_width) + static_cast<int>(m.border.width) / 2;
+        int const y = h - 1 - (moved.row + 60);
+        session.screen().drag({ x, y }, { x - 100, y });
+      })
+      .check([&](PixelBuffer const& b) { sized = find_bar(b, colour); });
+  session.run_program();
+  ASSERT_GE(restored.row, 0);
+  EXPECT_LT(restored.right - restored.left, 1024 - 40) << "not restored";
+  EXPECT_EQ(moved.left, restored.left + 40);
+  EXPECT_EQ(moved.right, restored.right + 40);
+  EXPECT_EQ(moved.row, restored.row + 30);
+  EXPECT_EQ(sized.left, moved.left);
+  EXPECT_EQ(sized.right, moved.right - 100);
+  EXPECT_EQ(sized.row, moved.row);
+}
+
+}
+
+namespace tav::testing {
+
+// On a display of twice the resolution the faces are measured at twice the
+// pixels, and so are the borders and bars that are not the font's.
+TEST(WindowPixels, SizesFollowTheDisplaysResolution)
+{
+  std::string error;
+  auto at96 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 96), error);
+  auto at192 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 192), error);
+  ASSERT_TRUE(at96 && at192) << error;
+  EXPECT_EQ(at192->metrics().border.width, 2 * at96->metrics().border.width);
+  EXPECT_EQ(at192->metrics().scroll_bar_width, 2 * at96->metrics().scroll_bar_width);
+  auto const small = at96->font_metrics({ "Courier", 8 });
+  auto const large = at192->font_metrics({ "Courier", 8 });
+  EXPECT_NEAR(large.ave_char_width, 2 * small.ave_char_width, 1);
+  EXPECT_NEAR(large.max_baseline_ext, 2 * small.max_baseline_ext, 2);
+  EXPECT_EQ(at192->text_width({ "Courier", 8 }, "SELL"), 4 * large.ave_char_width);
+  EXPECT_GT(at192->metrics().char_width, at96->metrics().char_width);
+}
+
+}
+
+namespace tav::testing {
+
+// A menu's mnemonic is underlined: below the red "x" of "Exit..." runs a
+// line as wide as the letter, which the letter's own two feet are not.
+TEST(PixelProgram, MenuMnemonicsAreUnderlined)
+{
+  PixelSession session;
+  session.write_items(record("one"));
+  int widest = 0;
+  bool checked = false;
+  session.screen().ch('f', true).check([&](PixelBuffer const& b) {
+    auto red = [&](int x, int y) {
+      std::uint32_t const p = rgb(b, x, y);
+      return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+    };
+    int lowest = -1;
+    for (int y = 0; y < b.height(); ++y) {
+      for (int x = 0; x < b.width(); ++x) {
+        if (red(x, y))
+          lowest = y;
+      }
+    }
+    ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
+    int run = 0;
+    for (int x = 0; x < b.width(); ++x) {
+      run = red(x, lowest) ? run + 1 : 0;
+      widest = std::max(widest, run);
+    }
+    checked = true;
+  });
+  session.run_program();
+  EXPECT_TRUE(checked);
+  std::string error;
+  auto const system = display::sdl::open_font("", display::sdl::k_system_points, 96, error);
+  ASSERT_TRUE(system) << error;
+  EXPECT_GE(widest, system->advance('x') - 1);
+}
+
+}
+
+namespace tav::testing {
+
+// A pressed push button is sunk: its inner edges swap their light and dark,
+// and its label moves a pixel down and to the right; the focus outline stays.
+TEST(WindowPixels, PressedPushButtonIsSunk)
+{
+  std::string error;
+  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  ASSERT_TRUE(device) << error;
+  using display::Part;
+  using display::PartState;
+  display::Rect const area { 20, 20, 120, 48 };
+  display::Colors const colors { display::Color::White, display::Color::Blue };
+  auto draw = [&](PartState state) {
+    device->part(Part::PushButton, area, { colors, state, "OK" }, { 0, 0, 200, 100 });
+    return device->pixels();
+  };
+  PixelBuffer const focused = draw(PartState::Focused);
+  PixelBuffer const pressed = draw(PartState::Pressed);
+  auto const box = device->to_pixels(area);
+  // The face's top-left edge, inside the two-pixel outline.
+  EXPECT_EQ(rgb(focused, box.x + 2, box.y + 10), 0xFFFFFFu);
+  EXPECT_EQ(rgb(pressed, box.x + 2, box.y + 10), 0x808080u);
+  EXPECT_EQ(rgb(pressed, box.x, box.y + 10), 0u) << "the outline is gone";
+  // The label's ink, one pixel further right and down.
+  auto ink = [&](PixelBuffer const& b) {
+    int left = b.width(), top = b.height();
+    for (int y = box.y + 4; y < box.bottom() - 4; ++y) {
+      for (int x = box.x + 4; x < box.right() - 4; ++x) {
+        if (rgb(b, x, y) != 0x000080u) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+        }
+      }
+    }
+    return std::pair { left, top };
+  };
+  EXPECT_EQ(ink(pressed).first, ink(focused).first + 1);
+  EXPECT_EQ(ink(pressed).second, ink(focused).second + 1);
+}
+
+}
+
+namespace tav::testing {
+
+// A window that hangs off the desktop has its border cut at the edge, not
+// moved onto it: where the part's box runs past an edge, the pixels at that
+// edge are the inside of the box, left as they were, while the border still
+// stands on the sides that show.
+TEST(WindowPixels, BordersRunningOffTheScreenAreCutNotMoved)
+{
+  std::string error;
+  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  ASSERT_TRUE(device) << error;
+  using display::Part;
+  using display::PartState;
+  display::Rect const screen { 0, 0, 200, 100 };
+  display::Colors const green { display::Color::Green, display::Color::Green };
+  struct Case {
+    char const* edge;
+    display::Rect area;
+    int edge_x, edge_y; // a pixel at the screen's edge inside the box, in buffer rows
+    int shown_x, shown_y; // a pixel of the border on a side that shows
+  };
+  Case const cases[] = {
+    { "left", { -60, 20, 120, 80 }, 0, 50, 119, 50 },
+    { "right", { 80, 20, 260, 80 }, 199, 50, 80, 50 },
+    { "top", { 40, 30, 160, 160 }, 100, 0, 100, 69 },
+    { "bottom", { 40, -60, 160, 70 }, 100, 99, 100, 30 },
+  };
+  for (Part part : { Part::SizingBorder, Part::DialogBorder }) {
+    for (Case const& c : cases) {
+      device->fill(screen, green, screen);
+      std::uint32_t const before = rgb(device->pixels(), c.edge_x, c.edge_y);
+      device->part(part, c.area, { { display::Color::White, display::Color::Black }, PartState::Normal, "" }, screen);
+      PixelBuffer const& b = device->pixels();
+      EXPECT_EQ(rgb(b, c.edge_x, c.edge_y), before) << c.edge << ": a border drawn at the screen's edge";
+      EXPECT_NE(rgb(b, c.shown_x, c.shown_y), before) << c.edge << ": no border on the side that shows";
+    }
+  }
+}
+
+}
