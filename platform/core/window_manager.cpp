@@ -311,7 +311,7 @@ void show_window(HWND handle, bool show)
 
 void set_visible_style(Window& window, bool visible)
 {
-  window.style = visible ? (window.style | WS_VISIBLE) : (window.style & ~WS_VISIBLE);
+  window.style = visible ? (window.style | WS_VISIBLE) : (window.style & ~ULONG { WS_VISIBLE });
   if (auto* sys = system())
     ++sys->showing_version;
 }
@@ -388,7 +388,7 @@ void enable_window(HWND handle, bool enable)
     return;
   bool const was = window->enabled();
   if (enable)
-    window->style &= ~WS_DISABLED;
+    window->style &= ~ULONG { WS_DISABLED };
   else
     window->style |= WS_DISABLED;
   if (was != enable)

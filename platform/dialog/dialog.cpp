@@ -62,7 +62,7 @@ HWND create_dialog(HWND parent, HWND owner, PFNWP proc, dialog::DialogTemplate c
   p.parent = parent;
   p.class_name = WC_FRAME;
   p.text = f.text.c_str();
-  p.style = f.style & ~WS_VISIBLE;
+  p.style = f.style & ~ULONG { WS_VISIBLE };
   p.rect = { interior.left, interior.bottom, interior.left + interior.width() + 2 * bx,
     interior.bottom + interior.height() + 2 * by };
   p.owner = owner;

@@ -40,7 +40,7 @@ extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCre
   params.parent = hwndParent ? hwndParent : HWND_DESKTOP;
   params.class_name = WC_FRAME;
   params.text = pszTitle;
-  params.style = flStyle & ~WS_VISIBLE;
+  params.style = flStyle & ~ULONG { WS_VISIBLE };
   params.control_data = pflCreateFlags;
   HWND const frame = core::create_window(params);
   if (!frame)

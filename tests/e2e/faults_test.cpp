@@ -16,6 +16,7 @@
 #include "tests/e2e/program_session.h"
 #include "tests/e2e/unique_fd.h"
 #include "tests/e2e/utf8.h"
+#include "tests/support/case_name.h"
 
 namespace tav::e2e {
 namespace {
@@ -112,9 +113,9 @@ std::vector<SignalCase> signal_cases()
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, DyingBySignal, ::testing::ValuesIn(signal_cases()), [](const auto& info) {
-  return signal_name(info.param.signal) + (info.param.delivery == Delivery::Keyboard ? "ByKey" : "") + "With"
-      + state_name(info.param.state);
+INSTANTIATE_TEST_SUITE_P(Signals, DyingBySignal, ::testing::ValuesIn(signal_cases()), [](const auto& case_info) {
+  return signal_name(case_info.param.signal) + (case_info.param.delivery == Delivery::Keyboard ? "ByKey" : "") + "With"
+      + state_name(case_info.param.state);
 });
 
 class HangingUp : public ::testing::TestWithParam<State> { };
@@ -153,7 +154,7 @@ TEST_P(HangingUp, EndsTheProgramWithinASecondHavingWokenAFewTimes)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HangingUp, ::testing::Values(State::Dialog, State::MessageBox),
-    [](const auto& info) { return std::string(state_name(info.param)); });
+    [](const auto& case_info) { return std::string(state_name(case_info.param)); });
 
 TEST(Suspending, CtrlZGivesAUsableShellAndFgRepaintsEverything)
 {
@@ -310,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, Refusing,
         RefusalCase {
             "TermVeryLong", [](Options& o) { o.set_env("TERM", std::string(5000, 'v')); }, "5000 bytes long" },
         RefusalCase { "StdinDevNull", [](Options& o) { o.stdin_source = StdinSource::DevNull; }, "standard input" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 // The characters libvterm shows for the DEC special graphics set.
 bool dec_graphic(char32_t c)
@@ -406,7 +407,7 @@ TEST_P(Idle, UsesNoCpuAndIsNeverWoken)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Idle, ::testing::Values(State::Dialog, State::MessageBox),
-    [](const auto& info) { return std::string(state_name(info.param)); });
+    [](const auto& case_info) { return std::string(state_name(case_info.param)); });
 
 }
 }

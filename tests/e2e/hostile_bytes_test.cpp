@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/program_session.h"
+#include "tests/support/case_name.h"
 
 namespace tav::e2e {
 namespace {
@@ -188,8 +189,7 @@ TEST_P(HostileItems, EveryByteIsOneHarmlessCell)
   EXPECT_TRUE(terminal_restored(term));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileItems, ::testing::ValuesIn(kFiles), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, HostileItems, ::testing::ValuesIn(kFiles), tav::testing::CaseName {});
 
 }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/program_session.h"
+#include "tests/support/case_name.h"
 
 namespace tav::e2e {
 namespace {
@@ -266,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SystemMenuClose,
     ::testing::Values(CloseCase { "ClickGlyphThenClose", Way::Mouse, false },
         CloseCase { "AltSpaceThenC", Way::Keys, false }, CloseCase { "AltSpaceThenCOverTheDialog", Way::Keys, true },
         CloseCase { "ClickGlyphThenCloseOverTheDialog", Way::Mouse, true }),
-    [](const auto& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(TavrineProgram, ResizeRepaintsAtTheNewSize)
 {
@@ -387,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableItems,
             [](const std::filesystem::path& dir) {
               std::filesystem::create_symlink("/dev/zero", dir / "items.txt");
             } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(TavrineProgram, ExitCanBeCancelled)
 {
@@ -461,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypeAhead,
         TypeAheadCase { "MenuBarThenDown", { Key::F10, Key::Down }, "Exit...", "News Headlines" },
         TypeAheadCase {
             "ExitThenTabToCancelThenDialog", { Key::F3, Key::Tab, Key::Enter, Key::F5 }, "News Headlines", "Really" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 }
 }

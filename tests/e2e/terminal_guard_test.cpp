@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/program_session.h"
+#include "tests/support/case_name.h"
 
 namespace tav::e2e {
 namespace {
@@ -122,7 +123,7 @@ TEST_P(StoppedFromOutside, GivesTheShellItsTerminalAndComesBackOnFg)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedFromOutside, ::testing::Values(SIGTTIN, SIGTTOU, SIGTSTP),
-    [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+    [](const auto& case_info) { return std::string(sigabbrev_np(case_info.param)); });
 
 // Ctrl-S reaches the program as a key instead of stopping its output: the
 // screen goes on changing, and a signal still ends it at once.
@@ -213,8 +214,8 @@ TEST_P(NoAlternateScreen, LeavesNothingOfThePicture)
 INSTANTIATE_TEST_SUITE_P(Terminals, NoAlternateScreen,
     ::testing::Values(NoAlternateCase { "vt100", false }, NoAlternateCase { "vt100", true },
         NoAlternateCase { "vt220", false }, NoAlternateCase { "vt220", true }),
-    [](const auto& info) {
-      std::string name = std::string(info.param.term) + (info.param.by_signal ? "BySignal" : "ByExit");
+    [](const auto& case_info) {
+      std::string name = std::string(case_info.param.term) + (case_info.param.by_signal ? "BySignal" : "ByExit");
       return name;
     });
 
@@ -276,7 +277,7 @@ TEST_P(WithoutColour, SelectionAndKeywordStillShow)
 INSTANTIATE_TEST_SUITE_P(Terminals, WithoutColour,
     ::testing::Values(MonoCase { "vt220", "vt220", nullptr }, MonoCase { "XtermMono", "xterm-mono", nullptr },
         MonoCase { "NoColor", "xterm-256color", "1" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(WithoutColour, AnEmptyNoColorChangesNothing)
 {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ModeStream,
             {} },
         StreamCase { "colours and text around modes", "\x1b[1;31mred\x1b[0m\x1b[?1h\r\n",
             { true, true, false, false, false, "" } }),
-    [](const testing::TestParamInfo<StreamCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<StreamCase>& case_info) { return "case" + std::to_string(case_info.index); });
 
 }
 }

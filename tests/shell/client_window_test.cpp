@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/tavrine.h"
+#include "tests/support/case_name.h"
 #include "tests/support/default_calls.h"
 #include "tests/support/test_windows.h"
 
@@ -85,7 +86,7 @@ TEST_P(ClientPaint, ErasesWhatWasDrawnOverIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, ClientPaint, ::testing::Values(Invalidate::Whole, Invalidate::OnlyTheScribble),
-    [](auto const& info) { return std::string(name_of(info.param)); });
+    [](auto const& case_info) { return std::string(name_of(case_info.param)); });
 
 struct PassOnCase {
   const char* name;
@@ -144,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Messages, ClientPassesOn,
             "CommandWithHighBits", WM_COMMAND, wide(0x7777000000000000u | 4242u), wide(0x1234567800000003u), false },
         PassOnCase { "Size", WM_SIZE, MPFROM2SHORT(10, 4), MPFROM2SHORT(20, 8), false },
         PassOnCase { "KeyGoesOnToTheOwner", WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT('z', 0), true }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 }

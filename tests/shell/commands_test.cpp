@@ -73,15 +73,15 @@ std::vector<Route> routes()
   return {
     { "accelerator keys", [](HeadlessScreen& s) { s.key(Key::F5); }, [](HeadlessScreen& s) { s.key(Key::F3); } },
     { "File menu",
-        [](HeadlessScreen& s) {
-          s.ch('f', true);
-          TAV_CHECK_SCREEN(s, expect_menu_item(s, 3, "Dialog...", "F5"));
-          s.ch('d');
+        [](HeadlessScreen& script) {
+          script.ch('f', true);
+          TAV_CHECK_SCREEN(script, expect_menu_item(s, 3, "Dialog...", "F5"));
+          script.ch('d');
         },
-        [](HeadlessScreen& s) {
-          s.ch('f', true);
-          TAV_CHECK_SCREEN(s, expect_menu_item(s, 5, "Exit...", "F3"));
-          s.ch('x');
+        [](HeadlessScreen& script) {
+          script.ch('f', true);
+          TAV_CHECK_SCREEN(script, expect_menu_item(s, 5, "Exit...", "F3"));
+          script.ch('x');
         } },
   };
 }

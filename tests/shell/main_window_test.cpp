@@ -10,6 +10,7 @@
 
 #include "platform/core/system.h"
 #include "shell/tavrine.h"
+#include "tests/support/case_name.h"
 #include "tests/support/headless_session.h"
 #include "tests/support/test_windows.h"
 
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowResize,
             " ■                                                                                             ▼  ↕ " },
         ResizeCase { "Smaller", { 40, 12 }, " ■                                 ▼  ↕ " },
         ResizeCase { "Tiny", { 10, 3 }, " ■   ▼  ↕ " }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(MainWindowResize, AScreenOfNoSizeAndBackRestoresTheFirstLook)
 {
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SystemMenuClose,
         CloseCase { "DoubleClickOnTheGlyph", [](HeadlessScreen& s) { s.double_click(1, 0); } },
         CloseCase { "FromRestored", [](HeadlessScreen& s) { s.click(1, 0).ch('r').click(12, 4).ch('c'); } },
         CloseCase { "FromMinimised", [](HeadlessScreen& s) { s.click(1, 0).ch('n').ch(' ', true).ch('c'); } }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 // The glyphs at the right of the title bar: minimise, and restore (the
 // frame is maximised) which becomes maximise once the frame is restored.
@@ -385,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, MinimiseAndRestore,
         RestoreCase { "DoubleClickOnTheIcon", [](HeadlessScreen& s) { s.double_click(3, 23); } },
         RestoreCase { "ClickOnTheIconThenRestore", [](HeadlessScreen& s) { s.click(3, 23).ch('r'); } },
         RestoreCase { "AltSpaceThenRestore", [](HeadlessScreen& s) { s.ch(' ', true).key(Key::Enter); } }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(MinimisedFrame, ItsSystemMenuLeavesTheIconInSight)
 {

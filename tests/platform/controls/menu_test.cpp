@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys,
         KeyCase { "F10ClosesThePullDown", { letter('f', true), key(Key::F10), letter('x') }, {}, After::Closed },
         KeyCase { "F10ClosesTheBar", { key(Key::F10), key(Key::F10), letter('d') }, {}, After::Closed },
         KeyCase { "EscapeClosesTheBar", { key(Key::F10), key(Key::Escape), letter('d') }, {}, After::Closed }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(MenuArrows, MoveTheSelectionPastTheSeparator)
 {
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, MenuClicks,
         ClickCase { "OutsideCloses", { { 2, 1 }, { 40, 12 } }, {}, false },
         ClickCase { "OnFileAgainCloses", { { 2, 1 }, { 2, 1 } }, {}, false },
         ClickCase { "OnTheBarBesideFileDoesNothing", { { 40, 1 } }, {}, false }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(MenuLook, ThePullDownHangsUnderFileWithItsKeysRightAligned)
 {
@@ -350,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Disabled, SystemMenuRefuses,
     ::testing::Values(RefusalCase { "ClickOnMaximize", [](HeadlessScreen& s) { s.click(4, sys_maximize_row); } },
         RefusalCase { "ClickOnTheSeparator", [](HeadlessScreen& s) { s.click(4, sys_separator_row); } },
         RefusalCase { "MnemonicOfMaximize", [](HeadlessScreen& s) { s.ch('x'); } }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(SystemMenu, CloseSendsTheClientWmClose)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/input_router.h"
+#include "tests/support/case_name.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Mouse, DoubleClick,
         ClickCase { "BackToTheFirstCell", { { 5, 5, 1000 }, { 6, 5, 100 }, { 5, 5, 100 } }, "DDD" },
         // Only the first button clicks; another button's press is no click.
         ClickCase { "OtherButtonOnly", { { 5, 5, 1000, 3 }, { 5, 5, 100, 3 } }, "" }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(MouseRouting, PressesGoToTheWindowUnderThePointerInItsOwnCoordinates)
 {

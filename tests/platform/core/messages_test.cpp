@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -250,6 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Modals, ModalQuit,
     ::testing::Values(ModalCase { "MessageBox", run_message_box, "Quit while I am open", MBID_ERROR },
         ModalCase { "Dialog", run_dialog, "News Headlines", 0xFFFF },
         ModalCase { "MessageBoxInDialog", run_box_in_dialog, "Inner box", 0xFFFF }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 }

@@ -134,7 +134,7 @@ TEST_P(BadHandles, EveryWindowCallRefusesThem)
 INSTANTIATE_TEST_SUITE_P(Handles, BadHandles,
     ::testing::Values(BadHandle::Destroyed, BadHandle::WrongGeneration, BadHandle::IndexPastTable, BadHandle::AllBits,
         BadHandle::DesktopSlotOtherGeneration, BadHandle::TopConstant),
-    [](auto const& info) { return std::string(name_of(info.param)); });
+    [](auto const& case_info) { return std::string(name_of(case_info.param)); });
 
 TEST(WindowHandles, TheDesktopCannotBeDestroyedOrMoved)
 {

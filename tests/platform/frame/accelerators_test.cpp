@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramTable, Accelerators,
         AccelCase { "AltF5", Key::F5, true, FocusAt::Client, {} },
         AccelCase { "F4", Key::F4, false, FocusAt::Client, {} },
         AccelCase { "F6DeepInside", Key::F6, false, FocusAt::GrandchildOfClient, {} }),
-    [](auto const& info) { return std::string(info.param.name); });
+    tav::testing::CaseName {});
 
 TEST(AcceleratorsInMenus, AKeyTypedIntoAPullDownIsNoCommand)
 {

@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(EverySignal, DyingSignalTest,
         DyingCase { SIGFPE, Trigger::Raise, "SIGFPE" }, DyingCase { SIGABRT, Trigger::Raise, "SIGABRT" },
         DyingCase { SIGILL, Trigger::Raise, "SIGILL" }, DyingCase { SIGSEGV, Trigger::Fault, "fault" },
         DyingCase { SIGABRT, Trigger::Abort, "abort" }),
-    [](auto const& info) {
-      std::string name = info.param.name;
+    [](auto const& case_info) {
+      std::string name = case_info.param.name;
       for (char& c : name)
         c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
