@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/display/headless/headless_presenter.h"
+#include "tests/support/screen_search.h"
 #include "tests/support/test_windows.h"
 
 namespace tav::testing {
@@ -21,15 +22,6 @@ inline constexpr int dialog_item_rows = 13;
 inline bool dialog_shown(display::HeadlessScreen const& s)
 {
   return s.row_text(dialog_title_row).find("News Headlines") != std::string::npos;
-}
-
-// The first row that holds the text, or -1.
-inline int row_with(display::HeadlessScreen const& s, std::string const& text)
-{
-  for (int row = 0; row < s.size().rows; ++row)
-    if (s.row_text(row).find(text) != std::string::npos)
-      return row;
-  return -1;
 }
 
 enum class Buttons { Ok, OkCancel };

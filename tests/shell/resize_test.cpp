@@ -7,25 +7,19 @@
 
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/screen_search.h"
 
 namespace {
 
 using tav::display::CellSize;
 using tav::display::Key;
 using tav::testing::HeadlessSession;
+using tav::testing::row_with;
 
 void expect_full_screen(tav::display::HeadlessScreen& s, bool dialog)
 {
   EXPECT_EQ(s.row_text(1).substr(0, 6), " File ") << s.text();
   EXPECT_EQ(s.contains("News Headlines"), dialog) << s.text();
-}
-
-int row_with(tav::display::HeadlessScreen& s, std::string const& text)
-{
-  for (int row = 0; row < s.size().rows; ++row)
-    if (s.row_text(row).find(text) != std::string::npos)
-      return row;
-  return -1;
 }
 
 // A pulled-down menu stays under the menu bar, where it was drawn, when the

@@ -1,5 +1,6 @@
 // Where something shows on the headless cell screen, for tests that click
-// at it: the first cell of a text, or the first cell holding a byte.
+// at it or read a row: the first cell of a text, the first row holding it,
+// or the first cell holding a byte.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct CellAt {
   bool found() const { return row >= 0; }
 };
 
-inline CellAt find_on_screen(display::HeadlessScreen& s, std::string const& text)
+inline CellAt find_on_screen(display::HeadlessScreen const& s, std::string const& text)
 {
   for (int row = 0; row < s.size().rows; ++row) {
     auto const at = s.row_text(row).find(text);
@@ -25,7 +26,13 @@ inline CellAt find_on_screen(display::HeadlessScreen& s, std::string const& text
   return {};
 }
 
-inline CellAt find_byte_on_screen(display::HeadlessScreen& s, std::uint8_t byte)
+// The first row that holds the text, or -1.
+inline int row_with(display::HeadlessScreen const& s, std::string const& text)
+{
+  return find_on_screen(s, text).row;
+}
+
+inline CellAt find_byte_on_screen(display::HeadlessScreen const& s, std::uint8_t byte)
 {
   for (int row = 0; row < s.size().rows; ++row) {
     for (int col = 0; col < s.size().cols; ++col) {
