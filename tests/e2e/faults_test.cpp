@@ -160,13 +160,9 @@ TEST(Suspending, CtrlZGivesAUsableShellAndFgRepaintsEverything)
 {
   const std::string items = example_items();
   const std::vector<std::string> texts = list_texts(items);
-  const std::string prompt = "tav-shell$ ";
-  ProgramSession session(items, [&](Options& options) {
-    options.argv = { "bash", "--noprofile", "--norc", "-i" };
-    options.set_env("PS1", prompt).set_env("HISTFILE", "/dev/null").unset_env("PROMPT_COMMAND");
-  });
+  ProgramSession session(items, run_interactive_shell);
   PtyTerminal& term = session.term();
-  auto at_prompt = [&] { return term.row_text(term.cursor().row, Trailing::Keep).starts_with(prompt); };
+  auto at_prompt = [&] { return at_shell_prompt(term); };
   ASSERT_TRUE(term.wait_for(at_prompt)) << term.screen_dump();
 
   term.send(std::string(TAVRINE_BINARY) + "\r");

@@ -360,6 +360,17 @@ Options program_options(const std::filesystem::path& dir)
   return options;
 }
 
+void run_interactive_shell(Options& options)
+{
+  options.argv = { "bash", "--noprofile", "--norc", "-i" };
+  options.set_env("PS1", std::string(kShellPrompt)).set_env("HISTFILE", "/dev/null").unset_env("PROMPT_COMMAND");
+}
+
+bool at_shell_prompt(PtyTerminal& term)
+{
+  return term.row_text(term.cursor().row, Trailing::Keep).starts_with(kShellPrompt);
+}
+
 ProgramSession::ProgramSession(
     std::optional<std::string> items, const std::function<void(Options&)>& adjust, int cols, int rows)
 {

@@ -112,6 +112,14 @@ Options program_options(const std::filesystem::path& dir);
 // The program started in a fresh directory that holds items (no items.txt
 // for nullopt). adjust may change the options first, e.g. the environment or
 // argv (to start it through a shell).
+// An interactive bash on the terminal in place of the program, with a prompt
+// of its own and neither start files nor history, for tests that start the
+// program from a shell (job control: Ctrl-Z, fg, stops from outside).
+inline constexpr std::string_view kShellPrompt = "tav-shell$ ";
+void run_interactive_shell(Options& options);
+// The cursor stands on a line that begins with the shell's prompt.
+bool at_shell_prompt(PtyTerminal& term);
+
 class ProgramSession {
   public:
   explicit ProgramSession(

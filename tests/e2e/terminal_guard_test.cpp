@@ -85,13 +85,9 @@ class StoppedFromOutside : public ::testing::TestWithParam<int> { };
 TEST_P(StoppedFromOutside, GivesTheShellItsTerminalAndComesBackOnFg)
 {
   const int sig = GetParam();
-  const std::string prompt = "tav-shell$ ";
-  ProgramSession session(example_items(), [&](Options& options) {
-    options.argv = { "bash", "--noprofile", "--norc", "-i" };
-    options.set_env("PS1", prompt).set_env("HISTFILE", "/dev/null").unset_env("PROMPT_COMMAND");
-  });
+  ProgramSession session(example_items(), run_interactive_shell);
   PtyTerminal& term = session.term();
-  auto at_prompt = [&] { return term.row_text(term.cursor().row, Trailing::Keep).starts_with(prompt); };
+  auto at_prompt = [&] { return at_shell_prompt(term); };
   ASSERT_TRUE(term.wait_for(at_prompt)) << term.screen_dump();
   term.send(std::string(TAVRINE_BINARY) + "\r");
   ASSERT_TRUE(dialog_open(session)) << term.screen_dump();

@@ -16,31 +16,16 @@
 #include <string>
 
 #include "platform/display/terminal/terminal_signals.h"
+#include "tests/support/child_process.h"
 
 namespace tav::display {
 namespace {
 
+using tav::testing::start_child;
+using tav::testing::wait_child;
+
 using Clock = std::chrono::steady_clock;
 constexpr auto k_deadline = std::chrono::seconds(10);
-
-// Waits for the child to end (or, with WUNTRACED, to stop) until the deadline;
-// a child still running then is killed, and nothing is returned.
-std::optional<int> wait_child(pid_t pid, int options = 0)
-{
-  auto const until = Clock::now() + k_deadline;
-  while (Clock::now() < until) {
-    int status = 0;
-    pid_t const done = waitpid(pid, &status, options | WNOHANG);
-    if (done == pid)
-      return status;
-    if (done < 0)
-      return std::nullopt;
-    poll(nullptr, 0, 5);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return std::nullopt;
-}
 
 // Everything written to fd until every writer has closed it, or the deadline.
 std::string read_all(int fd)
@@ -167,11 +152,9 @@ TEST_P(DyingSignalTest, RestoresTheTerminalAndDiesByTheSameSignal)
   ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
   ASSERT_TRUE(before.c_lflag & ICANON);
   Pipe output;
-  std::fflush(nullptr);
-  pid_t const child = fork();
+  pid_t const child
+      = start_child([&] { return die_with_terminal(pty, output.write_end, how, SignalTrap::Armed::Yes); });
   ASSERT_GE(child, 0);
-  if (child == 0)
-    _exit(die_with_terminal(pty, output.write_end, how, SignalTrap::Armed::Yes));
   output.close_write();
 
   auto const status = wait_child(child);
@@ -213,20 +196,18 @@ TEST(SignalTrapTest, DiesEvenWhenTheTerminalTakesNoOutput)
   ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &modes), 0);
   char const stop = '\x13';
   ASSERT_EQ(write(pty.master, &stop, 1), 1);
-  std::fflush(nullptr);
-  pid_t const child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  pid_t const child = start_child([&] {
     no_core_files();
     std::string error;
     auto trap = SignalTrap::install({ pty.slave, pty.slave }, *TtyState::capture(pty.slave), error);
     if (!trap)
-      _exit(2);
+      return 2;
     trap->set_restore_sequence(std::string(1000, 'r'));
     trap->set_armed(SignalTrap::Armed::Yes);
     raise(SIGTERM);
-    _exit(3);
-  }
+    return 3;
+  });
+  ASSERT_GE(child, 0);
   auto const status = wait_child(child);
   ASSERT_TRUE(status) << "the dying process hung on the stopped terminal";
   ASSERT_TRUE(WIFSIGNALED(*status));
@@ -269,11 +250,10 @@ TEST(SignalTrapTest, DisarmedHandlersOnlyDie)
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   Pipe output;
-  std::fflush(nullptr);
-  pid_t const child = fork();
+  pid_t const child = start_child([&] {
+    return die_with_terminal(pty, output.write_end, { SIGTERM, Trigger::Raise, "SIGTERM" }, SignalTrap::Armed::No);
+  });
   ASSERT_GE(child, 0);
-  if (child == 0)
-    _exit(die_with_terminal(pty, output.write_end, { SIGTERM, Trigger::Raise, "SIGTERM" }, SignalTrap::Armed::No));
   output.close_write();
   auto const status = wait_child(child);
   ASSERT_TRUE(status);
@@ -358,22 +338,19 @@ TEST(SignalTrapTest, StopProcessStopsUntilContinued)
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   Pipe report;
-  std::fflush(nullptr);
-  pid_t const child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A group of its own whose parent is in another group of the session, as
+  pid_t const child = start_child([&] { // A group of its own whose parent is in another group of the session, as
     // a shell's job is: not orphaned, so a stop really stops.
     setpgid(0, 0);
     std::string error;
     auto trap = SignalTrap::install({ pty.slave, pty.slave }, *TtyState::capture(pty.slave), error);
     if (!trap)
-      _exit(2);
+      return 2;
     trap->stop_process();
     char const continued = trap->take_news().continued ? 'C' : '-';
     [[maybe_unused]] auto const written = write(report.write_end, &continued, 1);
-    _exit(0);
-  }
+    return 0;
+  });
+  ASSERT_GE(child, 0);
   report.close_write();
   auto const stopped = wait_child(child, WUNTRACED);
   ASSERT_TRUE(stopped);
@@ -394,14 +371,11 @@ TEST(SignalTrapTest, StopProcessInAnOrphanedGroupCarriesOn)
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   Pipe report;
-  std::fflush(nullptr);
-  pid_t const child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  pid_t const child = start_child([&] {
     pid_t const first_parent = getpid();
     pid_t const grandchild = fork();
     if (grandchild != 0)
-      _exit(grandchild > 0 ? 0 : 1);
+      return grandchild > 0 ? 0 : 1;
     setpgid(0, 0);
     auto const until = Clock::now() + k_deadline;
     while (getppid() == first_parent && Clock::now() < until)
@@ -414,15 +388,16 @@ TEST(SignalTrapTest, StopProcessInAnOrphanedGroupCarriesOn)
     if (getsid(getppid()) == getsid(0)) {
       // Adopted by a reaper inside the session: the group is not orphaned.
       say("adopted");
-      _exit(0);
+      return 0;
     }
     std::string error;
     auto trap = SignalTrap::install({ pty.slave, pty.slave }, *TtyState::capture(pty.slave), error);
     if (trap)
       trap->stop_process();
     say(trap ? "returned" : "no trap");
-    _exit(0);
-  }
+    return 0;
+  });
+  ASSERT_GE(child, 0);
   report.close_write();
   auto const status = wait_child(child);
   ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
