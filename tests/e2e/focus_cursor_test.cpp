@@ -173,5 +173,34 @@ TEST(FocusCursor, MinimisedFrame)
       });
 }
 
+// Ctrl-Z gives the shell the terminal, whose prompt takes the cursor; fg
+// repaints everything and puts the cursor back on the focus.
+TEST(FocusCursor, BackOnTheFocusAfterCtrlZAndFg)
+{
+  const std::string prompt = "tav-shell$ ";
+  ProgramSession session(numbered_items(40), [&](Options& options) {
+    options.argv = { "bash", "--noprofile", "--norc", "-i" };
+    options.set_env("PS1", prompt).set_env("HISTFILE", "/dev/null").unset_env("PROMPT_COMMAND");
+  });
+  PtyTerminal& term = session.term();
+  auto at_prompt = [&] { return term.row_text(term.cursor().row, Trailing::Keep).starts_with(prompt); };
+  ASSERT_TRUE(term.wait_for(at_prompt)) << term.screen_dump();
+  term.send(std::string(TAVRINE_BINARY) + "\r");
+  ASSERT_TRUE(session.wait_main_window()) << term.screen_dump();
+  ASSERT_TRUE(session.open_dialog()) << term.screen_dump();
+  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(Key::Down));
+  const Position selected { kListLeft, kListTop + 1 };
+  ASSERT_EQ(term.cursor(), selected) << term.screen_dump();
+
+  term.ctrl('z');
+  ASSERT_TRUE(term.wait_for([&] { return !term.alt_screen() && at_prompt(); })) << term.screen_dump();
+  term.send("fg\r");
+  ASSERT_TRUE(term.wait_for([&] { return term.alt_screen() && term.contains("headline 38"); })) << term.screen_dump();
+  ASSERT_TRUE(session.settle());
+  EXPECT_EQ(term.cursor(), selected) << term.screen_dump();
+  EXPECT_FALSE(term.cursor_visible());
+}
+
 }
 }
