@@ -1,10 +1,13 @@
 #include "platform/controls/button.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/core/messages.h"
+#include "platform/core/private_messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/gpi/fonts.h"
 #include "platform/gpi/presentation_space.h"
 
 namespace tav::controls {
@@ -56,6 +59,15 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_SETFOCUS:
     core::invalidate_all(hwnd);
     return nullptr;
+  case core::WM_FOCUSAREA: {
+    // The label, centred on the button as the device draws it.
+    LONG const w = window->rect.width();
+    LONG const h = window->rect.height();
+    LONG const label = std::min(gpi::system_text_width(window->text), w);
+    LONG const left = (w - label) / 2;
+    *static_cast<core::Rect*>(mp1) = { left, 0, left + label, h };
+    return MRFROMLONG(TRUE);
+  }
   case WM_BUTTON1DOWN:
   case WM_BUTTON1DBLCLK: {
     core::set_focus(hwnd);

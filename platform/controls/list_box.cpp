@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/messages.h"
+#include "platform/core/private_messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/gpi/fonts.h"
@@ -369,6 +370,14 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
   case WM_SETFOCUS:
     notify(hwnd, LONGFROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
     return nullptr;
+  case core::WM_FOCUSAREA: {
+    // The selected item, whose text starts at the item's left edge; the
+    // first row while nothing is selected or the selection is out of view.
+    Layout const l = layout_of(hwnd, *s);
+    int const slot = s->selected - s->top;
+    *static_cast<Rect*>(mp1) = item_rect(l, *s, s->selected >= 0 && slot >= 0 && slot < l.visible ? slot : 0);
+    return MRFROMLONG(TRUE);
+  }
   case LM_DELETEALL:
     s->items.clear();
     s->selected = -1;

@@ -5,6 +5,7 @@
 
 #include "platform/controls/menu_layout.h"
 #include "platform/core/messages.h"
+#include "platform/core/private_messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 
@@ -344,6 +345,8 @@ MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     else
       popup_key(hwnd, *s, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     return MRFROMLONG(TRUE);
+  case core::WM_FOCUSAREA:
+    return MRFROMLONG(focus_area(hwnd, *s, *static_cast<Rect*>(mp1)) ? TRUE : FALSE);
   case WM_BUTTON1DOWN:
   case WM_BUTTON1DBLCLK:
   case WM_BUTTON1UP:

@@ -132,6 +132,28 @@ int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y)
   return row >= 0 && row < static_cast<int>(s.entries.size()) ? row : -1;
 }
 
+bool focus_area(HWND hwnd, MenuState const& s, Rect& area)
+{
+  auto* window = core::find_window(hwnd);
+  int const n = static_cast<int>(s.entries.size());
+  if (!window || n == 0)
+    return false;
+  LONG const w = window->rect.width();
+  LONG const h = window->rect.height();
+  if (s.bar) {
+    if (!s.active || s.selected < 0 || s.selected >= n)
+      return false;
+    LONG const x = bar_item_x(s, s.selected) + space_width();
+    area = { x, 0, x + system_text_width(s.entries[static_cast<std::size_t>(s.selected)].label), h };
+    return true;
+  }
+  auto const& m = core::metrics();
+  int const item = s.selected >= 0 && s.selected < n ? s.selected : 0;
+  LONG const top = h - m.border.height - item * m.menu_item_height;
+  area = { m.border.width + space_width(), top - m.menu_item_height, w - m.border.width, top };
+  return true;
+}
+
 void paint_bar(HWND hwnd, MenuState const& s)
 {
   HPS hps = gpi::begin_paint(hwnd);

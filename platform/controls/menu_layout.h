@@ -23,6 +23,11 @@ int popup_item_at(HWND hwnd, MenuState const& s, LONG x, LONG y);
 int step(MenuState const& s, int from, int direction);
 int find_mnemonic(MenuState const& s, char ch);
 
+// Where the highlighted item's label is, its first letter at the upper-left
+// (the first item's in a pull-down where none is highlighted); false for a
+// bar that is not in use.
+bool focus_area(HWND hwnd, MenuState const& s, core::Rect& area);
+
 void paint_bar(HWND hwnd, MenuState const& s);
 void paint_popup(HWND hwnd, MenuState const& s);
 

@@ -61,6 +61,7 @@ bool get_message(QMSG& msg)
       route_input(event);
       continue;
     }
+    show_focus_on_device();
     sys->device->present();
     events.clear();
     sys->device->wait_input(events);

@@ -10,5 +10,10 @@ inline constexpr ULONG WM_DESKTOPSIZED = 0x0F01; // the desktop changed size; mp
 inline constexpr ULONG WM_MENUEND = 0x0F02; // a menu closed; mp1 the command chosen or 0
 inline constexpr ULONG WM_DISMISS = 0x0F03; // a modal window ends; mp1 its result
 inline constexpr ULONG WM_MINMAXFRAME = 0x0F04; // a frame is to be maximised, minimised or restored; mp1 the SWP_ flag
+// Where does the focus window show its focus? mp1 points to a Rect that the
+// window fills, in its own coordinates, with the line box of the focused
+// text (its first character at the upper-left), and answers TRUE; a window
+// that answers nothing has the focus at its upper-left corner.
+inline constexpr ULONG WM_FOCUSAREA = 0x0F05;
 
 }

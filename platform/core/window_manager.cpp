@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/messages.h"
+#include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
 
 namespace tav::core {
@@ -345,6 +346,32 @@ void set_focus(HWND handle)
     send_message(old, WM_SETFOCUS, MPFROMLONG(handle), MPFROMLONG(FALSE));
   if (find_window(handle) && sys->focus == handle)
     send_message(handle, WM_SETFOCUS, MPFROMLONG(old), MPFROMLONG(TRUE));
+}
+
+void show_focus_on_device()
+{
+  auto* sys = system();
+  HWND const handle = sys ? sys->focus : NULLHANDLE;
+  if (!find_window(handle) || !is_showing(handle))
+    return;
+  Rect area;
+  bool const answered = send_message(handle, WM_FOCUSAREA, &area, MPVOID) != nullptr;
+  if (!find_window(handle))
+    return;
+  Rect const at = screen_rect(handle);
+  Rect const seen = visible_screen_rect(handle);
+  if (seen.empty())
+    return;
+  auto const grid = sys->device->metrics().grid;
+  if (!answered)
+    area = { 0, at.height() - grid.height, grid.width, at.height() };
+  // A focus scrolled or cut out of sight is shown at the nearest place that
+  // can be seen, so the cursor never stands on another window.
+  Rect shown = area.offset(at.left, at.bottom);
+  LONG const left = std::clamp<LONG>(shown.left, seen.left, seen.right - 1);
+  LONG const top = std::clamp<LONG>(shown.top, seen.bottom + 1, seen.top);
+  shown = shown.offset(left - shown.left, top - shown.top);
+  sys->device->focus_at(shown);
 }
 
 bool accepts_input(HWND handle)

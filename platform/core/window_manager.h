@@ -51,6 +51,9 @@ HWND next_window_to_paint();
 void validate(HWND handle);
 
 void set_focus(HWND handle);
+// Tells the device where the focus window shows its focus (WM_FOCUSAREA),
+// on the screen and inside what can be seen of the window.
+void show_focus_on_device();
 // May the user's keys and clicks reach this window now?
 bool accepts_input(HWND handle);
 

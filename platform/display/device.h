@@ -186,6 +186,15 @@ class Device {
   // The title under which the program is listed (the terminal's title, the
   // host window's caption).
   virtual void set_title(std::string_view title) = 0;
+
+  // Where the focus is, in desktop units: the line box of the focused
+  // thing's text (the selected item's, the highlighted menu item's or the
+  // focused button's label), its first character at the upper-left. The
+  // window system says so before each present(). A cell device stands the
+  // terminal's hidden cursor on that character, where screen readers and
+  // braille displays that follow the cursor read; a device without a
+  // cursor may let it pass.
+  virtual void focus_at(Rect const& area) { (void)area; }
 };
 
 }

@@ -313,6 +313,15 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     if (auto* state = frame_state(hwnd); state && state->size == Size::Minimized)
       restore_frame(hwnd);
     return nullptr;
+  case core::WM_FOCUSAREA:
+    // A minimised frame shows its label after the system-menu glyph.
+    if (auto* state = frame_state(hwnd); state && state->size == Size::Minimized) {
+      auto* window = core::find_window(hwnd);
+      LONG const w = window->rect.width();
+      *static_cast<Rect*>(mp1) = { std::min(core::metrics().title_button_width, w), 0, w, window->rect.height() };
+      return MRFROMLONG(TRUE);
+    }
+    return nullptr;
   default:
     return core::default_window_proc(hwnd, msg, mp1, mp2);
   }

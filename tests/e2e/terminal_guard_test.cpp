@@ -305,5 +305,26 @@ TEST(WindowSignal, WithoutANewSizeRedrawsNothing)
   EXPECT_TRUE(dialog_frame_intact(term));
 }
 
+// Sizes that change and change back before the program can look leave it
+// one signal with the size it drew; the terminal was smaller meanwhile and
+// lost what it showed, so everything is drawn again.
+TEST(WindowSignal, SizesChangedAndBackBeforeTheProgramLooksRedrawAll)
+{
+  ProgramSession session(example_items());
+  PtyTerminal& term = session.term();
+  ASSERT_TRUE(dialog_open(session));
+  ASSERT_TRUE(session.press(Key::Down));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    term.resize(1, 1);
+    term.resize(30, 8);
+    term.resize(80, 24);
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(kDialogBottom).starts_with("╚"); }, 3s)) << term.screen_dump();
+    ASSERT_TRUE(session.settle());
+    EXPECT_TRUE(dialog_frame_intact(term));
+    EXPECT_TRUE(list_row_shows(term, kListTop, list_texts(example_items())[0], Selection::Selected));
+  }
+}
+
 }
 }

@@ -245,8 +245,21 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
 
 void CellDevice::present()
 {
-  if (m_surface.any_dirty())
+  if (m_surface.any_dirty() || m_surface.cursor_moved())
     m_presenter->present(m_surface);
+}
+
+void CellDevice::focus_at(Rect const& area)
+{
+  auto const cells = m_surface.size();
+  if (cells.cols <= 0 || cells.rows <= 0)
+    return;
+  // The cell that holds the point just inside the corner: the first
+  // character of a line box that stands on cell boundaries.
+  auto const col = static_cast<int>(std::clamp<LONG>(floor_div(area.left, cell_width), 0, cells.cols - 1));
+  LONG const inside_top = std::max<LONG>(area.top, INT32_MIN + 1) - 1;
+  auto const row_up = std::clamp<LONG>(floor_div(inside_top, cell_height), 0, cells.rows - 1);
+  m_surface.set_cursor({ col, cells.rows - 1 - static_cast<int>(row_up) });
 }
 
 void CellDevice::wait_input(std::vector<TimedDeviceEvent>& out)

@@ -50,6 +50,9 @@ class CellDevice final : public Device {
   void present() override;
   void wait_input(std::vector<TimedDeviceEvent>& out) override;
   void set_title(std::string_view title) override;
+  // The cursor stands on the cell of the area's upper-left corner, on the
+  // screen.
+  void focus_at(Rect const& area) override;
 
   // Gives a face other measurements from now on, as a new font would.
   void set_face(std::string_view face, CellFace metrics) { m_faces[std::string(face)] = metrics; }

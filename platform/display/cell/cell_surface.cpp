@@ -63,6 +63,15 @@ void CellSurface::clear_dirty()
 {
   for (auto& span : m_dirty)
     span = {};
+  m_cursor_moved = false;
+}
+
+void CellSurface::set_cursor(CellPoint at)
+{
+  if (at == m_cursor)
+    return;
+  m_cursor = at;
+  m_cursor_moved = true;
 }
 
 std::string CellSurface::row_text(int row) const

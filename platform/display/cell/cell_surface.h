@@ -35,10 +35,18 @@ class CellSurface {
   // The bytes of one row, for tests and golden grids.
   std::string row_text(int row) const;
 
+  // Where the screen's (hidden) cursor stands: on the focus. Moving it is a
+  // change to show, as a changed cell is, until clear_dirty().
+  CellPoint cursor() const { return m_cursor; }
+  void set_cursor(CellPoint at);
+  bool cursor_moved() const { return m_cursor_moved; }
+
   private:
   CellSize m_size;
   std::vector<Cell> m_cells;
   std::vector<Span> m_dirty;
+  CellPoint m_cursor;
+  bool m_cursor_moved { false };
 };
 
 }

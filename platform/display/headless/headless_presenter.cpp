@@ -104,6 +104,7 @@ void HeadlessPresenter::present(CellSurface& surface)
       ++m_screen->m_cells_sent;
     }
   }
+  shown.set_cursor(surface.cursor());
   shown.clear_dirty();
   surface.clear_dirty();
   ++m_screen->m_presents;

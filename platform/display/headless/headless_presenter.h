@@ -38,6 +38,8 @@ class HeadlessScreen {
   CellSize size() const { return m_size; }
   CellSurface const& shown() const { return m_shown; }
   Cell cell(int col, int row) const { return m_shown.at(col, row); }
+  // Where the last present left the (hidden) cursor.
+  CellPoint cursor() const { return m_shown.cursor(); }
   std::string row_text(int row) const { return m_shown.row_text(row); }
   // The whole screen as text, one line per row, for golden grids.
   std::string text() const;

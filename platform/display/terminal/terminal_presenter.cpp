@@ -139,7 +139,10 @@ bool TerminalPresenter::setup(std::string& error)
   typeahead(-1);
   set_escdelay(static_cast<int>(InputDecoder::escape_timeout));
   scrollok(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
+  // The cursor stays hidden, but every frame ends with it moved onto the
+  // focus (the surface's cursor): screen readers and braille displays that
+  // follow the terminal's cursor read there.
+  leaveok(stdscr, FALSE);
   if (curs_set(0) != ERR)
     m_undo.push([] { curs_set(1); });
   keypad(stdscr, TRUE);

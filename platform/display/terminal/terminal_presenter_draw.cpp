@@ -110,6 +110,10 @@ void TerminalPresenter::present(CellSurface& surface)
       draw_cell({ col, row }, cell);
     }
   }
+  // The frame's last move takes the cursor onto the focus.
+  CellPoint const cursor = surface.cursor();
+  if (rows > 0 && cols > 0)
+    wmove(stdscr, std::clamp(cursor.row, 0, rows - 1), std::clamp(cursor.col, 0, cols - 1));
   wnoutrefresh(stdscr);
   doupdate();
   surface.clear_dirty();
