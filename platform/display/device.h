@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/display/color.h"
@@ -135,27 +134,6 @@ struct PartStyle {
   std::string_view label {}; // PushButton and MinimizedFrame only
 };
 
-// What a device hands the window system as input. Pointer positions are in
-// device units, like everything else.
-struct PointerEvent {
-  MouseAction action { MouseAction::Press };
-  int button { 1 }; // 1 left, 2 middle, 3 right; 0 for moves and the wheel
-  Point at;
-  friend bool operator==(PointerEvent const&, PointerEvent const&) = default;
-};
-
-// ResizeEvent: the desktop changed size; desktop_size() already gives the
-// new one and the device's surface has it. RepaintEvent: the screen lost
-// what it showed (a resume from Ctrl-Z, a host window exposed); the device
-// already knows to send everything on the next present(). HangupEvent: the
-// screen is gone or the program was told to end.
-using DeviceEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent>;
-
-struct TimedDeviceEvent {
-  DeviceEvent event;
-  Millis time { 0 };
-};
-
 class Device {
   public:
   virtual ~Device() = default;
@@ -182,7 +160,7 @@ class Device {
   // Blocks, sleeping in the kernel, until at least one event is there, and
   // appends the events. Never returns without appending one: a device whose
   // input is gone appends a HangupEvent every time.
-  virtual void wait_input(std::vector<TimedDeviceEvent>& out) = 0;
+  virtual void wait_input(std::vector<TimedEvent>& out) = 0;
   // The title under which the program is listed (the terminal's title, the
   // host window's caption).
   virtual void set_title(std::string_view title) = 0;

@@ -32,12 +32,12 @@ int yellow_pixels(Image const& image, int x0, int y0, int x1, int y1)
   return n;
 }
 
-auto shows(std::string text, display::sdl::FontStack const& font)
+auto shows(std::string text, display::faces::FontStack const& font)
 {
   return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
 }
 
-auto hides(std::string text, display::sdl::FontStack const& font)
+auto hides(std::string text, display::faces::FontStack const& font)
 {
   return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::Buttons;
 using tav::testing::dialog_first_item_row;
 using tav::testing::dialog_item_rows;

@@ -14,13 +14,13 @@ using tav::display::CellSize;
 using tav::display::Key;
 using tav::testing::HeadlessSession;
 
-void expect_full_screen(tav::display::HeadlessScreen& s, bool dialog)
+void expect_full_screen(tav::display::headless::HeadlessScreen& s, bool dialog)
 {
   EXPECT_EQ(s.row_text(1).substr(0, 6), " File ") << s.text();
   EXPECT_EQ(s.contains("News Headlines"), dialog) << s.text();
 }
 
-int row_with(tav::display::HeadlessScreen& s, std::string const& text)
+int row_with(tav::display::headless::HeadlessScreen& s, std::string const& text)
 {
   for (int row = 0; row < s.size().rows; ++row)
     if (s.row_text(row).find(text) != std::string::npos)

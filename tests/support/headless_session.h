@@ -23,7 +23,7 @@ class HeadlessSession {
   HeadlessSession(HeadlessSession const&) = delete;
   HeadlessSession& operator=(HeadlessSession const&) = delete;
 
-  display::HeadlessScreen& screen() { return *m_screen; }
+  display::headless::HeadlessScreen& screen() { return *m_screen; }
   // The session's cell device: the window system owns it from start() until
   // it ends.
   display::CellDevice& cell_device() { return *m_device; }
@@ -43,7 +43,7 @@ class HeadlessSession {
   int run_program();
 
   private:
-  std::shared_ptr<display::HeadlessScreen> m_screen;
+  std::shared_ptr<display::headless::HeadlessScreen> m_screen;
   display::CellDevice* m_device { nullptr };
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
@@ -54,7 +54,7 @@ class HeadlessSession {
 std::string text_records(std::initializer_list<std::string_view> lines);
 
 // A scripted check that records failures without aborting the script.
-#define TAV_CHECK_SCREEN(screen, body) (screen).check([&](tav::display::HeadlessScreen& s) { body; })
+#define TAV_CHECK_SCREEN(screen, body) (screen).check([&](tav::display::headless::HeadlessScreen& s) { body; })
 
 }
 

@@ -15,7 +15,7 @@ struct CellAt {
   bool found() const { return row >= 0; }
 };
 
-inline CellAt find_on_screen(display::HeadlessScreen& s, std::string const& text)
+inline CellAt find_on_screen(display::headless::HeadlessScreen& s, std::string const& text)
 {
   for (int row = 0; row < s.size().rows; ++row) {
     auto const at = s.row_text(row).find(text);
@@ -25,7 +25,7 @@ inline CellAt find_on_screen(display::HeadlessScreen& s, std::string const& text
   return {};
 }
 
-inline CellAt find_byte_on_screen(display::HeadlessScreen& s, std::uint8_t byte)
+inline CellAt find_byte_on_screen(display::headless::HeadlessScreen& s, std::uint8_t byte)
 {
   for (int row = 0; row < s.size().rows; ++row) {
     for (int col = 0; col < s.size().cols; ++col) {

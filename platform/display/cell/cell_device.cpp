@@ -249,30 +249,22 @@ void CellDevice::present()
     m_presenter->present(m_surface);
 }
 
-void CellDevice::wait_input(std::vector<TimedDeviceEvent>& out)
+void CellDevice::wait_input(std::vector<TimedEvent>& out)
 {
-  m_events.clear();
-  m_presenter->wait_input(m_events);
-  for (auto const& e : m_events) {
-    if (auto const* mouse = std::get_if<MouseEvent>(&e.event)) {
+  std::size_t const first = out.size();
+  m_presenter->wait_input(out);
+  for (std::size_t i = first; i < out.size(); ++i) {
+    auto& event = out[i].event;
+    if (auto* pointer = std::get_if<PointerEvent>(&event)) {
       // A cell stands for the point at its centre.
       int const rows = m_surface.size().rows;
-      Point const at { mouse->col * cell_width + cell_width / 2,
-        (rows - 1 - mouse->row) * cell_height + cell_height / 2 };
-      out.push_back({ PointerEvent { mouse->action, mouse->button, at }, e.time });
-      continue;
-    }
-    if (std::holds_alternative<ResizeEvent>(e.event))
+      pointer->at
+          = { pointer->at.x * cell_width + cell_width / 2, (rows - 1 - pointer->at.y) * cell_height + cell_height / 2 };
+    } else if (std::holds_alternative<ResizeEvent>(event)) {
       m_surface.resize(m_presenter->size());
-    else if (std::holds_alternative<RepaintEvent>(e.event))
+    } else if (std::holds_alternative<RepaintEvent>(event)) {
       m_surface.mark_all_dirty();
-    std::visit(
-        [&](auto const& event) {
-          using T = std::decay_t<decltype(event)>;
-          if constexpr (!std::is_same_v<T, MouseEvent>)
-            out.push_back({ event, e.time });
-        },
-        e.event);
+    }
   }
 }
 

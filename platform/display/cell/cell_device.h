@@ -48,7 +48,7 @@ class CellDevice final : public Device {
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
 
   void present() override;
-  void wait_input(std::vector<TimedDeviceEvent>& out) override;
+  void wait_input(std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override;
 
   // Gives a face other measurements from now on, as a new font would.
@@ -62,7 +62,6 @@ class CellDevice final : public Device {
   CellFaces m_faces;
   std::unique_ptr<CellPresenter> m_presenter;
   CellSurface m_surface;
-  std::vector<TimedEvent> m_events;
 };
 
 }

@@ -7,7 +7,7 @@
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 // Started by the first face and ended with the last: every face keeps a
 // share, so none outlives the library. The weak reference owns nothing, so
@@ -39,12 +39,12 @@ std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
   // Light hinting keeps the face's own shapes and rounds advances to whole
   // pixels, which is what lets text be laid out on a fixed pixel pitch.
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  auto face = std::make_unique<Face>(Made {}, std::move(library), font, points);
+  auto face = std::make_unique<Face>(PassKey<Face> {}, std::move(library), font, points);
   face->m_metrics.em = static_cast<int>(std::lround(points * dpi / 72.0));
   return face;
 }
 
-Face::Face(Made, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points)
+Face::Face(PassKey<Face>, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points)
     : m_library(std::move(library))
     , m_font(font)
     , m_points(points)

@@ -2,11 +2,16 @@
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 FontStack::FontStack(std::vector<std::unique_ptr<Face>> faces)
     : m_faces(std::move(faces))
 {
+}
+
+std::string FontStack::face() const
+{
+  return main().family() + (main().style().empty() ? "" : " " + main().style());
 }
 
 Face* FontStack::face_for(std::uint8_t byte) const

@@ -1,39 +1,28 @@
-// A presenter without a terminal, for tests: a script of input events and
-// checks takes the place of the user, and the shown cells can be read back.
-// When the script runs out, the input is gone: every later wait gets a
-// HangupEvent, so a program under test always comes to an end.
+// A cell presenter without a terminal, for tests: a script of input events
+// and checks takes the place of the user (see input_script.h), and the
+// shown cells can be read back.
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "platform/display/cell/cell_presenter.h"
+#include "platform/display/headless/input_script.h"
 
-namespace tav::display {
+namespace tav::display::headless {
 
-class HeadlessScreen {
+class HeadlessScreen final : public InputScript<HeadlessScreen> {
   public:
-  using Check = std::function<void(HeadlessScreen&)>;
-
   explicit HeadlessScreen(CellSize size = { 80, 24 });
 
-  // What the user does, in order. Each step happens one second after the
-  // one before unless it says otherwise, so two clicks are a double-click
-  // only when asked for.
-  HeadlessScreen& key(Key key, bool alt = false);
-  HeadlessScreen& ch(char c, bool alt = false);
+  // Besides keys and checks: each step happens one second after the one
+  // before unless it says otherwise, so two clicks are a double-click only
+  // when asked for. Cells are counted from the top-left corner.
   HeadlessScreen& click(int col, int row);
   HeadlessScreen& double_click(int col, int row);
   HeadlessScreen& wheel(int col, int row, MouseAction action);
-  HeadlessScreen& mouse(MouseEvent event, Millis after = 1000);
+  HeadlessScreen& mouse(PointerEvent event, Millis after = 1000);
   HeadlessScreen& resize(CellSize size);
-  HeadlessScreen& hangup();
-  // Runs when the program next waits for input: everything queued has been
-  // handled and the screen is up to date.
-  HeadlessScreen& check(Check check);
 
   CellSize size() const { return m_size; }
   CellSurface const& shown() const { return m_shown; }
@@ -46,18 +35,13 @@ class HeadlessScreen {
   std::string const& title() const { return m_title; }
   int presents() const { return m_presents; }
   long long cells_sent() const { return m_cells_sent; }
-  bool script_done() const { return m_script.empty(); }
   int waits() const { return m_waits; }
 
   private:
   friend class HeadlessPresenter;
-  using Step = std::variant<TimedEvent, Check>;
-  HeadlessScreen& add(InputEvent event, Millis after);
 
   CellSize m_size;
   CellSurface m_shown;
-  std::deque<Step> m_script;
-  Millis m_clock { 0 };
   std::string m_title;
   int m_presents { 0 };
   long long m_cells_sent { 0 };

@@ -100,7 +100,7 @@ std::uint8_t code_page_byte(char32_t ch)
   return 0;
 }
 
-void SdlInput::translate(SDL_Event const& event, int desktop_height, std::vector<TimedDeviceEvent>& out)
+void SdlInput::translate(SDL_Event const& event, int desktop_height, std::vector<TimedEvent>& out)
 {
   Millis const time = event.common.timestamp;
   switch (event.type) {

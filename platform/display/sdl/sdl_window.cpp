@@ -123,10 +123,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   }
   SDL_SetWindowMinimumSize(window, 160, 120);
   SDL_StartTextInput();
-  return std::make_unique<SdlWindow>(Made {}, window, dpi);
+  return std::make_unique<SdlWindow>(PassKey<SdlWindow> {}, window, dpi);
 }
 
-SdlWindow::SdlWindow(Made, SDL_Window* window, int dpi)
+SdlWindow::SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi)
     : m_window(window)
     , m_dpi(dpi)
 {
@@ -176,7 +176,7 @@ void SdlWindow::show(PixelBuffer const& pixels, std::vector<PixelRect> const& ar
     SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
 }
 
-void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
+void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
   std::size_t const before = out.size();
   while (out.size() == before) {
@@ -195,7 +195,7 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDevi
   }
 }
 
-void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
+void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
   if (event.type == SDL_QUIT) {
     m_gone = true;

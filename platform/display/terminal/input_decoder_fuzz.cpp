@@ -50,8 +50,8 @@ void check(bool condition)
 void check_events(std::vector<TimedEvent> const& events)
 {
   for (auto const& timed : events) {
-    if (auto const* mouse = std::get_if<MouseEvent>(&timed.event)) {
-      check(mouse->col >= 0 && mouse->row >= 0);
+    if (auto const* mouse = std::get_if<PointerEvent>(&timed.event)) {
+      check(mouse->at.x >= 0 && mouse->at.y >= 0);
       check(mouse->button >= 0 && mouse->button <= 3);
       check(mouse->action <= MouseAction::WheelDown);
     } else if (auto const* key = std::get_if<KeyEvent>(&timed.event)) {

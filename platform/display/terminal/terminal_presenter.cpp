@@ -46,9 +46,7 @@ bool has_flag(char const* name)
 
 }
 
-struct TerminalPresenter::OpenKey { };
-
-TerminalPresenter::TerminalPresenter(OpenKey const&)
+TerminalPresenter::TerminalPresenter(PassKey<TerminalPresenter>)
 {
 }
 
@@ -66,7 +64,7 @@ std::unique_ptr<TerminalPresenter> TerminalPresenter::open(std::string& error)
   error = terminal_refusal();
   if (!error.empty())
     return nullptr;
-  auto presenter = std::make_unique<TerminalPresenter>(OpenKey {});
+  auto presenter = std::make_unique<TerminalPresenter>(PassKey<TerminalPresenter> {});
   if (!presenter->setup(error))
     return nullptr;
   return presenter;

@@ -13,6 +13,7 @@
 
 #include "platform/display/cell/cell_presenter.h"
 #include "platform/display/cell/cell_surface.h"
+#include "platform/display/pass_key.h"
 #include "platform/display/terminal/input_decoder.h"
 #include "platform/display/terminal/terminal_colors.h"
 #include "platform/display/terminal/terminal_sequences.h"
@@ -22,13 +23,11 @@
 namespace tav::display {
 
 class TerminalPresenter final : public CellPresenter {
-  struct OpenKey;
-
   public:
   // At most one is open at a time. See open_terminal_presenter.
   static std::unique_ptr<TerminalPresenter> open(std::string& error);
 
-  explicit TerminalPresenter(OpenKey const&);
+  explicit TerminalPresenter(PassKey<TerminalPresenter>);
   ~TerminalPresenter() override;
   TerminalPresenter(TerminalPresenter const&) = delete;
   TerminalPresenter& operator=(TerminalPresenter const&) = delete;

@@ -247,9 +247,7 @@ void TtyState::restore(int fd) const noexcept
   fcntl(fd, F_SETFL, flags);
 }
 
-struct SignalTrap::OpenKey { };
-
-SignalTrap::SignalTrap(OpenKey const&)
+SignalTrap::SignalTrap(PassKey<SignalTrap>)
 {
 }
 
@@ -259,7 +257,7 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
     error = "the terminal is already in use by this process";
     return nullptr;
   }
-  auto trap = std::make_unique<SignalTrap>(OpenKey {});
+  auto trap = std::make_unique<SignalTrap>(PassKey<SignalTrap> {});
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);

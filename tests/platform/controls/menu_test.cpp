@@ -12,8 +12,8 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::colour_row;
 using tav::testing::commands_of;
 using tav::testing::glyph_row;

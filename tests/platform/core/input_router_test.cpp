@@ -13,7 +13,7 @@ namespace {
 
 using tav::display::Millis;
 using tav::display::MouseAction;
-using tav::display::MouseEvent;
+using tav::display::PointerEvent;
 using tav::testing::received;
 using tav::testing::RecordingDesktop;
 
@@ -43,8 +43,8 @@ TEST_P(DoubleClick, OnlyTheSameCellWithinTheTimeMakesOne)
   RecordingDesktop desktop;
   HWND const w = desktop.create_recorder(HWND_DESKTOP, 0, 0, 80, 24);
   for (auto const& p : c.presses) {
-    desktop.screen().mouse(MouseEvent { MouseAction::Press, p.button, p.col, p.row }, p.after);
-    desktop.screen().mouse(MouseEvent { MouseAction::Release, p.button, p.col, p.row }, 0);
+    desktop.screen().mouse(PointerEvent { MouseAction::Press, p.button, { p.col, p.row } }, p.after);
+    desktop.screen().mouse(PointerEvent { MouseAction::Release, p.button, { p.col, p.row } }, 0);
   }
   desktop.run_loop();
 

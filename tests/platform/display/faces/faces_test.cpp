@@ -7,7 +7,7 @@
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/faces/faces.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/display/faces/faces.h"
 #include "platform/display/faces/font_files.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 namespace {
 

@@ -33,11 +33,11 @@ void PrintTo(KeyEvent const& event, std::ostream* os)
     *os << "(0x" << std::hex << int(event.ch) << std::dec << ")";
 }
 
-void PrintTo(MouseEvent const& event, std::ostream* os)
+void PrintTo(PointerEvent const& event, std::ostream* os)
 {
   static constexpr std::array<char const*, 5> actions { "Press", "Release", "Move", "WheelUp", "WheelDown" };
-  *os << actions[static_cast<std::size_t>(event.action)] << " button " << event.button << " at col " << event.col
-      << " row " << event.row;
+  *os << actions[static_cast<std::size_t>(event.action)] << " button " << event.button << " at col " << event.at.x
+      << " row " << event.at.y;
 }
 
 }
@@ -85,9 +85,9 @@ KeyEvent alt_chr(unsigned char c)
   return KeyEvent { Key::Char, c, true };
 }
 
-MouseEvent mouse(MouseAction action, int button, int col, int row)
+PointerEvent mouse(MouseAction action, int button, int col, int row)
 {
-  return MouseEvent { action, button, col, row };
+  return PointerEvent { action, button, { col, row } };
 }
 
 std::vector<InputEvent> events_of(std::vector<TimedEvent> const& timed)
@@ -469,9 +469,9 @@ TEST(InputDecoderGarbage, RandomBytesNeverCrashOrPileUp)
   EXPECT_FALSE(decoder.deadline());
   EXPECT_LE(out.size(), fed);
   for (auto const& timed : out) {
-    if (auto const* m = std::get_if<MouseEvent>(&timed.event)) {
-      ASSERT_GE(m->col, 0);
-      ASSERT_GE(m->row, 0);
+    if (auto const* m = std::get_if<PointerEvent>(&timed.event)) {
+      ASSERT_GE(m->at.x, 0);
+      ASSERT_GE(m->at.y, 0);
       ASSERT_GE(m->button, 0);
       ASSERT_LE(m->button, 3);
     }

@@ -11,7 +11,8 @@ namespace tav::testing {
 namespace {
 
 using display::Key;
-using display::sdl::PixelBuffer;
+using display::headless::PixelScreen;
+using display::raster::PixelBuffer;
 
 constexpr std::size_t k_record = 77;
 
@@ -79,11 +80,12 @@ TEST(PixelProgram, KeywordHighlightLandsOnItsCharactersOnly)
   // The pitch the glyphs are really laid out at, taken from the face itself
   // and not from what the device reports.
   std::string error;
-  auto courier = display::sdl::open_font("Courier", 8, 96, error);
+  auto courier = display::faces::open_font("Courier", 8, 96, error);
   ASSERT_TRUE(courier) << error;
   int const adv = courier->advance('S');
   bool checked = false;
-  session.screen().key(Key::F5).check([&](PixelBuffer const& b) {
+  session.screen().key(Key::F5).check([&](PixelScreen& s) {
+    PixelBuffer const& b = s.pixels();
     auto rows = yellow_rows(b);
     ASSERT_TRUE(rows) << "no keyword drawn";
     int const left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
@@ -127,7 +129,8 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
   bool checked = false;
   session.screen()
       .key(Key::F5)
-      .check([&](PixelBuffer const& b) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         auto rows = yellow_rows(b);
         ASSERT_TRUE(rows);
         top = rows->first;
@@ -136,7 +139,8 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
         unselected = rgb(b, left + 40 * fm.ave_char_width, top);
       })
       .key(Key::Down)
-      .check([&](PixelBuffer const& b) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         ASSERT_GE(left, 0);
         // A column right of the text, inside the list: the selection's
         // background runs exactly one item's height there.
@@ -174,9 +178,13 @@ TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
   std::uint32_t bar = 0;
   bool checked = false;
   session.screen()
-      .check([&](PixelBuffer const& b) { bar = rgb(b, b.width() / 2, 2); })
-      .resize(700, 500)
-      .check([&](PixelBuffer const& b) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        bar = rgb(b, b.width() / 2, 2);
+      })
+      .resize({ 700, 500 })
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         EXPECT_EQ(b.width(), 700);
         EXPECT_EQ(b.height(), 500);
         EXPECT_EQ(session.device().desktop_size(), (display::Size { 700, 500 }));
@@ -184,8 +192,9 @@ TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
           ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
         checked = true;
       })
-      .resize(1200, 900)
-      .check([&](PixelBuffer const& b) {
+      .resize({ 1200, 900 })
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         for (int x = 60; x < 1100; x += 7)
           ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
       });
@@ -246,24 +255,36 @@ TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
   std::uint32_t colour = 0;
   Bar restored, moved, sized;
   session.screen()
-      .check([&](PixelBuffer const& b) { colour = rgb(b, 512, 2); })
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        colour = rgb(b, 512, 2);
+      })
       // The maximise/restore button is the last on the bar.
       .click({ 1024 - m.title_button_width / 2, h - m.title_bar_height / 2 })
-      .check([&](PixelBuffer const& b) { restored = find_bar(b, colour); })
-      .check([&](PixelBuffer const&) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        restored = find_bar(b, colour);
+      })
+      .check([&](PixelScreen&) {
         ASSERT_GE(restored.row, 0);
         int const y = h - 1 - (restored.row + 2);
         int const x = (restored.left + restored.right) / 2;
         session.screen().drag({ x, y }, { x + 40, y - 30 });
       })
-      .check([&](PixelBuffer const& b) { moved = find_bar(b, colour); })
-      .check([&](PixelBuffer const&) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        moved = find_bar(b, colour);
+      })
+      .check([&](PixelScreen&) {
         // The frame's right border lies right of the bar's two buttons.
         int const x = moved.right + 2 * static_cast<int>(m.title_button_width) + static_cast<int>(m.border.width) / 2;
         int const y = h - 1 - (moved.row + 60);
         session.screen().drag({ x, y }, { x - 100, y });
       })
-      .check([&](PixelBuffer const& b) { sized = find_bar(b, colour); });
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        sized = find_bar(b, colour);
+      });
   session.run_program();
   ASSERT_GE(restored.row, 0);
   EXPECT_LT(restored.right - restored.left, 1024 - 40) << "not restored";
@@ -284,8 +305,10 @@ namespace tav::testing {
 TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 {
   std::string error;
-  auto at96 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 96), error);
-  auto at192 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 192), error);
+  auto at96 = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 640, 480 }, 96), real_faces(), error);
+  auto at192 = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 640, 480 }, 192), real_faces(), error);
   ASSERT_TRUE(at96 && at192) << error;
   EXPECT_EQ(at192->metrics().border.width, 2 * at96->metrics().border.width);
   EXPECT_EQ(at192->metrics().scroll_bar_width, 2 * at96->metrics().scroll_bar_width);
@@ -309,7 +332,8 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
   session.write_items(record("one"));
   int widest = 0;
   bool checked = false;
-  session.screen().ch('f', true).check([&](PixelBuffer const& b) {
+  session.screen().ch('f', true).check([&](PixelScreen& s) {
+    PixelBuffer const& b = s.pixels();
     auto red = [&](int x, int y) {
       std::uint32_t const p = rgb(b, x, y);
       return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
@@ -332,7 +356,7 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
   session.run_program();
   EXPECT_TRUE(checked);
   std::string error;
-  auto const system = display::sdl::open_font("", display::sdl::k_system_points, 96, error);
+  auto const system = display::faces::open_font("", display::faces::k_system_points, 96, error);
   ASSERT_TRUE(system) << error;
   EXPECT_GE(widest, system->advance('x') - 1);
 }
@@ -346,7 +370,8 @@ namespace tav::testing {
 TEST(WindowPixels, PressedPushButtonIsSunk)
 {
   std::string error;
-  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  auto device = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 200, 100 }, 96), real_faces(), error);
   ASSERT_TRUE(device) << error;
   using display::Part;
   using display::PartState;
@@ -391,7 +416,8 @@ namespace tav::testing {
 TEST(WindowPixels, BordersRunningOffTheScreenAreCutNotMoved)
 {
   std::string error;
-  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  auto device = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 200, 100 }, 96), real_faces(), error);
   ASSERT_TRUE(device) << error;
   using display::Part;
   using display::PartState;

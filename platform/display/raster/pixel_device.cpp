@@ -1,11 +1,10 @@
-#include "platform/display/sdl/pixel_device.h"
+#include "platform/display/raster/pixel_device.h"
 
 #include <algorithm>
 
-#include "platform/display/faces/faces.h"
 #include "platform/display/raster/pixel_colors.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 namespace {
 
@@ -14,33 +13,33 @@ LONG clamp_long(std::int64_t v)
   return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Sizes are kept to what a face can sensibly be drawn at.
-LONG usable_points(LONG points)
-{
-  return points <= 0 ? k_system_points : std::clamp<LONG>(points, 4, 96);
 }
 
-}
-
-std::unique_ptr<PixelDevice> PixelDevice::open(std::unique_ptr<PixelScreen> screen, std::string& error)
+std::unique_ptr<PixelDevice> PixelDevice::open(
+    std::unique_ptr<PixelPresenter> presenter, std::unique_ptr<GlyphSources> glyphs, std::string& error)
 {
-  if (!screen)
+  if (!presenter || !glyphs)
     return nullptr;
   // Both faces the program names are opened now, so that a machine without
   // them hears so at once and not halfway through a dialog.
-  auto system = open_font("", k_system_points, screen->dpi(), error);
-  auto courier = system ? open_font("Courier", 8, screen->dpi(), error) : nullptr;
+  int const dpi = presenter->dpi();
+  auto system = glyphs->open("", glyphs->system_points(), dpi, error);
+  auto courier = system ? glyphs->open("Courier", 8, dpi, error) : nullptr;
   if (!courier)
     return nullptr;
-  auto device = std::make_unique<PixelDevice>(Made {}, std::move(screen), std::move(system));
-  device->m_fonts.emplace(std::make_pair(std::string { family_for("Courier") }, LONG { 8 }), std::move(courier));
+  std::string courier_family = glyphs->family_for("Courier");
+  auto device = std::make_unique<PixelDevice>(
+      PassKey<PixelDevice> {}, std::move(presenter), std::move(glyphs), std::move(system));
+  device->m_fonts.emplace(std::make_pair(std::move(courier_family), LONG { 8 }), std::move(courier));
   return device;
 }
 
-PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system)
-    : m_screen(std::move(screen))
-    , m_pixels(m_screen->width(), m_screen->height())
-    , m_dpi(m_screen->dpi())
+PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> presenter,
+    std::unique_ptr<GlyphSources> glyphs, std::unique_ptr<GlyphSource> system)
+    : m_presenter(std::move(presenter))
+    , m_glyphs(std::move(glyphs))
+    , m_pixels(m_presenter->width(), m_presenter->height())
+    , m_dpi(m_presenter->dpi())
     , m_system(std::move(system))
 {
   FaceMetrics const& s = m_system->metrics();
@@ -75,31 +74,33 @@ PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_
   m.double_click_near = { px(5), px(5) };
 }
 
-FontStack& PixelDevice::font(Font const& f) const
+GlyphSource& PixelDevice::font(Font const& f) const
 {
-  LONG const points = usable_points(f.points);
-  if (family_for(f.face) == family_for("") && points == k_system_points)
+  // Sizes are kept to what a face can sensibly be drawn at.
+  LONG const points = f.points <= 0 ? m_glyphs->system_points() : std::clamp<LONG>(f.points, 4, 96);
+  std::string family = m_glyphs->family_for(f.face);
+  if (family == m_glyphs->family_for("") && points == m_glyphs->system_points())
     return *m_system;
-  auto key = std::make_pair(std::string { family_for(f.face) }, points);
+  auto key = std::make_pair(std::move(family), points);
   auto found = m_fonts.find(key);
   if (found != m_fonts.end())
     return *found->second;
   std::string error;
-  auto opened = open_font(f.face, static_cast<int>(points), m_dpi, error);
+  auto opened = m_glyphs->open(f.face, static_cast<int>(points), m_dpi, error);
   // A face that opened at start but not at this size is drawn in the
   // system font rather than not at all.
   if (!opened)
     return *m_system;
-  return *m_fonts.emplace(key, std::move(opened)).first->second;
+  return *m_fonts.emplace(std::move(key), std::move(opened)).first->second;
 }
 
 FontMetrics PixelDevice::font_metrics(Font const& f) const
 {
-  FontStack& stack = font(f);
-  FaceMetrics const& m = stack.metrics();
+  GlyphSource const& glyphs = font(f);
+  FaceMetrics const& m = glyphs.metrics();
   FontMetrics fm;
-  fm.family = stack.main().family();
-  fm.face = stack.main().family() + (stack.main().style().empty() ? "" : " " + stack.main().style());
+  fm.family = glyphs.family();
+  fm.face = glyphs.face();
   fm.em_height = m.em;
   fm.x_height = m.x_height;
   fm.max_ascender = m.ascent;
@@ -112,7 +113,7 @@ FontMetrics PixelDevice::font_metrics(Font const& f) const
   fm.max_char_inc = std::max(m.advance, m.max_advance);
   fm.em_inc = m.advance;
   fm.max_baseline_ext = m.extent();
-  fm.nominal_points = stack.main().points();
+  fm.nominal_points = glyphs.points();
   fm.fixed_pitch = m.fixed_pitch;
   fm.line_height = m.extent() + m.line_gap;
   return fm;
@@ -120,7 +121,7 @@ FontMetrics PixelDevice::font_metrics(Font const& f) const
 
 LONG PixelDevice::text_width(Font const& f, std::string_view bytes) const
 {
-  FontStack& stack = font(f);
+  GlyphSource& stack = font(f);
   std::int64_t w = 0;
   for (char c : bytes) {
     w += stack.advance(static_cast<std::uint8_t>(c));
@@ -154,7 +155,7 @@ void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
 
 LONG PixelDevice::text(Point at, std::string_view bytes, Font const& f, Colors colors, Rect const& clip)
 {
-  FontStack& stack = font(f);
+  GlyphSource& stack = font(f);
   FaceMetrics const& m = stack.metrics();
   LONG const top = clamp_long(std::int64_t { at.y } + m.extent() + m.line_gap);
   Rect const box { at.x, at.y, clamp_long(std::int64_t { at.x } + text_width(f, bytes)), top };
@@ -204,13 +205,13 @@ void PixelDevice::present()
 {
   auto changes = m_pixels.take_changes();
   if (!changes.empty())
-    m_screen->show(m_pixels, changes);
+    m_presenter->show(m_pixels, changes);
 }
 
-void PixelDevice::wait_input(std::vector<TimedDeviceEvent>& out)
+void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 {
   std::size_t const before = out.size();
-  m_screen->wait(m_pixels, argb_of(Color::Black), out);
+  m_presenter->wait(m_pixels, argb_of(Color::Black), out);
   for (std::size_t i = before; i < out.size(); ++i) {
     if (std::holds_alternative<RepaintEvent>(out[i].event))
       m_pixels.touch_all();
@@ -219,7 +220,7 @@ void PixelDevice::wait_input(std::vector<TimedDeviceEvent>& out)
 
 void PixelDevice::set_title(std::string_view title)
 {
-  m_screen->set_title(title);
+  m_presenter->set_title(title);
 }
 
 }

@@ -1,10 +1,10 @@
-// The pixel device: the window system's device on a screen of pixels, with
-// real faces. Its units are pixels, y upward from the desktop's lower-left
-// corner; its faces are measured at the screen's resolution, and text is
-// laid out on the whole-pixel advance that a fixed-pitch face reports as
-// its average width, so a character found by index is drawn exactly there.
-// Painting goes into a pixel buffer that remembers what changed; present()
-// sends only those rectangles to the screen.
+// The pixel device: the window system's device on a screen of pixels. Its
+// units are pixels, y upward from the desktop's lower-left corner; its
+// glyphs come from a glyph source measured at the screen's resolution, and
+// text is laid out on the whole-pixel advance that a fixed-pitch face
+// reports as its average width, so a character found by index is drawn
+// exactly there. Painting goes into a pixel buffer that remembers what
+// changed; present() sends only those rectangles to the presenter.
 #pragma once
 
 #include <map>
@@ -12,21 +12,20 @@
 #include <string>
 
 #include "platform/display/device.h"
-#include "platform/display/faces/font_stack.h"
+#include "platform/display/pass_key.h"
+#include "platform/display/raster/glyph_source.h"
 #include "platform/display/raster/pixel_buffer.h"
-#include "platform/display/sdl/pixel_screen.h"
+#include "platform/display/raster/pixel_presenter.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 class PixelDevice final : public Device {
-  struct Made {
-    explicit Made() = default;
-  };
-
   public:
-  // Null, with one line saying why, when the faces cannot be opened.
-  static std::unique_ptr<PixelDevice> open(std::unique_ptr<PixelScreen> screen, std::string& error);
-  PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system);
+  // Null, with one line saying why, when the glyphs cannot be opened.
+  static std::unique_ptr<PixelDevice> open(
+      std::unique_ptr<PixelPresenter> presenter, std::unique_ptr<GlyphSources> glyphs, std::string& error);
+  PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> presenter, std::unique_ptr<GlyphSources> glyphs,
+      std::unique_ptr<GlyphSource> system);
 
   Metrics const& metrics() const override { return m_metrics; }
   FontMetrics font_metrics(Font const& font) const override;
@@ -39,7 +38,7 @@ class PixelDevice final : public Device {
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
 
   void present() override;
-  void wait_input(std::vector<TimedDeviceEvent>& out) override;
+  void wait_input(std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override;
 
   // The pixels as painted, for tests that read them back.
@@ -52,17 +51,19 @@ class PixelDevice final : public Device {
   PixelRect shape_in_pixels(Rect const& r) const;
 
   private:
-  FontStack& font(Font const& font) const;
+  GlyphSource& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
   void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);
-  void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip, FontStack const& stack);
+  void draw_centred(
+      Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& glyphs);
 
-  std::unique_ptr<PixelScreen> m_screen;
+  std::unique_ptr<PixelPresenter> m_presenter;
+  std::unique_ptr<GlyphSources> m_glyphs;
   PixelBuffer m_pixels;
   Metrics m_metrics;
   int m_dpi { 96 };
-  std::unique_ptr<FontStack> m_system;
-  mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<FontStack>> m_fonts;
+  std::unique_ptr<GlyphSource> m_system;
+  mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<GlyphSource>> m_fonts;
 };
 
 }

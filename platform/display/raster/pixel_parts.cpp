@@ -4,11 +4,10 @@
 // rectangles so they stay crisp at any size.
 #include <algorithm>
 
-#include "platform/display/faces/faces.h"
 #include "platform/display/raster/pixel_colors.h"
-#include "platform/display/sdl/pixel_device.h"
+#include "platform/display/raster/pixel_device.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 namespace {
 
@@ -87,7 +86,7 @@ void PixelDevice::draw_centred(Rect const& area, std::string_view label, Color c
 }
 
 void PixelDevice::draw_centred(
-    Rect const& area, std::string_view label, Color colour, Rect const& clip, FontStack const& stack)
+    Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& stack)
 {
   FaceMetrics const& m = stack.metrics();
   LONG const w = stack.width(label);
