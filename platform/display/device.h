@@ -23,6 +23,7 @@
 // calls it once the message queue is empty, before it waits for input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,30 +73,42 @@ struct Font {
   friend bool operator==(Font const&, Font const&) = default;
 };
 
-// The measurements of a face at a size, in device units. Text is drawn in a
-// line box line_height high (on a pixel device max_baseline_ext plus the
-// external leading; on a cell device always one cell, whatever the face
-// reports), with the baseline max_descender above the box's bottom.
+// What a face has at a size, in device units: its names, the size it was
+// opened at, and its measurements. Text is drawn in a line box
+// line_height() high, with the baseline descent above the box's bottom. A
+// cell device draws every face in its one cell, so there the line box is
+// always one cell, whatever the face's extent.
 struct FontMetrics {
   std::string family;
-  std::string face;
-  LONG em_height { 0 };
+  std::string face; // the family with its style
+  LONG points { 0 };
+  LONG ascent { 0 }; // above the baseline, the face's own or its tallest glyph
+  LONG descent { 0 }; // below the baseline, likewise
+  LONG line_gap { 0 }; // what the face adds between lines
   LONG x_height { 0 };
-  LONG max_ascender { 0 };
-  LONG max_descender { 0 };
-  LONG lower_case_ascent { 0 };
-  LONG lower_case_descent { 0 };
-  LONG internal_leading { 0 };
-  LONG external_leading { 0 };
+  LONG em { 0 };
   // For a fixed-pitch face, exactly the advance at which text is laid out,
-  // so that the character at index i starts at i * ave_char_width.
-  LONG ave_char_width { 0 };
-  LONG max_char_inc { 0 };
-  LONG em_inc { 0 };
-  LONG max_baseline_ext { 0 };
-  LONG nominal_points { 0 };
+  // so that the character at index i starts at i * average_advance.
+  LONG average_advance { 0 };
+  LONG max_advance { 0 };
   bool fixed_pitch { true };
-  LONG line_height { 0 };
+  // The underline's top edge, this far below the baseline, and its
+  // thickness.
+  LONG underline_position { 0 };
+  LONG underline_thickness { 1 };
+
+  LONG extent() const { return ascent + descent; }
+  LONG line_height() const { return ascent + descent + line_gap; }
+};
+
+// The bytes of a text that are underlined: count of them from first (a
+// menu's mnemonic is one).
+struct TextSpan {
+  std::size_t first { 0 };
+  std::size_t count { 0 };
+  bool empty() const { return count == 0; }
+  bool holds(std::size_t i) const { return i >= first && i - first < count; }
+  friend bool operator==(TextSpan const&, TextSpan const&) = default;
 };
 
 struct Colors {
@@ -149,8 +162,11 @@ class Device {
   // foreground colour in the cells as well.
   virtual void fill(Rect const& area, Colors colors, Rect const& clip) = 0;
   // Draws the bytes from the lower-left corner of their line box, on the
-  // background colour, and returns how many glyphs it drew whole.
-  virtual LONG text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip) = 0;
+  // background colour, the span's bytes underlined as the face has it, and
+  // returns how many glyphs it drew whole.
+  virtual LONG text(
+      Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline)
+      = 0;
   // Swaps foreground and background (a pixel device inverts the colours).
   virtual void invert(Rect const& area, Rect const& clip) = 0;
   virtual void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) = 0;

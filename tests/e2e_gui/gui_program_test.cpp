@@ -90,7 +90,7 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
   // and none anywhere else.
   auto line = find_text(dialog.image, "Traders ", courier_font());
   ASSERT_TRUE(line);
-  int const adv = courier_font().metrics().advance;
+  int const adv = courier_font().metrics().average_advance;
   int const from = line->x + 8 * adv;
   int const to = from + 4 * adv;
   int const inside = yellow_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);

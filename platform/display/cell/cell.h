@@ -13,6 +13,7 @@ struct Cell {
   std::uint8_t byte { ' ' };
   Color fg { Color::LightGray };
   Color bg { Color::Black };
+  bool underline { false }; // shown with the terminal's underline
 
   friend bool operator==(Cell const&, Cell const&) = default;
 };

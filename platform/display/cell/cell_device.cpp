@@ -87,23 +87,24 @@ FontMetrics CellDevice::font_metrics(Font const& font) const
   // makes a one-row list item.
   auto const it = m_faces.find(font.face);
   CellFace const f = it == m_faces.end() ? CellFace {} : it->second;
+  // The line box is one cell whatever the extent (the window system puts
+  // lines on the grid), so the face adds no gap of its own; its em leaves
+  // two units of the extent inside, and the underline is the cell's last
+  // unit row, where the terminal draws it.
   FontMetrics fm;
   fm.family = font.face.empty() ? "System Proportional" : font.face;
   fm.face = fm.family;
-  fm.em_height = f.max_baseline_ext - 2;
+  fm.points = 8;
+  fm.ascent = f.max_baseline_ext * 3 / 4;
+  fm.descent = f.max_baseline_ext - fm.ascent;
+  fm.line_gap = 0;
   fm.x_height = f.max_baseline_ext / 2;
-  fm.max_ascender = f.max_baseline_ext * 3 / 4;
-  fm.max_descender = f.max_baseline_ext - fm.max_ascender;
-  fm.lower_case_ascent = fm.x_height;
-  fm.lower_case_descent = fm.max_descender;
-  fm.internal_leading = 2;
-  fm.ave_char_width = f.ave_char_width;
-  fm.max_char_inc = f.ave_char_width;
-  fm.em_inc = f.ave_char_width;
-  fm.max_baseline_ext = f.max_baseline_ext;
-  fm.nominal_points = 8;
+  fm.em = f.max_baseline_ext - 2;
+  fm.average_advance = f.ave_char_width;
+  fm.max_advance = f.ave_char_width;
   fm.fixed_pitch = true; // the terminal has no other kind
-  fm.line_height = cell_height;
+  fm.underline_position = fm.descent - 1;
+  fm.underline_thickness = 1;
   return fm;
 }
 
@@ -124,7 +125,8 @@ void CellDevice::fill(Rect const& area, Colors colors, Rect const& clip)
   for_cells(m_surface, area, clip, [&](int col, int row) { m_surface.put(col, row, cell); });
 }
 
-LONG CellDevice::text(Point at, std::string_view bytes, Font const&, Colors colors, Rect const& clip)
+LONG CellDevice::text(
+    Point at, std::string_view bytes, Font const&, Colors colors, Rect const& clip, TextSpan underline)
 {
   LONG drawn = 0;
   // Positions are worked out in 64 bits, so a far-off start cannot overflow;
@@ -137,7 +139,7 @@ LONG CellDevice::text(Point at, std::string_view bytes, Font const&, Colors colo
     Rect const box { left, at.y, left + cell_width, at.y + cell_height };
     bool inside = false;
     for_cells(m_surface, box, clip, [&](int col, int row) {
-      m_surface.put(col, row, { static_cast<std::uint8_t>(bytes[i]), colors.fg, colors.bg });
+      m_surface.put(col, row, { static_cast<std::uint8_t>(bytes[i]), colors.fg, colors.bg, underline.holds(i) });
       inside = true;
     });
     if (inside)
@@ -185,7 +187,7 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
     glyphs({ r - cell_width, bottom, r, bottom + cell_height }, b.br);
   };
   auto label = [&](std::string const& s) {
-    text({ area.left, area.top - cell_height }, s, {}, c, intersect(area, clip));
+    text({ area.left, area.top - cell_height }, s, {}, c, intersect(area, clip), {});
   };
   switch (part) {
   case Part::Desktop:

@@ -43,7 +43,8 @@ class CellDevice final : public Device {
   Size desktop_size() const override;
 
   void fill(Rect const& area, Colors colors, Rect const& clip) override;
-  LONG text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip) override;
+  LONG text(
+      Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline) override;
   void invert(Rect const& area, Rect const& clip) override;
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
 

@@ -18,8 +18,6 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace tav::display::faces {
 
-using raster::FaceMetrics;
-
 // One glyph as coverage: 0 is untouched, 255 wholly covered. The pen stands
 // at (pen_x, baseline) inside the mask; rows run downward from the top.
 struct GlyphMask {
@@ -46,9 +44,10 @@ class Face {
   Face(Face const&) = delete;
   Face& operator=(Face const&) = delete;
 
-  // Measured at the first call: a face that only stands in for another's
-  // missing glyphs is never measured.
-  FaceMetrics const& metrics() const;
+  // Measured at the first call (the names, the em and the underline at
+  // the opening): a face that only stands in for another's missing glyphs
+  // is never measured.
+  FontMetrics const& metrics() const;
   std::string const& family() const { return m_family; }
   std::string const& style() const { return m_style; }
   int points() const { return m_points; }
@@ -67,7 +66,7 @@ class Face {
   int m_points;
   std::string m_family;
   std::string m_style;
-  mutable FaceMetrics m_metrics;
+  mutable FontMetrics m_metrics;
   mutable bool m_measured { false };
   std::unordered_map<char32_t, std::optional<GlyphMask>> m_glyphs;
 };

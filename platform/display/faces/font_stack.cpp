@@ -9,11 +9,6 @@ FontStack::FontStack(std::vector<std::unique_ptr<Face>> faces)
 {
 }
 
-std::string FontStack::face() const
-{
-  return main().family() + (main().style().empty() ? "" : " " + main().style());
-}
-
 Face* FontStack::face_for(std::uint8_t byte) const
 {
   char32_t const ch = unicode_glyph(byte);
@@ -27,15 +22,15 @@ Face* FontStack::face_for(std::uint8_t byte) const
 int FontStack::advance(std::uint8_t byte) const
 {
   if (metrics().fixed_pitch)
-    return metrics().advance;
+    return metrics().average_advance;
   Face* face = face_for(byte);
-  return face ? face->advance(unicode_glyph(byte)) : metrics().advance;
+  return face ? face->advance(unicode_glyph(byte)) : metrics().average_advance;
 }
 
 int FontStack::width(std::string_view bytes) const
 {
   if (metrics().fixed_pitch)
-    return static_cast<int>(bytes.size()) * metrics().advance;
+    return static_cast<int>(bytes.size()) * metrics().average_advance;
   int w = 0;
   for (char c : bytes)
     w += advance(static_cast<std::uint8_t>(c));

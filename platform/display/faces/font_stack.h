@@ -26,10 +26,7 @@ class FontStack final : public raster::GlyphSource {
   explicit FontStack(std::vector<std::unique_ptr<Face>> faces);
 
   Face& main() const { return *m_faces.front(); }
-  FaceMetrics const& metrics() const override { return main().metrics(); }
-  std::string family() const override { return main().family(); }
-  std::string face() const override;
-  int points() const override { return main().points(); }
+  FontMetrics const& metrics() const override { return main().metrics(); }
 
   // The face that draws the byte; null only when no face of the stack has
   // its character.

@@ -7,10 +7,11 @@ RecordingDevice::RecordingDevice(std::unique_ptr<Device> device)
 {
 }
 
-LONG RecordingDevice::text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip)
+LONG RecordingDevice::text(
+    Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline)
 {
-  m_texts.push_back({ at, std::string(bytes), font, colors, clip });
-  return m_device->text(at, bytes, font, colors, clip);
+  m_texts.push_back({ at, std::string(bytes), font, colors, clip, underline });
+  return m_device->text(at, bytes, font, colors, clip, underline);
 }
 
 void RecordingDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)

@@ -20,6 +20,7 @@ class RecordingDevice final : public Device {
     Font font;
     Colors colors;
     Rect clip;
+    TextSpan underline;
   };
   struct PartRun {
     Part part;
@@ -47,7 +48,8 @@ class RecordingDevice final : public Device {
   Size desktop_size() const override { return m_device->desktop_size(); }
 
   void fill(Rect const& area, Colors colors, Rect const& clip) override { m_device->fill(area, colors, clip); }
-  LONG text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip) override;
+  LONG text(
+      Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline) override;
   void invert(Rect const& area, Rect const& clip) override { m_device->invert(area, clip); }
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
 

@@ -11,35 +11,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/device.h"
 #include "platform/display/raster/pixel_buffer.h"
 
 namespace tav::display::raster {
-
-// A face's measurements in pixels at its size and resolution.
-struct FaceMetrics {
-  int ascent { 0 }; // above the baseline, the face's own or its tallest glyph
-  int descent { 0 }; // below the baseline, likewise
-  int line_gap { 0 }; // what the face adds between lines
-  int advance { 0 }; // every glyph's advance when fixed; the average otherwise
-  int em { 0 };
-  int x_height { 0 };
-  int max_advance { 0 };
-  bool fixed_pitch { false };
-  int extent() const { return ascent + descent; }
-};
 
 class GlyphSource {
   public:
   virtual ~GlyphSource() = default;
 
-  virtual FaceMetrics const& metrics() const = 0;
-  // The family and the face (the family with its style) that draw it, and
-  // the size in points it was opened at.
-  virtual std::string family() const = 0;
-  virtual std::string face() const = 0;
-  virtual int points() const = 0;
+  // The face's names and measurements, in pixels.
+  virtual FontMetrics const& metrics() const = 0;
 
-  // Whole pixels; for a fixed-pitch source always metrics().advance.
+  // Whole pixels; for a fixed-pitch source always metrics().average_advance.
   virtual int advance(std::uint8_t byte) const = 0;
   virtual int width(std::string_view bytes) const = 0;
   // Draws the bytes with the pen starting at x on the baseline (a row of

@@ -42,8 +42,8 @@ PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> p
     , m_dpi(m_presenter->dpi())
     , m_system(std::move(system))
 {
-  FaceMetrics const& s = m_system->metrics();
-  LONG const line = s.extent() + s.line_gap;
+  FontMetrics const& s = m_system->metrics();
+  LONG const line = s.line_height();
   // Sizes that are not the font's are given for 96 dpi and grow with the
   // display's resolution, so borders and bars keep their size to the eye.
   auto px = [dpi = m_dpi](LONG at96) { return std::max<LONG>(1, (at96 * dpi + 48) / 96); };
@@ -59,14 +59,14 @@ PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> p
   m.scroll_arrow_height = px(16);
   m.scroll_thumb_height = px(20);
   m.button_height = line + px(8);
-  m.button_margin = 2 * s.advance;
+  m.button_margin = 2 * s.average_advance;
   m.icon = { px(32), px(32) };
-  m.minimized = { 24 * s.advance, line + px(8) };
+  m.minimized = { 24 * s.average_advance, line + px(8) };
   // Dialog units: x * char_width / 4 across and y * char_height / 8 up. With
   // DejaVu Sans at 9 points and 96 dpi (an average of 7 pixels, a line of
   // 16), the 416 x 130 headlines dialog is 728 x 260 pixels inside its
   // border, and its list box (110 units high) holds 13 items of 16 pixels.
-  m.char_width = s.advance;
+  m.char_width = s.average_advance;
   m.char_height = line;
   // Two presses make a double-click within half a second and a few pixels,
   // the desktops' usual rule.
@@ -96,27 +96,7 @@ GlyphSource& PixelDevice::font(Font const& f) const
 
 FontMetrics PixelDevice::font_metrics(Font const& f) const
 {
-  GlyphSource const& glyphs = font(f);
-  FaceMetrics const& m = glyphs.metrics();
-  FontMetrics fm;
-  fm.family = glyphs.family();
-  fm.face = glyphs.face();
-  fm.em_height = m.em;
-  fm.x_height = m.x_height;
-  fm.max_ascender = m.ascent;
-  fm.max_descender = m.descent;
-  fm.lower_case_ascent = m.x_height;
-  fm.lower_case_descent = m.descent;
-  fm.internal_leading = std::max(0, m.extent() - m.em);
-  fm.external_leading = m.line_gap;
-  fm.ave_char_width = m.advance;
-  fm.max_char_inc = std::max(m.advance, m.max_advance);
-  fm.em_inc = m.advance;
-  fm.max_baseline_ext = m.extent();
-  fm.nominal_points = glyphs.points();
-  fm.fixed_pitch = m.fixed_pitch;
-  fm.line_height = m.extent() + m.line_gap;
-  return fm;
+  return font(f).metrics();
 }
 
 LONG PixelDevice::text_width(Font const& f, std::string_view bytes) const
@@ -153,11 +133,12 @@ void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
   m_pixels.fill(to_pixels(intersect(area, clip)), argb_of(colors.bg));
 }
 
-LONG PixelDevice::text(Point at, std::string_view bytes, Font const& f, Colors colors, Rect const& clip)
+LONG PixelDevice::text(
+    Point at, std::string_view bytes, Font const& f, Colors colors, Rect const& clip, TextSpan underline)
 {
   GlyphSource& stack = font(f);
-  FaceMetrics const& m = stack.metrics();
-  LONG const top = clamp_long(std::int64_t { at.y } + m.extent() + m.line_gap);
+  FontMetrics const& m = stack.metrics();
+  LONG const top = clamp_long(std::int64_t { at.y } + m.line_height());
   Rect const box { at.x, at.y, clamp_long(std::int64_t { at.x } + text_width(f, bytes)), top };
   Rect const inside = intersect(intersect(box, clip), { 0, 0, m_pixels.width(), m_pixels.height() });
   if (inside.empty())
@@ -188,6 +169,16 @@ LONG PixelDevice::text(Point at, std::string_view bytes, Font const& f, Colors c
   stack.draw(m_pixels, to_pixels(inside), static_cast<int>(x),
       static_cast<int>(std::clamp<std::int64_t>(baseline, -65536, 65536)), bytes.substr(first, last - first),
       argb_of(colors.fg));
+  if (!underline.empty() && underline.first < bytes.size()) {
+    // The face's own line under the span's glyphs, cut to the text's box.
+    std::string_view const before = bytes.substr(0, underline.first);
+    std::string_view const span = bytes.substr(underline.first, underline.count);
+    std::int64_t const left = std::int64_t { at.x } + stack.width(before);
+    std::int64_t const below = std::int64_t { at.y } + m.descent - m.underline_position;
+    Rect const line { clamp_long(left), clamp_long(below - m.underline_thickness), clamp_long(left + stack.width(span)),
+      clamp_long(below) };
+    m_pixels.fill(to_pixels(intersect(line, inside)), argb_of(colors.fg));
+  }
   return whole;
 }
 

@@ -88,9 +88,9 @@ void PixelDevice::draw_centred(Rect const& area, std::string_view label, Color c
 void PixelDevice::draw_centred(
     Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& stack)
 {
-  FaceMetrics const& m = stack.metrics();
+  FontMetrics const& m = stack.metrics();
   LONG const w = stack.width(label);
-  LONG const h = m.extent() + m.line_gap;
+  LONG const h = m.line_height();
   Point const at { area.left + (area.width() - w) / 2, area.bottom + (area.height() - h) / 2 };
   // Drawn on the colour already there: only the glyphs are laid over it.
   std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);

@@ -147,7 +147,7 @@ void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
     pair = grant.pair;
   }
   attr_t const attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL)
-      | (look.underline ? A_UNDERLINE : A_NORMAL);
+      | (look.underline || cell.underline ? A_UNDERLINE : A_NORMAL);
 
   // The last cell of the screen is stored even though curses reports that the
   // cursor cannot move past it, so the results are not checked.

@@ -51,11 +51,11 @@ TEST(FontStack, AMissingGlyphComesFromTheNextFaceOnTheFirstFacesPitch)
   EXPECT_EQ(&stack.main(), stack.face_for('A'));
   ASSERT_NE(stack.face_for(0xF0), nullptr);
   EXPECT_EQ(stack.face_for(0xF0)->family(), "DejaVu Sans Mono");
-  EXPECT_EQ(stack.advance(0xF0), stack.metrics().advance);
+  EXPECT_EQ(stack.advance(0xF0), stack.metrics().average_advance);
 
   PixelBuffer b { 60, 20 };
   b.fill(b.bounds(), k_white);
-  int const adv = stack.metrics().advance;
+  int const adv = stack.metrics().average_advance;
   int const end = stack.draw(b, b.bounds(), adv * 2, 14, "\xF0", k_red);
   EXPECT_EQ(end, adv * 3);
   auto const cols = inked_columns(b);
@@ -73,7 +73,7 @@ TEST(FontStack, EachByteLandsInItsOwnCell)
   std::string error;
   auto font = open_font("Courier", 8, 96, error);
   ASSERT_TRUE(font) << error;
-  int const adv = font->metrics().advance;
+  int const adv = font->metrics().average_advance;
   std::string const text = "buy now. SELL at once";
   auto const at = text.find("SELL");
   PixelBuffer b { adv * static_cast<int>(text.size()) + 10, 20 };
@@ -104,7 +104,7 @@ TEST(FontStack, DrawingStaysInsideTheClipAndMarksOnlyWhatItTouched)
   std::string error;
   auto font = open_font("Courier", 8, 96, error);
   ASSERT_TRUE(font) << error;
-  int const adv = font->metrics().advance;
+  int const adv = font->metrics().average_advance;
   PixelBuffer b { 200, 30 };
   b.fill(b.bounds(), k_white);
   b.take_changes();

@@ -82,6 +82,8 @@ TEST(PixelDevice, MainWindowBarsComeFromTheMetrics)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->bytes, "F");
     EXPECT_EQ(f->at.x, space);
+    EXPECT_EQ(f->underline, (tav::display::TextSpan { 0, 1 })) << "the mnemonic is drawn underlined";
+    EXPECT_TRUE(file->underline.empty());
     EXPECT_EQ(s.title(), "Tavrine");
     p.log.clear_logs();
   });

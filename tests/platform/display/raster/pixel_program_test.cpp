@@ -123,7 +123,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
       + record("\xDB"
                "first SELL"));
   auto const fm = session.device().font_metrics({ "Courier", 8 });
-  int const item = fm.max_baseline_ext + 2;
+  int const item = fm.extent() + 2;
   int top = -1, left = -1;
   std::uint32_t unselected = 0;
   bool checked = false;
@@ -136,7 +136,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
         top = rows->first;
         left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
         ASSERT_GE(left, 0);
-        unselected = rgb(b, left + 40 * fm.ave_char_width, top);
+        unselected = rgb(b, left + 40 * fm.average_advance, top);
       })
       .key(Key::Down)
       .check([&](PixelScreen& s) {
@@ -144,7 +144,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
         ASSERT_GE(left, 0);
         // A column right of the text, inside the list: the selection's
         // background runs exactly one item's height there.
-        int const x = left + 40 * fm.ave_char_width;
+        int const x = left + 40 * fm.average_advance;
         int y = top;
         std::uint32_t const selected = rgb(b, x, y);
         ASSERT_NE(selected, unselected) << "the first item is not shown selected";
@@ -314,9 +314,9 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
   EXPECT_EQ(at192->metrics().scroll_bar_width, 2 * at96->metrics().scroll_bar_width);
   auto const small = at96->font_metrics({ "Courier", 8 });
   auto const large = at192->font_metrics({ "Courier", 8 });
-  EXPECT_NEAR(large.ave_char_width, 2 * small.ave_char_width, 1);
-  EXPECT_NEAR(large.max_baseline_ext, 2 * small.max_baseline_ext, 2);
-  EXPECT_EQ(at192->text_width({ "Courier", 8 }, "SELL"), 4 * large.ave_char_width);
+  EXPECT_NEAR(large.average_advance, 2 * small.average_advance, 1);
+  EXPECT_NEAR(large.extent(), 2 * small.extent(), 2);
+  EXPECT_EQ(at192->text_width({ "Courier", 8 }, "SELL"), 4 * large.average_advance);
   EXPECT_GT(at192->metrics().char_width, at96->metrics().char_width);
 }
 
@@ -325,12 +325,15 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 namespace tav::testing {
 
 // A menu's mnemonic is underlined: below the red "x" of "Exit..." runs a
-// line as wide as the letter, which the letter's own two feet are not.
+// line as wide as the letter, which the letter's own two feet are not, at
+// the face's own underline position and thickness.
 TEST(PixelProgram, MenuMnemonicsAreUnderlined)
 {
   PixelSession session;
   session.write_items(record("one"));
   int widest = 0;
+  int lowest_red = -1;
+  int underline_bottom = -2;
   bool checked = false;
   session.screen().ch('f', true).check([&](PixelScreen& s) {
     PixelBuffer const& b = s.pixels();
@@ -346,6 +349,12 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
       }
     }
     ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
+    lowest_red = lowest;
+    auto const fm = session.device().font_metrics({});
+    for (auto const& t : session.log().texts()) {
+      if (t.bytes == "x" && t.underline == display::TextSpan { 0, 1 })
+        underline_bottom = b.height() - (t.at.y + fm.descent) + fm.underline_position + fm.underline_thickness - 1;
+    }
     int run = 0;
     for (int x = 0; x < b.width(); ++x) {
       run = red(x, lowest) ? run + 1 : 0;
@@ -359,6 +368,7 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
   auto const system = display::faces::open_font("", display::faces::k_system_points, 96, error);
   ASSERT_TRUE(system) << error;
   EXPECT_GE(widest, system->advance('x') - 1);
+  EXPECT_EQ(lowest_red, underline_bottom) << "the underline's last row, as the face has it";
 }
 
 }
