@@ -15,13 +15,13 @@
 
 namespace {
 
-tav::display::CellDevice* g_device = nullptr;
+tav::display::cell::CellDevice* g_device = nullptr;
 
 HWND make_window()
 {
-  auto screen = std::make_shared<tav::display::headless::HeadlessScreen>(tav::display::CellSize { 40, 12 });
-  auto device
-      = std::make_unique<tav::display::CellDevice>(std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
+  auto screen = std::make_shared<tav::display::headless::HeadlessScreen>(tav::display::cell::CellSize { 40, 12 });
+  auto device = std::make_unique<tav::display::cell::CellDevice>(
+      std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
   g_device = device.get();
   tav::display::install_device(std::move(device));
   WinInitialize(0);

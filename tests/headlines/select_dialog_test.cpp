@@ -68,7 +68,7 @@ std::size_t index_of(std::vector<USHORT> const& messages, USHORT msg)
 struct MetricsCase {
   const char* name;
   bool set_courier;
-  tav::display::CellFace courier;
+  tav::display::cell::CellFace courier;
   LONG height;
   LONG char_width;
 };
@@ -81,7 +81,7 @@ TEST(SelectDialog, MeasuresItemsBeforeItInitialisesFromTheFontMetrics)
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
-    tav::display::CellFaces faces;
+    tav::display::cell::CellFaces faces;
     if (c.set_courier)
       faces["Courier"] = c.courier;
     HeadlessSession session({ 80, 24 }, faces);

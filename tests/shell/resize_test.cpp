@@ -10,8 +10,8 @@
 
 namespace {
 
-using tav::display::CellSize;
 using tav::display::Key;
+using tav::display::cell::CellSize;
 using tav::testing::HeadlessSession;
 
 void expect_full_screen(tav::display::headless::HeadlessScreen& s, bool dialog)

@@ -18,7 +18,7 @@ namespace tav::testing {
 class HeadlessSession {
   public:
   // The cell device reports the faces' metrics from the table, where given.
-  explicit HeadlessSession(display::CellSize size = { 80, 24 }, display::CellFaces faces = {});
+  explicit HeadlessSession(display::cell::CellSize size = { 80, 24 }, display::cell::CellFaces faces = {});
   ~HeadlessSession();
   HeadlessSession(HeadlessSession const&) = delete;
   HeadlessSession& operator=(HeadlessSession const&) = delete;
@@ -26,7 +26,7 @@ class HeadlessSession {
   display::headless::HeadlessScreen& screen() { return *m_screen; }
   // The session's cell device: the window system owns it from start() until
   // it ends.
-  display::CellDevice& cell_device() { return *m_device; }
+  display::cell::CellDevice& cell_device() { return *m_device; }
 
   // The working directory holds "items.txt" with exactly these bytes.
   void write_items(std::string_view bytes);
@@ -44,7 +44,7 @@ class HeadlessSession {
 
   private:
   std::shared_ptr<display::headless::HeadlessScreen> m_screen;
-  display::CellDevice* m_device { nullptr };
+  display::cell::CellDevice* m_device { nullptr };
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
 };

@@ -82,7 +82,7 @@ inline std::vector<USHORT> commands_of(HWND hwnd)
 // recording class registered.
 class RecordingDesktop {
   public:
-  explicit RecordingDesktop(display::CellSize size = { 80, 24 })
+  explicit RecordingDesktop(display::cell::CellSize size = { 80, 24 })
       : m_session(size)
   {
     received().clear();

@@ -4,7 +4,7 @@
 
 #include "platform/display/color.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 // One terminal cell. The glyph is a code page 850 byte; every byte, control
 // bytes included, has exactly one single-width glyph, so a string of n bytes

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-namespace tav::display {
+namespace tav::display::cell {
 
 namespace {
 

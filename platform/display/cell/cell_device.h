@@ -15,7 +15,7 @@
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/device.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 inline constexpr LONG cell_width = 8;
 inline constexpr LONG cell_height = 16;

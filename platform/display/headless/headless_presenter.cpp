@@ -5,7 +5,7 @@
 
 namespace tav::display::headless {
 
-HeadlessScreen::HeadlessScreen(CellSize size)
+HeadlessScreen::HeadlessScreen(cell::CellSize size)
     : m_size(size)
     , m_shown(size)
 {
@@ -34,7 +34,7 @@ HeadlessScreen& HeadlessScreen::mouse(PointerEvent event, Millis after)
   return add(event, after);
 }
 
-HeadlessScreen& HeadlessScreen::resize(CellSize size)
+HeadlessScreen& HeadlessScreen::resize(cell::CellSize size)
 {
   // The size changes when the event is delivered, as a terminal's would.
   check([size](HeadlessScreen& s) { s.m_size = size; });
@@ -64,7 +64,7 @@ HeadlessPresenter::HeadlessPresenter(std::shared_ptr<HeadlessScreen> screen)
 {
 }
 
-void HeadlessPresenter::present(CellSurface& surface)
+void HeadlessPresenter::present(cell::CellSurface& surface)
 {
   auto& shown = m_screen->m_shown;
   if (shown.size() != surface.size())
@@ -87,9 +87,9 @@ void HeadlessPresenter::wait_input(std::vector<TimedEvent>& out)
   m_screen->next_step(out);
 }
 
-void install_presenter(std::unique_ptr<CellPresenter> presenter)
+void install_presenter(std::unique_ptr<cell::CellPresenter> presenter)
 {
-  install_device(presenter ? std::make_unique<CellDevice>(std::move(presenter)) : nullptr);
+  install_device(presenter ? std::make_unique<cell::CellDevice>(std::move(presenter)) : nullptr);
 }
 
 }

@@ -13,7 +13,7 @@ namespace tav::display::headless {
 
 class HeadlessScreen final : public InputScript<HeadlessScreen> {
   public:
-  explicit HeadlessScreen(CellSize size = { 80, 24 });
+  explicit HeadlessScreen(cell::CellSize size = { 80, 24 });
 
   // Besides keys and checks: each step happens one second after the one
   // before unless it says otherwise, so two clicks are a double-click only
@@ -22,11 +22,11 @@ class HeadlessScreen final : public InputScript<HeadlessScreen> {
   HeadlessScreen& double_click(int col, int row);
   HeadlessScreen& wheel(int col, int row, MouseAction action);
   HeadlessScreen& mouse(PointerEvent event, Millis after = 1000);
-  HeadlessScreen& resize(CellSize size);
+  HeadlessScreen& resize(cell::CellSize size);
 
-  CellSize size() const { return m_size; }
-  CellSurface const& shown() const { return m_shown; }
-  Cell cell(int col, int row) const { return m_shown.at(col, row); }
+  cell::CellSize size() const { return m_size; }
+  cell::CellSurface const& shown() const { return m_shown; }
+  cell::Cell cell(int col, int row) const { return m_shown.at(col, row); }
   std::string row_text(int row) const { return m_shown.row_text(row); }
   // The whole screen as text, one line per row, for golden grids.
   std::string text() const;
@@ -40,20 +40,20 @@ class HeadlessScreen final : public InputScript<HeadlessScreen> {
   private:
   friend class HeadlessPresenter;
 
-  CellSize m_size;
-  CellSurface m_shown;
+  cell::CellSize m_size;
+  cell::CellSurface m_shown;
   std::string m_title;
   int m_presents { 0 };
   long long m_cells_sent { 0 };
   int m_waits { 0 };
 };
 
-class HeadlessPresenter final : public CellPresenter {
+class HeadlessPresenter final : public cell::CellPresenter {
   public:
   explicit HeadlessPresenter(std::shared_ptr<HeadlessScreen> screen);
 
-  CellSize size() const override { return m_screen->m_size; }
-  void present(CellSurface& surface) override;
+  cell::CellSize size() const override { return m_screen->m_size; }
+  void present(cell::CellSurface& surface) override;
   void wait_input(std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override { m_screen->m_title = title; }
 
@@ -63,6 +63,6 @@ class HeadlessPresenter final : public CellPresenter {
 
 // Installs a cell presenter for the next WinInitialize, shown through the
 // cell device.
-void install_presenter(std::unique_ptr<CellPresenter> presenter);
+void install_presenter(std::unique_ptr<cell::CellPresenter> presenter);
 
 }

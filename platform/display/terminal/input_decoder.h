@@ -14,7 +14,7 @@
 
 #include "platform/display/input_event.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 // The key sequences of one terminal, as its terminfo entry gives them.
 struct KeyTable {

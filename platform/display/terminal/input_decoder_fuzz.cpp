@@ -12,7 +12,7 @@
 
 #include "platform/display/terminal/input_decoder.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 struct InputDecoderProbe {
   static std::size_t kept_bytes(InputDecoder const& decoder) { return decoder.m_kept.size(); }
@@ -23,6 +23,7 @@ struct InputDecoderProbe {
 namespace {
 
 using namespace tav::display;
+using namespace tav::display::terminal;
 
 // The decoder must not depend on curses here, so the tables are the key
 // strings of two terminfo entries, written out.

@@ -7,7 +7,7 @@
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/terminal/terminal_presenter.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -66,7 +66,7 @@ chtype line_character(LineGlyph glyph)
 
 // Whether curses already holds a space with no attributes on pair 0 at the
 // cell: what a blank cell is drawn as wherever its look is pair 0's.
-bool holds_plain_blank(CellPoint at)
+bool holds_plain_blank(cell::CellPoint at)
 {
   cchar_t held {};
   if (mvwin_wch(stdscr, at.row, at.col, &held) == ERR)
@@ -81,7 +81,7 @@ bool holds_plain_blank(CellPoint at)
 
 }
 
-void TerminalPresenter::present(CellSurface& surface)
+void TerminalPresenter::present(cell::CellSurface& surface)
 {
   if (m_state != State::Open || m_input == Input::Gone) {
     surface.clear_dirty();
@@ -95,7 +95,7 @@ void TerminalPresenter::present(CellSurface& surface)
   // 200x60 screen is all of them but a few hundred). Drawing such a cell
   // changes neither curses' screen nor the pair bookkeeping, and skipping it
   // saves a fifth of the program's start-up work on a large terminal.
-  Cell const blank;
+  cell::Cell const blank;
   TerminalLook const blank_look = terminal_look(blank.fg, blank.bg, m_depth);
   bool const blank_is_plain_pair_zero = !blank_look.bold && !blank_look.reverse && !blank_look.underline
       && (m_depth == ColorDepth::Mono || m_pairs.pair_for(blank_look.fg, blank_look.bg) == 0);
@@ -103,7 +103,7 @@ void TerminalPresenter::present(CellSurface& surface)
     auto const span = surface.dirty_span(row);
     int const last = std::min(span.last, cols - 1);
     for (int col = std::max(span.first, 0); col <= last; ++col) {
-      Cell const cell = surface.at(col, row);
+      cell::Cell const cell = surface.at(col, row);
       if (blank_is_plain_pair_zero && cell == blank
           && (known_plain_blank({ col, row }) || holds_plain_blank({ col, row })))
         continue;
@@ -121,7 +121,7 @@ void TerminalPresenter::present(CellSurface& surface)
   }
 }
 
-bool TerminalPresenter::known_plain_blank(CellPoint at) const
+bool TerminalPresenter::known_plain_blank(cell::CellPoint at) const
 {
   if (at.row < 0 || at.row >= static_cast<int>(m_drawn.size()))
     return false;
@@ -129,7 +129,7 @@ bool TerminalPresenter::known_plain_blank(CellPoint at) const
   return drawn.empty() || at.col < drawn.first || at.col > drawn.last;
 }
 
-void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
+void TerminalPresenter::draw_cell(cell::CellPoint at, cell::Cell cell)
 {
   if (at.row >= 0 && at.row < static_cast<int>(m_drawn.size())) {
     auto& drawn = m_drawn[static_cast<std::size_t>(at.row)];

@@ -9,7 +9,7 @@
 
 #include "platform/display/codepage/shown_bytes.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 

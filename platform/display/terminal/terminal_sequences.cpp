@@ -4,7 +4,7 @@
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 

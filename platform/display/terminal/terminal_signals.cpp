@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 

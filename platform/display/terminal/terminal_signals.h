@@ -16,7 +16,7 @@
 
 #include "platform/display/pass_key.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 // A terminal's line settings and file status flags, as the shell had them.
 struct TtyState {

@@ -62,7 +62,7 @@ TEST_P(DoubleClick, OnlyTheSameCellWithinTheTimeMakesOne)
   EXPECT_EQ(tav::testing::received_by(w, WM_BUTTON1UP).size(), c.expected.size()) << c.name;
 }
 
-constexpr Millis limit = tav::display::cell_double_click_time;
+constexpr Millis limit = tav::display::cell::cell_double_click_time;
 
 INSTANTIATE_TEST_SUITE_P(Mouse, DoubleClick,
     ::testing::Values(ClickCase { "QuickOnTheSameCell", { { 5, 5, 1000 }, { 5, 5, 100 } }, "D2" },

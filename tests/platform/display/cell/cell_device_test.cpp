@@ -7,7 +7,7 @@
 #include "platform/display/cell/cell_device.h"
 #include "platform/display/headless/headless_presenter.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 TEST(CellDevice, UnderlineSpanMarksItsCellsOnly)
 {

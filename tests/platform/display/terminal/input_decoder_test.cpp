@@ -10,7 +10,7 @@
 #include "platform/display/terminal/input_decoder.h"
 #include "platform/display/terminal/terminfo_keys.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 struct InputDecoderProbe {
   static std::size_t kept_bytes(InputDecoder const& decoder) { return decoder.m_kept.size(); }
@@ -45,6 +45,7 @@ void PrintTo(PointerEvent const& event, std::ostream* os)
 namespace {
 
 using namespace tav::display;
+using namespace tav::display::terminal;
 
 constexpr Millis k_start = 1000;
 

@@ -17,7 +17,7 @@
 
 #include "platform/display/terminal/terminal_signals.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
