@@ -12,14 +12,6 @@
 
 #include "platform/display/terminal/input_decoder.h"
 
-namespace tav::display::terminal {
-
-struct InputDecoderProbe {
-  static std::size_t kept_bytes(InputDecoder const& decoder) { return decoder.m_kept.size(); }
-};
-
-}
-
 namespace {
 
 using namespace tav::display;
@@ -89,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   InputDecoder whole(table_for(table_choice));
   std::vector<TimedEvent> whole_events;
   whole.feed(input, start, whole_events);
-  check(InputDecoderProbe::kept_bytes(whole) <= 64);
+  check(whole.kept_bytes() <= 64);
   whole.expire(start + timeout, whole_events);
   check(!whole.deadline());
   check(whole_events.size() <= input.size());
@@ -103,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   Millis now = start;
   for (std::size_t cut : cuts) {
     pieces.feed(input.substr(from, cut - from), now, piece_events);
-    check(InputDecoderProbe::kept_bytes(pieces) <= 64);
+    check(pieces.kept_bytes() <= 64);
     if (auto due = pieces.deadline())
       check(*due >= start + timeout && *due <= now + timeout);
     from = cut;

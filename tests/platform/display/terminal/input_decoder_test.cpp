@@ -10,11 +10,7 @@
 #include "platform/display/terminal/input_decoder.h"
 #include "platform/display/terminal/terminfo_keys.h"
 
-namespace tav::display::terminal {
-
-struct InputDecoderProbe {
-  static std::size_t kept_bytes(InputDecoder const& decoder) { return decoder.m_kept.size(); }
-};
+namespace tav::display {
 
 void PrintTo(Key key, std::ostream* os)
 {
@@ -421,7 +417,7 @@ TEST(InputDecoderGarbage, EndlessControlSequenceKeepsBoundedState)
   for (int i = 0; i < 200; ++i) {
     decoder.feed(chunk, k_start + i, out);
     decoder.feed("1", k_start + i, out);
-    ASSERT_LE(InputDecoderProbe::kept_bytes(decoder), 64u);
+    ASSERT_LE(decoder.kept_bytes(), 64u);
   }
   // The rest of the overlong sequence, up to its final byte, is skipped; what
   // follows it is input again.
@@ -462,7 +458,7 @@ TEST(InputDecoderGarbage, RandomBytesNeverCrashOrPileUp)
       bytes += static_cast<char>(byte(random) < 128 ? alphabet[pick(random)] : byte(random));
     decoder.feed(bytes, now, out);
     fed += bytes.size();
-    ASSERT_LE(InputDecoderProbe::kept_bytes(decoder), 64u);
+    ASSERT_LE(decoder.kept_bytes(), 64u);
     now += byte(random) % 80;
     decoder.expire(now, out);
   }
