@@ -1,9 +1,9 @@
 // The device: the one seam between the window system and a screen. It knows
 // its own metrics, paints in its own units, shows what changed and hands
-// back input. The cell device (a terminal, or the headless cell screen of
-// the tests) and the pixel devices (a desktop window, or the headless
-// framebuffer of the tests) implement it; nothing above it knows which one
-// it has.
+// back input. The cell device (on a terminal, or the headless cell screen
+// of the tests) and the pixel device (in a desktop window, or on the
+// headless pixel screen of the tests) implement it; nothing above it knows
+// which one it has.
 //
 // Units and coordinates: device units, with the origin at the desktop's
 // lower-left corner and y growing upward; the desktop is the whole screen

@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool const inside = col >= 10 && col < 30 && row >= 4 && row < 10;
       if (!inside && cell.byte != 0xFF)
         std::abort();
-      char32_t const glyph = tav::display::unicode_glyph(cell.byte);
+      char32_t const glyph = tav::display::codepage::unicode_glyph(cell.byte);
       if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0))
         std::abort();
-      char const ascii = tav::display::ascii_glyph(cell.byte);
+      char const ascii = tav::display::codepage::ascii_glyph(cell.byte);
       if (ascii < 0x20 || ascii > 0x7E)
         std::abort();
     }

@@ -166,7 +166,7 @@ inline std::string glyph_row(
     end_col = screen.size().cols;
   std::string line;
   for (int col = first_col; col < end_col; ++col)
-    line += utf8_of(display::unicode_glyph(screen.cell(col, row).byte));
+    line += utf8_of(display::codepage::unicode_glyph(screen.cell(col, row).byte));
   return line;
 }
 

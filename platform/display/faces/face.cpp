@@ -133,7 +133,7 @@ void Face::measure() const
   m.ascent = TTF_FontAscent(m_font);
   m.descent = -TTF_FontDescent(m_font);
   for (int byte = 0; byte < 256; ++byte) {
-    char32_t const ch = unicode_glyph(static_cast<std::uint8_t>(byte));
+    char32_t const ch = codepage::unicode_glyph(static_cast<std::uint8_t>(byte));
     int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
     if (!provides(ch) || TTF_GlyphMetrics32(m_font, ch, &min_x, &max_x, &min_y, &max_y, &advance) != 0)
       continue;

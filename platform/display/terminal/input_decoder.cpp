@@ -73,7 +73,7 @@ std::optional<std::uint8_t> code_page_byte(char32_t glyph)
   static const auto table = [] {
     std::array<GlyphByte, 255> entries {};
     for (unsigned byte = 1; byte < 256; ++byte)
-      entries[byte - 1] = { unicode_glyph(static_cast<std::uint8_t>(byte)), static_cast<std::uint8_t>(byte) };
+      entries[byte - 1] = { codepage::unicode_glyph(static_cast<std::uint8_t>(byte)), static_cast<std::uint8_t>(byte) };
     std::sort(entries.begin(), entries.end(), [](GlyphByte const& a, GlyphByte const& b) {
       return a.glyph != b.glyph ? a.glyph < b.glyph : a.byte > b.byte;
     });

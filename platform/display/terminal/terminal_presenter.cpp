@@ -90,7 +90,7 @@ bool TerminalPresenter::setup(std::string& error)
   m_narrow_glyph.resize(256);
   for (int byte = 0; byte < 256; ++byte)
     m_narrow_glyph[static_cast<size_t>(byte)]
-        = wcwidth(static_cast<wchar_t>(unicode_glyph(static_cast<std::uint8_t>(byte)))) == 1;
+        = wcwidth(static_cast<wchar_t>(codepage::unicode_glyph(static_cast<std::uint8_t>(byte)))) == 1;
 
   m_shell_state = TtyState::capture(STDIN_FILENO);
   if (!m_shell_state) {

@@ -11,6 +11,8 @@ namespace tav::display::terminal {
 
 namespace {
 
+using codepage::LineGlyph;
+
 // The alternate character set's stand-in for a line glyph; curses gives its
 // ASCII fallback where the terminal has no such set.
 chtype line_character(LineGlyph glyph)
@@ -152,15 +154,15 @@ void TerminalPresenter::draw_cell(cell::CellPoint at, cell::Cell cell)
   // The last cell of the screen is stored even though curses reports that the
   // cursor cannot move past it, so the results are not checked.
   if (m_encoding == TextEncoding::Utf8 && m_narrow_glyph[cell.byte]) {
-    wchar_t const text[2] { static_cast<wchar_t>(unicode_glyph(cell.byte)), L'\0' };
+    wchar_t const text[2] { static_cast<wchar_t>(codepage::unicode_glyph(cell.byte)), L'\0' };
     cchar_t shown {};
     setcchar(&shown, text, attributes, static_cast<short>(pair), nullptr);
     mvwadd_wch(stdscr, at.row, at.col, &shown);
     return;
   }
-  chtype shown = m_encoding == TextEncoding::Ascii ? line_character(line_glyph(cell.byte)) : 0;
+  chtype shown = m_encoding == TextEncoding::Ascii ? line_character(codepage::line_glyph(cell.byte)) : 0;
   if (shown == 0)
-    shown = static_cast<unsigned char>(ascii_glyph(cell.byte));
+    shown = static_cast<unsigned char>(codepage::ascii_glyph(cell.byte));
   mvwaddch(stdscr, at.row, at.col, shown | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
 }
 

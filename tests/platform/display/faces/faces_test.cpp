@@ -30,7 +30,7 @@ std::string byte_name(int byte)
 // no-break space.
 bool blank(int byte)
 {
-  char32_t const ch = unicode_glyph(static_cast<std::uint8_t>(byte));
+  char32_t const ch = codepage::unicode_glyph(static_cast<std::uint8_t>(byte));
   return ch == U' ' || ch == U'\u00A0';
 }
 
@@ -75,7 +75,7 @@ TEST(Faces, EveryByteHasAGlyphInEachFont)
       auto const b = static_cast<std::uint8_t>(byte);
       Face* drawer = font->face_for(b);
       ASSERT_NE(drawer, nullptr) << "\"" << face << "\" " << byte_name(byte);
-      GlyphMask const* g = drawer->glyph(unicode_glyph(b));
+      GlyphMask const* g = drawer->glyph(codepage::unicode_glyph(b));
       ASSERT_NE(g, nullptr) << "\"" << face << "\" " << byte_name(byte);
       int ink = 0;
       for (auto c : g->coverage)
@@ -102,7 +102,7 @@ TEST(Faces, ExtentHoldsTheInkOfEveryGlyph)
       auto const b = static_cast<std::uint8_t>(byte);
       if (font->face_for(b) != &font->main())
         continue;
-      GlyphMask const* g = font->main().glyph(unicode_glyph(b));
+      GlyphMask const* g = font->main().glyph(codepage::unicode_glyph(b));
       ASSERT_NE(g, nullptr);
       for (int y = 0; y < g->height; ++y) {
         for (int x = 0; x < g->width; ++x) {

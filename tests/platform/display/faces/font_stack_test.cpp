@@ -46,7 +46,7 @@ TEST(FontStack, AMissingGlyphComesFromTheNextFaceOnTheFirstFacesPitch)
   faces.push_back(face_of("Nimbus Mono PS", 8));
   faces.push_back(face_of("DejaVu Sans Mono", 8));
   ASSERT_TRUE(faces[0] && faces[1]);
-  ASSERT_FALSE(faces[0]->provides(unicode_glyph(0xF0)));
+  ASSERT_FALSE(faces[0]->provides(codepage::unicode_glyph(0xF0)));
   FontStack stack { std::move(faces) };
   EXPECT_EQ(&stack.main(), stack.face_for('A'));
   ASSERT_NE(stack.face_for(0xF0), nullptr);
