@@ -42,11 +42,11 @@ template <typename F> void for_cells(CellSurface& surface, Rect const& area, Rec
 }
 
 // Box-drawing bytes of code page 850: double lines and single lines.
-struct Box {
+struct BoxBytes {
   std::uint8_t h, v, tl, tr, bl, br;
 };
-constexpr Box double_box { 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC };
-constexpr Box single_box { 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9 };
+constexpr BoxBytes double_box { 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC };
+constexpr BoxBytes single_box { 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9 };
 
 }
 
@@ -172,7 +172,7 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
     LONG const y = area.top - cell_height;
     glyphs({ x, y, x + cell_width, y + cell_height }, byte);
   };
-  auto ring = [&](Box const& b) {
+  auto ring = [&](BoxBytes const& b) {
     LONG const l = area.left;
     LONG const r = area.right;
     LONG const bottom = area.bottom;

@@ -79,11 +79,11 @@ struct HandlerState {
 HandlerState g_state;
 std::atomic<bool> g_installed { false };
 
-struct Saved {
+struct SavedAction {
   int signal;
   struct sigaction action;
 };
-Saved g_saved[NSIG];
+SavedAction g_saved[NSIG];
 size_t g_saved_count = 0;
 
 // A stack overflow leaves no stack for the SIGSEGV handler; it runs on this.
@@ -220,7 +220,7 @@ void handle(int signal, void (*handler)(int), int flags, sigset_t const& mask)
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = flags;
-  Saved& saved = g_saved[g_saved_count++];
+  SavedAction& saved = g_saved[g_saved_count++];
   saved.signal = signal;
   sigaction(signal, &action, &saved.action);
 }
@@ -319,7 +319,7 @@ SignalTrap::~SignalTrap()
 {
   g_state.armed = false;
   while (g_saved_count > 0) {
-    Saved const& saved = g_saved[--g_saved_count];
+    SavedAction const& saved = g_saved[--g_saved_count];
     sigaction(saved.signal, &saved.action, nullptr);
   }
   if (g_stack_replaced) {
