@@ -37,8 +37,8 @@ MRESULT plain_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
 HWND make_headlines_window()
 {
-  auto screen = std::make_shared<display::HeadlessScreen>();
-  display::install_presenter(std::make_unique<display::HeadlessPresenter>(screen));
+  auto screen = std::make_shared<display::headless::HeadlessScreen>();
+  display::headless::install_presenter(std::make_unique<display::headless::HeadlessPresenter>(screen));
   HAB hab = WinInitialize(0);
   WinRegisterClass(hab, "BenchDialog", plain_proc, 0, 0);
   HWND dialog

@@ -20,10 +20,10 @@
 
 namespace {
 
-using tav::display::InputDecoder;
-using tav::display::KeyTable;
 using tav::display::Millis;
 using tav::display::TimedEvent;
+using tav::display::terminal::InputDecoder;
+using tav::display::terminal::KeyTable;
 
 struct Outcome {
   int right { 0 };

@@ -249,7 +249,7 @@ int main(int argc, char* argv[])
     std::ifstream in { dir.path() / "items.txt", std::ios::binary };
     items.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  auto const face = display::sdl::find_face_file("Liberation Mono");
+  auto const face = display::faces::find_face_file("Liberation Mono");
   if (!face) {
     std::fprintf(stderr, "Liberation Mono is not installed\n");
     return 1;

@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
   }
   Xvfb x { 1024, 768 };
   GuiProgram program { x, example_items() };
-  auto shown = [](std::string text, tav::display::sdl::FontStack const& font) {
+  auto shown = [](std::string text, tav::display::faces::FontStack const& font) {
     return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
   };
   if (!wait_for_screen(x, shown("ile", system_font())).held) {

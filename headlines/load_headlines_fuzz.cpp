@@ -27,8 +27,8 @@ HWND make_dialog()
   static char dir[] = "/tmp/tavrine-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0)
     std::abort();
-  auto screen = std::make_shared<tav::display::HeadlessScreen>();
-  tav::display::install_presenter(std::make_unique<tav::display::HeadlessPresenter>(screen));
+  auto screen = std::make_shared<tav::display::headless::HeadlessScreen>();
+  tav::display::headless::install_presenter(std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
   HAB hab = WinInitialize(0);
   WinRegisterClass(hab, "FuzzParent", parent_proc, 0, 0);
   HWND parent

@@ -65,19 +65,23 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics)
   std::strncpy(fm.szFamilyname, m.family.c_str(), sizeof fm.szFamilyname - 1);
   std::strncpy(fm.szFacename, m.face.c_str(), sizeof fm.szFacename - 1);
   fm.usCodePage = 850;
-  fm.lEmHeight = m.em_height;
+  // The classic record, derived from what the face has: the lower case
+  // reaches the x-height and the face's descent, the leading inside the
+  // extent is what it has beyond the em, the one between lines the face's
+  // line gap, and the em's advance is the average one.
+  fm.lEmHeight = m.em;
   fm.lXHeight = m.x_height;
-  fm.lMaxAscender = m.max_ascender;
-  fm.lMaxDescender = m.max_descender;
-  fm.lLowerCaseAscent = m.lower_case_ascent;
-  fm.lLowerCaseDescent = m.lower_case_descent;
-  fm.lInternalLeading = m.internal_leading;
-  fm.lExternalLeading = m.external_leading;
-  fm.lAveCharWidth = m.ave_char_width;
-  fm.lMaxCharInc = m.max_char_inc;
-  fm.lEmInc = m.em_inc;
-  fm.lMaxBaselineExt = m.max_baseline_ext;
-  auto const decipoints = static_cast<SHORT>(std::clamp<LONG>(m.nominal_points * 10, 0, INT16_MAX));
+  fm.lMaxAscender = m.ascent;
+  fm.lMaxDescender = m.descent;
+  fm.lLowerCaseAscent = m.x_height;
+  fm.lLowerCaseDescent = m.descent;
+  fm.lInternalLeading = std::max<LONG>(0, m.extent() - m.em);
+  fm.lExternalLeading = m.line_gap;
+  fm.lAveCharWidth = m.average_advance;
+  fm.lMaxCharInc = std::max(m.average_advance, m.max_advance);
+  fm.lEmInc = m.average_advance;
+  fm.lMaxBaselineExt = m.extent();
+  auto const decipoints = static_cast<SHORT>(std::clamp<LONG>(m.points * 10, 0, INT16_MAX));
   fm.sNominalPointSize = decipoints;
   fm.sMinimumPointSize = decipoints;
   fm.sMaximumPointSize = decipoints;

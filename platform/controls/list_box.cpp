@@ -317,7 +317,7 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     auto state = std::make_unique<ListBoxState>();
     state->owner_draw = (window->style & LS_OWNERDRAW) != 0;
     // An item is a line of the list box's font unless its owner says else.
-    LONG const line = core::device().font_metrics(gpi::font_of_window(hwnd)).line_height;
+    LONG const line = core::device().font_metrics(gpi::font_of_window(hwnd)).line_height();
     auto const grid = core::metrics().grid.height;
     state->item_step = std::max<LONG>(grid, core::snap_up(line, grid));
     window->state = std::move(state);

@@ -46,22 +46,15 @@ LONG popup_inner_width(MenuState const& s)
 }
 
 // One letter of a label, drawn over the label in its own colour and
-// underlined. The underline is one unit thick, two below the baseline of the
-// line that DT_VCENTER places: a line on a pixel device; on a cell device it
-// covers no whole cell, and the letter's colour alone shows it.
+// underlined: the device draws the face's underline under it (a pixel
+// device its line, a cell device the terminal's underline).
 void draw_mnemonic(HPS hps, MenuEntry const& e, LONG label_x, LONG bottom, LONG top, LONG fg, LONG bg)
 {
   std::string_view const label = e.label;
   auto const at = static_cast<std::size_t>(e.mnemonic);
   LONG const x = label_x + system_text_width(label.substr(0, at));
   LONG const w = system_text_width(label.substr(at, 1));
-  gpi::draw_text_in(hps, { x, bottom, x + w, top }, label.substr(at, 1), fg, bg, DT_LEFT | DT_VCENTER);
-  auto const fm = core::device().font_metrics({});
-  LONG const line = fm.line_height;
-  LONG const y = top - bottom < line ? bottom : top - line - (top - bottom - line) / 2;
-  LONG const under = y + fm.max_descender - 2;
-  if (under >= bottom)
-    gpi::fill_rect(hps, { x, under, x + w, under + 1 }, fg, fg);
+  gpi::draw_text_in(hps, { x, bottom, x + w, top }, label.substr(at, 1), fg, bg, DT_LEFT | DT_VCENTER, { 0, 1 });
 }
 
 }

@@ -34,7 +34,7 @@ struct BoxLayout {
   {
     auto const& m = core::metrics();
     space = gpi::system_text_width(" ");
-    line = core::snap_up(core::device().font_metrics({}).line_height, m.grid.height);
+    line = core::snap_up(core::device().font_metrics({}).line_height(), m.grid.height);
     top_band = std::max(m.border.height, line);
     icon = question ? m.icon.width + space : 0;
   }

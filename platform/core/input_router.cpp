@@ -143,7 +143,7 @@ void resize_desktop()
     send_message(top, WM_DESKTOPSIZED, MPFROMLONG(old_height), MPVOID);
 }
 
-void route_input(display::TimedDeviceEvent const& event)
+void route_input(display::TimedEvent const& event)
 {
   auto* sys = system();
   sys->time = static_cast<ULONG>(event.time);

@@ -7,7 +7,7 @@
 
 namespace tav::core {
 
-void route_input(display::TimedDeviceEvent const& event);
+void route_input(display::TimedEvent const& event);
 
 // Resizes the desktop to the device's size and tells every frame.
 void resize_desktop();

@@ -39,7 +39,7 @@ bool get_message(QMSG& msg)
     msg.msg = WM_QUIT;
     return false;
   }
-  std::vector<display::TimedDeviceEvent> events;
+  std::vector<display::TimedEvent> events;
   for (;;) {
     if (!sys->queue.empty()) {
       msg = sys->queue.front();

@@ -41,7 +41,7 @@ struct System {
   // Input read from the device but not yet turned into messages. Each event
   // is routed only once everything before it has been handled, so a key
   // typed ahead goes to the window that is active by then.
-  std::deque<display::TimedDeviceEvent> unrouted;
+  std::deque<display::TimedEvent> unrouted;
   std::unique_ptr<display::Device> device;
   HWND focus { NULLHANDLE };
   HWND capture { NULLHANDLE }; // receives every mouse event while set

@@ -1,9 +1,9 @@
 // The device: the one seam between the window system and a screen. It knows
 // its own metrics, paints in its own units, shows what changed and hands
-// back input. The cell device (a terminal, or the headless cell screen of
-// the tests) and the pixel devices (a desktop window, or the headless
-// framebuffer of the tests) implement it; nothing above it knows which one
-// it has.
+// back input. The cell device (on a terminal, or the headless cell screen
+// of the tests) and the pixel device (in a desktop window, or on the
+// headless pixel screen of the tests) implement it; nothing above it knows
+// which one it has.
 //
 // Units and coordinates: device units, with the origin at the desktop's
 // lower-left corner and y growing upward; the desktop is the whole screen
@@ -23,10 +23,10 @@
 // calls it once the message queue is empty, before it waits for input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/display/color.h"
@@ -73,30 +73,42 @@ struct Font {
   friend bool operator==(Font const&, Font const&) = default;
 };
 
-// The measurements of a face at a size, in device units. Text is drawn in a
-// line box line_height high (on a pixel device max_baseline_ext plus the
-// external leading; on a cell device always one cell, whatever the face
-// reports), with the baseline max_descender above the box's bottom.
+// What a face has at a size, in device units: its names, the size it was
+// opened at, and its measurements. Text is drawn in a line box
+// line_height() high, with the baseline descent above the box's bottom. A
+// cell device draws every face in its one cell, so there the line box is
+// always one cell, whatever the face's extent.
 struct FontMetrics {
   std::string family;
-  std::string face;
-  LONG em_height { 0 };
+  std::string face; // the family with its style
+  LONG points { 0 };
+  LONG ascent { 0 }; // above the baseline, the face's own or its tallest glyph
+  LONG descent { 0 }; // below the baseline, likewise
+  LONG line_gap { 0 }; // what the face adds between lines
   LONG x_height { 0 };
-  LONG max_ascender { 0 };
-  LONG max_descender { 0 };
-  LONG lower_case_ascent { 0 };
-  LONG lower_case_descent { 0 };
-  LONG internal_leading { 0 };
-  LONG external_leading { 0 };
+  LONG em { 0 };
   // For a fixed-pitch face, exactly the advance at which text is laid out,
-  // so that the character at index i starts at i * ave_char_width.
-  LONG ave_char_width { 0 };
-  LONG max_char_inc { 0 };
-  LONG em_inc { 0 };
-  LONG max_baseline_ext { 0 };
-  LONG nominal_points { 0 };
+  // so that the character at index i starts at i * average_advance.
+  LONG average_advance { 0 };
+  LONG max_advance { 0 };
   bool fixed_pitch { true };
-  LONG line_height { 0 };
+  // The underline's top edge, this far below the baseline, and its
+  // thickness.
+  LONG underline_position { 0 };
+  LONG underline_thickness { 1 };
+
+  LONG extent() const { return ascent + descent; }
+  LONG line_height() const { return ascent + descent + line_gap; }
+};
+
+// The bytes of a text that are underlined: count of them from first (a
+// menu's mnemonic is one).
+struct TextSpan {
+  std::size_t first { 0 };
+  std::size_t count { 0 };
+  bool empty() const { return count == 0; }
+  bool holds(std::size_t i) const { return i >= first && i - first < count; }
+  friend bool operator==(TextSpan const&, TextSpan const&) = default;
 };
 
 struct Colors {
@@ -135,27 +147,6 @@ struct PartStyle {
   std::string_view label {}; // PushButton and MinimizedFrame only
 };
 
-// What a device hands the window system as input. Pointer positions are in
-// device units, like everything else.
-struct PointerEvent {
-  MouseAction action { MouseAction::Press };
-  int button { 1 }; // 1 left, 2 middle, 3 right; 0 for moves and the wheel
-  Point at;
-  friend bool operator==(PointerEvent const&, PointerEvent const&) = default;
-};
-
-// ResizeEvent: the desktop changed size; desktop_size() already gives the
-// new one and the device's surface has it. RepaintEvent: the screen lost
-// what it showed (a resume from Ctrl-Z, a host window exposed); the device
-// already knows to send everything on the next present(). HangupEvent: the
-// screen is gone or the program was told to end.
-using DeviceEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent>;
-
-struct TimedDeviceEvent {
-  DeviceEvent event;
-  Millis time { 0 };
-};
-
 class Device {
   public:
   virtual ~Device() = default;
@@ -171,8 +162,11 @@ class Device {
   // foreground colour in the cells as well.
   virtual void fill(Rect const& area, Colors colors, Rect const& clip) = 0;
   // Draws the bytes from the lower-left corner of their line box, on the
-  // background colour, and returns how many glyphs it drew whole.
-  virtual LONG text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip) = 0;
+  // background colour, the span's bytes underlined as the face has it, and
+  // returns how many glyphs it drew whole.
+  virtual LONG text(
+      Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline)
+      = 0;
   // Swaps foreground and background (a pixel device inverts the colours).
   virtual void invert(Rect const& area, Rect const& clip) = 0;
   virtual void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) = 0;
@@ -182,7 +176,7 @@ class Device {
   // Blocks, sleeping in the kernel, until at least one event is there, and
   // appends the events. Never returns without appending one: a device whose
   // input is gone appends a HangupEvent every time.
-  virtual void wait_input(std::vector<TimedDeviceEvent>& out) = 0;
+  virtual void wait_input(std::vector<TimedEvent>& out) = 0;
   // The title under which the program is listed (the terminal's title, the
   // host window's caption).
   virtual void set_title(std::string_view title) = 0;

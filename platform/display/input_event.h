@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <variant>
 
+#include "platform/display/rect.h"
+
 namespace tav::display {
 
 // Milliseconds on a monotonic clock. Presenters stamp events with it, and the
@@ -50,31 +52,39 @@ struct KeyEvent {
 
 enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown };
 
-struct MouseEvent {
+// A press, release or move of the pointer, or a turn of the wheel. The point
+// is in the units of whoever hands the event on: a cell presenter counts
+// 0-based cells from the screen's top-left corner (x the column, y the
+// row); a device, and a pixel presenter, count device units from the
+// desktop's lower-left corner, y upward.
+struct PointerEvent {
   MouseAction action { MouseAction::Press };
-  int button { 1 }; // 1 left, 2 middle, 3 right; 0 for moves and wheel
-  int col { 0 }; // 0-based cell, counted from the screen's top-left corner
-  int row { 0 };
-  friend bool operator==(MouseEvent const&, MouseEvent const&) = default;
+  int button { 1 }; // 1 left, 2 middle, 3 right; 0 for moves and the wheel
+  Point at;
+  friend bool operator==(PointerEvent const&, PointerEvent const&) = default;
 };
 
-// The terminal changed its size; the presenter has the new size.
+// The screen changed its size; the presenter (and the device's surface)
+// has the new size.
 struct ResizeEvent {
   friend bool operator==(ResizeEvent const&, ResizeEvent const&) = default;
 };
 
-// The terminal is gone (end of input, EIO, hang-up) or a termination signal
-// arrived: the program must end.
+// The screen is gone (end of input, EIO, hang-up, a closed host window) or
+// the program was told to end: the program must end.
 struct HangupEvent {
   friend bool operator==(HangupEvent const&, HangupEvent const&) = default;
 };
 
-// The screen must be redrawn whole (after a resume from Ctrl-Z).
+// The screen lost what it showed (a resume from Ctrl-Z, a host window
+// exposed) and must be sent whole again.
 struct RepaintEvent {
   friend bool operator==(RepaintEvent const&, RepaintEvent const&) = default;
 };
 
-using InputEvent = std::variant<KeyEvent, MouseEvent, ResizeEvent, HangupEvent, RepaintEvent>;
+// What presenters hand their device and devices the window system: the one
+// vocabulary of input on every layer.
+using InputEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent>;
 
 struct TimedEvent {
   InputEvent event;

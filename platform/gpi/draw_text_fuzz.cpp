@@ -15,12 +15,13 @@
 
 namespace {
 
-tav::display::CellDevice* g_device = nullptr;
+tav::display::cell::CellDevice* g_device = nullptr;
 
 HWND make_window()
 {
-  auto screen = std::make_shared<tav::display::HeadlessScreen>(tav::display::CellSize { 40, 12 });
-  auto device = std::make_unique<tav::display::CellDevice>(std::make_unique<tav::display::HeadlessPresenter>(screen));
+  auto screen = std::make_shared<tav::display::headless::HeadlessScreen>(tav::display::cell::CellSize { 40, 12 });
+  auto device = std::make_unique<tav::display::cell::CellDevice>(
+      std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
   g_device = device.get();
   tav::display::install_device(std::move(device));
   WinInitialize(0);
@@ -67,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool const inside = col >= 10 && col < 30 && row >= 4 && row < 10;
       if (!inside && cell.byte != 0xFF)
         std::abort();
-      char32_t const glyph = tav::display::unicode_glyph(cell.byte);
+      char32_t const glyph = tav::display::codepage::unicode_glyph(cell.byte);
       if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0))
         std::abort();
-      char const ascii = tav::display::ascii_glyph(cell.byte);
+      char const ascii = tav::display::codepage::ascii_glyph(cell.byte);
       if (ascii < 0x20 || ascii > 0x7E)
         std::abort();
     }

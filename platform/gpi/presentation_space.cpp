@@ -61,7 +61,7 @@ HPS create_space(HWND window, core::Rect const& clip)
   if (index == t->slots.size())
     t->slots.emplace_back();
   display::Font font = font_of_window(window);
-  LONG const line = core::snap_up(core::device().font_metrics(font).line_height, core::metrics().grid.height);
+  LONG const line = core::snap_up(core::device().font_metrics(font).line_height(), core::metrics().grid.height);
   t->slots[index].space = Space { window, clip, core::screen_rect(window), std::move(font), line };
   return (static_cast<HPS>(t->slots[index].generation) << 16) | static_cast<HPS>(index);
 }
@@ -108,16 +108,17 @@ void fill_clip(HPS hps, LONG fg, LONG bg)
     core::device().fill(space->clip, colors(fg, bg), space->clip);
 }
 
-LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg)
+LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg, display::TextSpan underline)
 {
   auto* space = find_space(hps);
   if (!space)
     return 0;
   core::Rect const at = core::Rect { x, y, x, y }.offset(space->origin.left, space->origin.bottom);
-  return core::device().text({ at.left, at.bottom }, bytes, space->font, colors(fg, bg), space->clip);
+  return core::device().text({ at.left, at.bottom }, bytes, space->font, colors(fg, bg), space->clip, underline);
 }
 
-LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view text, LONG fg, LONG bg, ULONG flags)
+LONG draw_text_in(
+    HPS hps, core::Rect const& r, std::string_view text, LONG fg, LONG bg, ULONG flags, display::TextSpan underline)
 {
   auto* space = find_space(hps);
   if (!space)
@@ -153,7 +154,7 @@ LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view text, LONG fg, 
   core::Rect const saved = space->clip;
   space->clip = core::intersect(space->clip, r.offset(space->origin.left, space->origin.bottom));
   LONG const drawn = draw_text(hps, static_cast<LONG>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)),
-      static_cast<LONG>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)), text, fg, bg);
+      static_cast<LONG>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)), text, fg, bg, underline);
   if (auto* still = find_space(hps))
     still->clip = saved;
   return drawn;

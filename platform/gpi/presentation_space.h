@@ -39,12 +39,14 @@ void fill_rect(HPS hps, core::Rect const& area, LONG fg, LONG bg);
 void fill_clip(HPS hps, LONG fg, LONG bg);
 
 // Draws bytes in the space's font from the lower-left corner of their line
-// box at (x, y). Returns how many glyphs were drawn whole.
-LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg);
+// box at (x, y), the span's bytes underlined. Returns how many glyphs were
+// drawn whole.
+LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg, display::TextSpan underline = {});
 
 // The classic text layout: one line in a rectangle, placed by the DT_ flags,
-// never drawn outside the rectangle.
-LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view bytes, LONG fg, LONG bg, ULONG flags);
+// never drawn outside the rectangle; the span's bytes underlined.
+LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view bytes, LONG fg, LONG bg, ULONG flags,
+    display::TextSpan underline = {});
 
 // Swaps the foreground and background colours of a rectangle.
 void invert_rect(HPS hps, core::Rect const& area);

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/e2e/program_session.h"
 #include "tests/e2e/pty_terminal.h"
 
 namespace tav::e2e {
@@ -501,29 +502,6 @@ class ScopedEnv {
   private:
   std::string m_name;
   std::optional<std::string> m_old;
-};
-
-class TempDir {
-  public:
-  TempDir()
-  {
-    std::string name = (std::filesystem::temp_directory_path() / "tav-harness-XXXXXX").string();
-    if (!::mkdtemp(name.data()))
-      throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    m_path = name;
-  }
-  ~TempDir()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return m_path; }
-
-  private:
-  std::filesystem::path m_path;
 };
 
 TEST(PtyTerminalProcess, StandardErrorCanGoToAFile)

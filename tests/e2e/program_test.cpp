@@ -232,6 +232,33 @@ void PrintTo(const CloseCase& c, std::ostream* out)
   *out << c.name;
 }
 
+// A menu's mnemonic letters are shown underlined, in their own colour; the
+// rest of the label is not.
+TEST(TavrineProgram, MenuMnemonicsAreUnderlined)
+{
+  ProgramSession session(records({ "first headline" }));
+  PtyTerminal& term = session.term();
+  ASSERT_TRUE(session.wait_main_window()) << term.screen_dump();
+  auto underlined = [&](int row, int first, int end) {
+    std::string marks;
+    for (int col = first; col < end; ++col)
+      marks += term.cell(col, row).underline ? '_' : '.';
+    return marks;
+  };
+  ASSERT_TRUE(term.row_text(1).starts_with(" File")) << term.screen_dump();
+  EXPECT_EQ(underlined(1, 0, 6), "._....") << "the F of File";
+  EXPECT_NE(term.cell(1, 1).fg, term.cell(2, 1).fg) << "the mnemonic keeps its own colour";
+  term.alt("f");
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(5).starts_with("│ Exit..."); })) << term.screen_dump();
+  ASSERT_TRUE(session.settle());
+  EXPECT_EQ(underlined(3, 0, 11), ".._........") << "the D of Dialog...";
+  EXPECT_EQ(underlined(5, 0, 11), "..._.......") << "the x of Exit...";
+  EXPECT_EQ(underlined(4, 0, 11), "...........") << "the separator";
+  term.key(Key::Escape);
+  term.key(Key::Escape);
+  ASSERT_TRUE(session.wait_gone("Exit...")) << term.screen_dump();
+}
+
 class SystemMenuClose : public ::testing::TestWithParam<CloseCase> { };
 
 TEST_P(SystemMenuClose, EndsAtOnceWithTheTerminalGivenBack)

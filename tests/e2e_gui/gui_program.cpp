@@ -12,8 +12,8 @@
 namespace tav::e2e_gui {
 
 namespace fs = std::filesystem;
-using display::sdl::FontStack;
-using display::sdl::PixelBuffer;
+using display::faces::FontStack;
+using display::raster::PixelBuffer;
 
 std::string record(std::string text)
 {
@@ -147,7 +147,7 @@ namespace {
 std::unique_ptr<FontStack> must_open(std::string_view face, int points)
 {
   std::string error;
-  auto font = display::sdl::open_font(face, points, 96, error);
+  auto font = display::faces::open_font(face, points, 96, error);
   if (!font)
     throw std::runtime_error(error);
   return font;
@@ -156,7 +156,7 @@ std::unique_ptr<FontStack> must_open(std::string_view face, int points)
 
 FontStack const& system_font()
 {
-  static auto const font = must_open("", display::sdl::k_system_points);
+  static auto const font = must_open("", display::faces::k_system_points);
   return *font;
 }
 

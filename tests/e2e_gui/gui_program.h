@@ -53,10 +53,10 @@ struct Found {
 // those they cover at least half differ from it (smoothing blends the rest,
 // and a mnemonic may have a colour of its own). fg is the colour of the
 // first covered pixel.
-std::optional<Found> find_text(Image const& image, std::string_view text, display::sdl::FontStack const& font);
+std::optional<Found> find_text(Image const& image, std::string_view text, display::faces::FontStack const& font);
 
 // The window's faces as tavrine-gui opens them at 96 dpi.
-display::sdl::FontStack const& system_font();
-display::sdl::FontStack const& courier_font();
+display::faces::FontStack const& system_font();
+display::faces::FontStack const& courier_font();
 
 }

@@ -32,12 +32,12 @@ int yellow_pixels(Image const& image, int x0, int y0, int x1, int y1)
   return n;
 }
 
-auto shows(std::string text, display::sdl::FontStack const& font)
+auto shows(std::string text, display::faces::FontStack const& font)
 {
   return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
 }
 
-auto hides(std::string text, display::sdl::FontStack const& font)
+auto hides(std::string text, display::faces::FontStack const& font)
 {
   return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
 }
@@ -90,7 +90,7 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
   // and none anywhere else.
   auto line = find_text(dialog.image, "Traders ", courier_font());
   ASSERT_TRUE(line);
-  int const adv = courier_font().metrics().advance;
+  int const adv = courier_font().metrics().average_advance;
   int const from = line->x + 8 * adv;
   int const to = from + 4 * adv;
   int const inside = yellow_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);

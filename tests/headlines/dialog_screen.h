@@ -19,7 +19,7 @@ inline constexpr int dialog_title_row = 7;
 inline constexpr int dialog_first_item_row = 10;
 inline constexpr int dialog_item_rows = 13;
 
-inline bool dialog_shown(display::HeadlessScreen const& s)
+inline bool dialog_shown(display::headless::HeadlessScreen const& s)
 {
   return s.row_text(dialog_title_row).find("News Headlines") != std::string::npos;
 }
@@ -32,7 +32,7 @@ enum class Icon { None, Question };
 // the box's first and last rows, or -1 and -1 when there is no such box. The
 // question icon, "(?)", stands before the text of a box that has it, and no
 // other box shows it.
-inline std::pair<int, int> expect_message_box(display::HeadlessScreen const& s, std::string const& text,
+inline std::pair<int, int> expect_message_box(display::headless::HeadlessScreen const& s, std::string const& text,
     std::string const& caption, Buttons buttons, Icon icon = Icon::None)
 {
   int const text_row = row_with(s, text);

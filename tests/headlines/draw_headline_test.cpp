@@ -17,10 +17,10 @@
 
 namespace {
 
-using tav::display::Cell;
 using tav::display::Color;
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::cell::Cell;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::HeadlessSession;
 using tav::testing::ListHost;
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::Buttons;
 using tav::testing::dialog_first_item_row;
 using tav::testing::dialog_item_rows;
@@ -68,7 +68,7 @@ std::size_t index_of(std::vector<USHORT> const& messages, USHORT msg)
 struct MetricsCase {
   const char* name;
   bool set_courier;
-  tav::display::CellFace courier;
+  tav::display::cell::CellFace courier;
   LONG height;
   LONG char_width;
 };
@@ -81,7 +81,7 @@ TEST(SelectDialog, MeasuresItemsBeforeItInitialisesFromTheFontMetrics)
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
-    tav::display::CellFaces faces;
+    tav::display::cell::CellFaces faces;
     if (c.set_courier)
       faces["Courier"] = c.courier;
     HeadlessSession session({ 80, 24 }, faces);

@@ -14,8 +14,8 @@
 namespace {
 
 using tav::display::Color;
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::HeadlessSession;
 
 // Where the test scribbles: client rows 20 to 22 of the screen, columns 5 to

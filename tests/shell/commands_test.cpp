@@ -16,9 +16,9 @@
 
 namespace {
 
-using tav::display::Cell;
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::cell::Cell;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::Buttons;
 using tav::testing::dialog_first_item_row;
 using tav::testing::dialog_shown;

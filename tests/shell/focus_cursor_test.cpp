@@ -17,13 +17,13 @@
 
 namespace {
 
-using tav::display::CellDevice;
-using tav::display::CellPoint;
-using tav::display::CellSize;
-using tav::display::HeadlessPresenter;
-using tav::display::HeadlessScreen;
 using tav::display::Key;
 using tav::display::Rect;
+using tav::display::cell::CellDevice;
+using tav::display::cell::CellPoint;
+using tav::display::cell::CellSize;
+using tav::display::headless::HeadlessPresenter;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::HeadlessSession;
 
 // Where text starts on the screen; {-1, -1} when it is not there, or more

@@ -16,10 +16,10 @@
 
 namespace {
 
-using tav::display::CellSize;
 using tav::display::Color;
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::cell::CellSize;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::colour_row;
 using tav::testing::glyph_row;
 using tav::testing::glyph_rows;

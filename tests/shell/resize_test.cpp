@@ -11,12 +11,12 @@
 
 namespace {
 
-using tav::display::CellSize;
 using tav::display::Key;
+using tav::display::cell::CellSize;
 using tav::testing::HeadlessSession;
 using tav::testing::row_with;
 
-void expect_full_screen(tav::display::HeadlessScreen& s, bool dialog)
+void expect_full_screen(tav::display::headless::HeadlessScreen& s, bool dialog)
 {
   EXPECT_EQ(s.row_text(1).substr(0, 6), " File ") << s.text();
   EXPECT_EQ(s.contains("News Headlines"), dialog) << s.text();

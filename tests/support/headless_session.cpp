@@ -11,11 +11,11 @@
 
 namespace tav::testing {
 
-HeadlessSession::HeadlessSession(display::CellSize size, display::CellFaces faces)
-    : m_screen(std::make_shared<display::HeadlessScreen>(size))
+HeadlessSession::HeadlessSession(display::cell::CellSize size, display::cell::CellFaces faces)
+    : m_screen(std::make_shared<display::headless::HeadlessScreen>(size))
 {
-  auto device
-      = std::make_unique<display::CellDevice>(std::make_unique<display::HeadlessPresenter>(m_screen), std::move(faces));
+  auto device = std::make_unique<display::cell::CellDevice>(
+      std::make_unique<display::headless::HeadlessPresenter>(m_screen), std::move(faces));
   m_device = device.get();
   display::install_device(std::move(device));
   m_previous_dir = std::filesystem::current_path();

@@ -18,15 +18,15 @@ namespace tav::testing {
 class HeadlessSession {
   public:
   // The cell device reports the faces' metrics from the table, where given.
-  explicit HeadlessSession(display::CellSize size = { 80, 24 }, display::CellFaces faces = {});
+  explicit HeadlessSession(display::cell::CellSize size = { 80, 24 }, display::cell::CellFaces faces = {});
   ~HeadlessSession();
   HeadlessSession(HeadlessSession const&) = delete;
   HeadlessSession& operator=(HeadlessSession const&) = delete;
 
-  display::HeadlessScreen& screen() { return *m_screen; }
+  display::headless::HeadlessScreen& screen() { return *m_screen; }
   // The session's cell device: the window system owns it from start() until
   // it ends.
-  display::CellDevice& cell_device() { return *m_device; }
+  display::cell::CellDevice& cell_device() { return *m_device; }
 
   // The working directory holds "items.txt" with exactly these bytes.
   void write_items(std::string_view bytes);
@@ -43,8 +43,8 @@ class HeadlessSession {
   int run_program();
 
   private:
-  std::shared_ptr<display::HeadlessScreen> m_screen;
-  display::CellDevice* m_device { nullptr };
+  std::shared_ptr<display::headless::HeadlessScreen> m_screen;
+  display::cell::CellDevice* m_device { nullptr };
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
 };
@@ -54,7 +54,7 @@ class HeadlessSession {
 std::string text_records(std::initializer_list<std::string_view> lines);
 
 // A scripted check that records failures without aborting the script.
-#define TAV_CHECK_SCREEN(screen, body) (screen).check([&](tav::display::HeadlessScreen& s) { body; })
+#define TAV_CHECK_SCREEN(screen, body) (screen).check([&](tav::display::headless::HeadlessScreen& s) { body; })
 
 }
 

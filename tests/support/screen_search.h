@@ -16,7 +16,7 @@ struct CellAt {
   bool found() const { return row >= 0; }
 };
 
-inline CellAt find_on_screen(display::HeadlessScreen const& s, std::string const& text)
+inline CellAt find_on_screen(display::headless::HeadlessScreen const& s, std::string const& text)
 {
   for (int row = 0; row < s.size().rows; ++row) {
     auto const at = s.row_text(row).find(text);
@@ -27,12 +27,12 @@ inline CellAt find_on_screen(display::HeadlessScreen const& s, std::string const
 }
 
 // The first row that holds the text, or -1.
-inline int row_with(display::HeadlessScreen const& s, std::string const& text)
+inline int row_with(display::headless::HeadlessScreen const& s, std::string const& text)
 {
   return find_on_screen(s, text).row;
 }
 
-inline CellAt find_byte_on_screen(display::HeadlessScreen const& s, std::uint8_t byte)
+inline CellAt find_byte_on_screen(display::headless::HeadlessScreen const& s, std::uint8_t byte)
 {
   for (int row = 0; row < s.size().rows; ++row) {
     for (int col = 0; col < s.size().cols; ++col) {

@@ -82,7 +82,7 @@ inline std::vector<USHORT> commands_of(HWND hwnd)
 // recording class registered.
 class RecordingDesktop {
   public:
-  explicit RecordingDesktop(display::CellSize size = { 80, 24 })
+  explicit RecordingDesktop(display::cell::CellSize size = { 80, 24 })
       : m_session(size)
   {
     received().clear();
@@ -100,7 +100,7 @@ class RecordingDesktop {
   RecordingDesktop& operator=(RecordingDesktop const&) = delete;
 
   HeadlessSession& session() { return m_session; }
-  display::HeadlessScreen& screen() { return m_session.screen(); }
+  display::headless::HeadlessScreen& screen() { return m_session.screen(); }
   HAB hab() const { return m_hab; }
   HMQ hmq() const { return m_hmq; }
 
@@ -159,17 +159,18 @@ inline std::string utf8_of(char32_t c)
 
 // A row as the user sees it: each cell's glyph in UTF-8, so that golden
 // grids can be written with the box-drawing characters themselves.
-inline std::string glyph_row(display::HeadlessScreen const& screen, int row, int first_col = 0, int end_col = -1)
+inline std::string glyph_row(
+    display::headless::HeadlessScreen const& screen, int row, int first_col = 0, int end_col = -1)
 {
   if (end_col < 0)
     end_col = screen.size().cols;
   std::string line;
   for (int col = first_col; col < end_col; ++col)
-    line += utf8_of(display::unicode_glyph(screen.cell(col, row).byte));
+    line += utf8_of(display::codepage::unicode_glyph(screen.cell(col, row).byte));
   return line;
 }
 
-inline std::vector<std::string> glyph_rows(display::HeadlessScreen const& screen, int first, int end)
+inline std::vector<std::string> glyph_rows(display::headless::HeadlessScreen const& screen, int first, int end)
 {
   std::vector<std::string> rows;
   for (int row = first; row < end; ++row)
@@ -226,7 +227,7 @@ inline char colour_letter(display::Color c)
 enum class Layer : std::uint8_t { Foreground, Background };
 
 inline std::string colour_row(
-    display::HeadlessScreen const& screen, int row, Layer layer, int first_col = 0, int end_col = -1)
+    display::headless::HeadlessScreen const& screen, int row, Layer layer, int first_col = 0, int end_col = -1)
 {
   if (end_col < 0)
     end_col = screen.size().cols;

@@ -4,7 +4,7 @@
 
 #include "platform/display/color.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 // One terminal cell. The glyph is a code page 850 byte; every byte, control
 // bytes included, has exactly one single-width glyph, so a string of n bytes
@@ -13,6 +13,7 @@ struct Cell {
   std::uint8_t byte { ' ' };
   Color fg { Color::LightGray };
   Color bg { Color::Black };
+  bool underline { false }; // shown with the terminal's underline
 
   friend bool operator==(Cell const&, Cell const&) = default;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-namespace tav::display {
+namespace tav::display::cell {
 
 namespace {
 
@@ -42,11 +42,11 @@ template <typename F> void for_cells(CellSurface& surface, Rect const& area, Rec
 }
 
 // Box-drawing bytes of code page 850: double lines and single lines.
-struct Box {
+struct BoxBytes {
   std::uint8_t h, v, tl, tr, bl, br;
 };
-constexpr Box double_box { 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC };
-constexpr Box single_box { 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9 };
+constexpr BoxBytes double_box { 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC };
+constexpr BoxBytes single_box { 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9 };
 
 }
 
@@ -87,23 +87,24 @@ FontMetrics CellDevice::font_metrics(Font const& font) const
   // makes a one-row list item.
   auto const it = m_faces.find(font.face);
   CellFace const f = it == m_faces.end() ? CellFace {} : it->second;
+  // The line box is one cell whatever the extent (the window system puts
+  // lines on the grid), so the face adds no gap of its own; its em leaves
+  // two units of the extent inside, and the underline is the cell's last
+  // unit row, where the terminal draws it.
   FontMetrics fm;
   fm.family = font.face.empty() ? "System Proportional" : font.face;
   fm.face = fm.family;
-  fm.em_height = f.max_baseline_ext - 2;
+  fm.points = 8;
+  fm.ascent = f.max_baseline_ext * 3 / 4;
+  fm.descent = f.max_baseline_ext - fm.ascent;
+  fm.line_gap = 0;
   fm.x_height = f.max_baseline_ext / 2;
-  fm.max_ascender = f.max_baseline_ext * 3 / 4;
-  fm.max_descender = f.max_baseline_ext - fm.max_ascender;
-  fm.lower_case_ascent = fm.x_height;
-  fm.lower_case_descent = fm.max_descender;
-  fm.internal_leading = 2;
-  fm.ave_char_width = f.ave_char_width;
-  fm.max_char_inc = f.ave_char_width;
-  fm.em_inc = f.ave_char_width;
-  fm.max_baseline_ext = f.max_baseline_ext;
-  fm.nominal_points = 8;
+  fm.em = f.max_baseline_ext - 2;
+  fm.average_advance = f.ave_char_width;
+  fm.max_advance = f.ave_char_width;
   fm.fixed_pitch = true; // the terminal has no other kind
-  fm.line_height = cell_height;
+  fm.underline_position = fm.descent - 1;
+  fm.underline_thickness = 1;
   return fm;
 }
 
@@ -124,7 +125,8 @@ void CellDevice::fill(Rect const& area, Colors colors, Rect const& clip)
   for_cells(m_surface, area, clip, [&](int col, int row) { m_surface.put(col, row, cell); });
 }
 
-LONG CellDevice::text(Point at, std::string_view bytes, Font const&, Colors colors, Rect const& clip)
+LONG CellDevice::text(
+    Point at, std::string_view bytes, Font const&, Colors colors, Rect const& clip, TextSpan underline)
 {
   LONG drawn = 0;
   // Positions are worked out in 64 bits, so a far-off start cannot overflow;
@@ -137,7 +139,7 @@ LONG CellDevice::text(Point at, std::string_view bytes, Font const&, Colors colo
     Rect const box { left, at.y, left + cell_width, at.y + cell_height };
     bool inside = false;
     for_cells(m_surface, box, clip, [&](int col, int row) {
-      m_surface.put(col, row, { static_cast<std::uint8_t>(bytes[i]), colors.fg, colors.bg });
+      m_surface.put(col, row, { static_cast<std::uint8_t>(bytes[i]), colors.fg, colors.bg, underline.holds(i) });
       inside = true;
     });
     if (inside)
@@ -170,7 +172,7 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
     LONG const y = area.top - cell_height;
     glyphs({ x, y, x + cell_width, y + cell_height }, byte);
   };
-  auto ring = [&](Box const& b) {
+  auto ring = [&](BoxBytes const& b) {
     LONG const l = area.left;
     LONG const r = area.right;
     LONG const bottom = area.bottom;
@@ -185,7 +187,7 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
     glyphs({ r - cell_width, bottom, r, bottom + cell_height }, b.br);
   };
   auto label = [&](std::string const& s) {
-    text({ area.left, area.top - cell_height }, s, {}, c, intersect(area, clip));
+    text({ area.left, area.top - cell_height }, s, {}, c, intersect(area, clip), {});
   };
   switch (part) {
   case Part::Desktop:
@@ -262,30 +264,22 @@ void CellDevice::focus_at(Rect const& area)
   m_surface.set_cursor({ col, cells.rows - 1 - static_cast<int>(row_up) });
 }
 
-void CellDevice::wait_input(std::vector<TimedDeviceEvent>& out)
+void CellDevice::wait_input(std::vector<TimedEvent>& out)
 {
-  m_events.clear();
-  m_presenter->wait_input(m_events);
-  for (auto const& e : m_events) {
-    if (auto const* mouse = std::get_if<MouseEvent>(&e.event)) {
+  std::size_t const first = out.size();
+  m_presenter->wait_input(out);
+  for (std::size_t i = first; i < out.size(); ++i) {
+    auto& event = out[i].event;
+    if (auto* pointer = std::get_if<PointerEvent>(&event)) {
       // A cell stands for the point at its centre.
       int const rows = m_surface.size().rows;
-      Point const at { mouse->col * cell_width + cell_width / 2,
-        (rows - 1 - mouse->row) * cell_height + cell_height / 2 };
-      out.push_back({ PointerEvent { mouse->action, mouse->button, at }, e.time });
-      continue;
-    }
-    if (std::holds_alternative<ResizeEvent>(e.event))
+      pointer->at
+          = { pointer->at.x * cell_width + cell_width / 2, (rows - 1 - pointer->at.y) * cell_height + cell_height / 2 };
+    } else if (std::holds_alternative<ResizeEvent>(event)) {
       m_surface.resize(m_presenter->size());
-    else if (std::holds_alternative<RepaintEvent>(e.event))
+    } else if (std::holds_alternative<RepaintEvent>(event)) {
       m_surface.mark_all_dirty();
-    std::visit(
-        [&](auto const& event) {
-          using T = std::decay_t<decltype(event)>;
-          if constexpr (!std::is_same_v<T, MouseEvent>)
-            out.push_back({ event, e.time });
-        },
-        e.event);
+    }
   }
 }
 

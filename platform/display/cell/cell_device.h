@@ -15,7 +15,7 @@
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/device.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 inline constexpr LONG cell_width = 8;
 inline constexpr LONG cell_height = 16;
@@ -43,12 +43,13 @@ class CellDevice final : public Device {
   Size desktop_size() const override;
 
   void fill(Rect const& area, Colors colors, Rect const& clip) override;
-  LONG text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip) override;
+  LONG text(
+      Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline) override;
   void invert(Rect const& area, Rect const& clip) override;
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
 
   void present() override;
-  void wait_input(std::vector<TimedDeviceEvent>& out) override;
+  void wait_input(std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override;
   // The cursor stands on the cell of the area's upper-left corner, on the
   // screen.
@@ -65,7 +66,6 @@ class CellDevice final : public Device {
   CellFaces m_faces;
   std::unique_ptr<CellPresenter> m_presenter;
   CellSurface m_surface;
-  std::vector<TimedEvent> m_events;
 };
 
 }

@@ -9,7 +9,7 @@
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/input_event.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 class CellPresenter {
   public:

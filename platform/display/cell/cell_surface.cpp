@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tav::display {
+namespace tav::display::cell {
 
 CellSurface::CellSurface(CellSize size)
 {

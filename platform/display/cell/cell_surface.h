@@ -7,7 +7,7 @@
 
 #include "platform/display/cell/cell.h"
 
-namespace tav::display {
+namespace tav::display::cell {
 
 class CellSurface {
   public:

@@ -2,7 +2,7 @@
 // the control bytes; edit by hand from here on.
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display {
+namespace tav::display::codepage {
 
 namespace {
 

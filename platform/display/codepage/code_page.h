@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace tav::display {
+namespace tav::display::codepage {
 
 // The Unicode character that shows the byte in a UTF-8 terminal.
 char32_t unicode_glyph(std::uint8_t byte);

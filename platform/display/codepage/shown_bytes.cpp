@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tav::display {
+namespace tav::display::codepage {
 
 std::string shown_escaped(std::string_view bytes)
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tav::display {
+namespace tav::display::codepage {
 
 // Printable ASCII as it is, every other byte (and the backslash) as \xHH, so
 // nothing in them acts on the terminal.

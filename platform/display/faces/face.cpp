@@ -1,13 +1,15 @@
 #include "platform/display/faces/face.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 // Started by the first face and ended with the last: every face keeps a
 // share, so none outlives the library. The weak reference owns nothing, so
@@ -28,6 +30,38 @@ class TtfLibrary {
   ~TtfLibrary() { TTF_Quit(); }
 };
 
+namespace {
+
+struct Underline {
+  int position; // the top edge, below the baseline
+  int thickness;
+};
+
+// The underline as the face's own tables give it, at an em of so many
+// pixels. The font library draws no underline of its own here, so its
+// tables are read through the library beneath it.
+std::optional<Underline> read_underline(std::string const& file, double em)
+{
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0)
+    return std::nullopt;
+  std::optional<Underline> found;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    if (face->units_per_EM > 0 && face->underline_thickness > 0) {
+      double const scale = em / face->units_per_EM;
+      // FreeType gives the line's top edge, upward from the baseline.
+      found = Underline { std::max(0, static_cast<int>(std::lround(-face->underline_position * scale))),
+        std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale))) };
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return found;
+}
+
+}
+
 std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
 {
   auto library = TtfLibrary::share();
@@ -39,12 +73,17 @@ std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
   // Light hinting keeps the face's own shapes and rounds advances to whole
   // pixels, which is what lets text be laid out on a fixed pixel pitch.
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  auto face = std::make_unique<Face>(Made {}, std::move(library), font, points);
-  face->m_metrics.em = static_cast<int>(std::lround(points * dpi / 72.0));
+  auto face = std::make_unique<Face>(PassKey<Face> {}, std::move(library), font, points);
+  double const em = points * dpi / 72.0;
+  face->m_metrics.em = static_cast<int>(std::lround(em));
+  if (auto underline = read_underline(file, em)) {
+    face->m_metrics.underline_position = underline->position;
+    face->m_metrics.underline_thickness = underline->thickness;
+  }
   return face;
 }
 
-Face::Face(Made, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points)
+Face::Face(PassKey<Face>, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points)
     : m_library(std::move(library))
     , m_font(font)
     , m_points(points)
@@ -53,6 +92,9 @@ Face::Face(Made, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points
     m_family = family;
   if (char const* style = TTF_FontFaceStyleName(font))
     m_style = style;
+  m_metrics.family = m_family;
+  m_metrics.face = m_family + (m_style.empty() ? "" : " " + m_style);
+  m_metrics.points = points;
 }
 
 Face::~Face()
@@ -76,7 +118,7 @@ int Face::advance(char32_t ch) const
 // The ascent and descent cover the tallest and deepest glyph of every byte
 // the face draws, not only the face's declared values: accented capitals
 // reach above a monospaced face's ascent, and a line must hold them.
-FaceMetrics const& Face::metrics() const
+FontMetrics const& Face::metrics() const
 {
   if (!m_measured) {
     measure();
@@ -87,11 +129,11 @@ FaceMetrics const& Face::metrics() const
 
 void Face::measure() const
 {
-  FaceMetrics& m = m_metrics;
+  FontMetrics& m = m_metrics;
   m.ascent = TTF_FontAscent(m_font);
   m.descent = -TTF_FontDescent(m_font);
   for (int byte = 0; byte < 256; ++byte) {
-    char32_t const ch = unicode_glyph(static_cast<std::uint8_t>(byte));
+    char32_t const ch = codepage::unicode_glyph(static_cast<std::uint8_t>(byte));
     int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
     if (!provides(ch) || TTF_GlyphMetrics32(m_font, ch, &min_x, &max_x, &min_y, &max_y, &advance) != 0)
       continue;
@@ -105,14 +147,14 @@ void Face::measure() const
   if (TTF_GlyphMetrics32(m_font, U'x', nullptr, nullptr, nullptr, &max_y, nullptr) == 0)
     m.x_height = max_y;
   if (m.fixed_pitch) {
-    m.advance = advance(U'M');
+    m.average_advance = advance(U'M');
   } else {
     // The average over the letters, as a proportional face's average
     // character width is taken for dialog units.
     int sum = 0;
     for (char32_t c = U'a'; c <= U'z'; ++c)
       sum += advance(c) + advance(c - U'a' + U'A');
-    m.advance = (sum + 26) / 52;
+    m.average_advance = (sum + 26) / 52;
   }
 }
 

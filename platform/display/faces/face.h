@@ -11,9 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display/pass_key.h"
+#include "platform/display/raster/glyph_source.h"
+
 typedef struct _TTF_Font TTF_Font;
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 // One glyph as coverage: 0 is untouched, 255 wholly covered. The pen stands
 // at (pen_x, baseline) inside the mask; rows run downward from the top.
@@ -28,39 +31,23 @@ struct GlyphMask {
   std::uint8_t at(int x, int y) const { return coverage[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// A face's measurements in pixels at its size and resolution.
-struct FaceMetrics {
-  int ascent { 0 }; // above the baseline, the face's own or its tallest glyph
-  int descent { 0 }; // below the baseline, likewise
-  int line_gap { 0 }; // what the face adds between lines
-  int advance { 0 }; // every glyph's advance when fixed; the average otherwise
-  int em { 0 };
-  int x_height { 0 };
-  int max_advance { 0 };
-  bool fixed_pitch { false };
-  int extent() const { return ascent + descent; }
-};
-
 // The ttf library, started for as long as a face needs it.
 class TtfLibrary;
 
 class Face {
-  struct Made {
-    explicit Made() = default;
-  };
-
   public:
   // Opens the file at the size in points on a display of the resolution in
   // dots per inch. Null when the file cannot be opened as a face.
   static std::unique_ptr<Face> open(std::string const& file, int points, int dpi);
-  Face(Made, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points);
+  Face(PassKey<Face>, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points);
   ~Face();
   Face(Face const&) = delete;
   Face& operator=(Face const&) = delete;
 
-  // Measured at the first call: a face that only stands in for another's
-  // missing glyphs is never measured.
-  FaceMetrics const& metrics() const;
+  // Measured at the first call (the names, the em and the underline at
+  // the opening): a face that only stands in for another's missing glyphs
+  // is never measured.
+  FontMetrics const& metrics() const;
   std::string const& family() const { return m_family; }
   std::string const& style() const { return m_style; }
   int points() const { return m_points; }
@@ -79,7 +66,7 @@ class Face {
   int m_points;
   std::string m_family;
   std::string m_style;
-  mutable FaceMetrics m_metrics;
+  mutable FontMetrics m_metrics;
   mutable bool m_measured { false };
   std::unordered_map<char32_t, std::optional<GlyphMask>> m_glyphs;
 };

@@ -4,7 +4,7 @@
 
 #include "platform/display/faces/font_files.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 namespace {
 constexpr std::string_view k_courier = "Liberation Mono";

@@ -13,8 +13,9 @@
 #include <string_view>
 
 #include "platform/display/faces/font_stack.h"
+#include "platform/display/raster/glyph_source.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 inline constexpr int k_system_points = 9;
 
@@ -26,5 +27,17 @@ std::string_view family_for(std::string_view face);
 // resolution. Null, with one line saying why, when its font files are
 // missing (scripts/deps installs them).
 std::unique_ptr<FontStack> open_font(std::string_view face, int points, int dpi, std::string& error);
+
+// The faces above as the pixel device's glyph sources.
+class InstalledFaces final : public raster::GlyphSources {
+  public:
+  int system_points() const override { return k_system_points; }
+  std::string family_for(std::string_view face) const override { return std::string { faces::family_for(face) }; }
+  std::unique_ptr<raster::GlyphSource> open(
+      std::string_view face, int points, int dpi, std::string& error) const override
+  {
+    return open_font(face, points, dpi, error);
+  }
+};
 
 }

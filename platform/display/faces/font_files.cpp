@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 namespace {
 struct PatternFree {

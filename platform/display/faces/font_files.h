@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 // The file of the family's regular face, or nothing when fontconfig knows
 // no face of that family. Fontconfig always answers with its best match, so

@@ -2,7 +2,7 @@
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 FontStack::FontStack(std::vector<std::unique_ptr<Face>> faces)
     : m_faces(std::move(faces))
@@ -11,7 +11,7 @@ FontStack::FontStack(std::vector<std::unique_ptr<Face>> faces)
 
 Face* FontStack::face_for(std::uint8_t byte) const
 {
-  char32_t const ch = unicode_glyph(byte);
+  char32_t const ch = codepage::unicode_glyph(byte);
   for (auto const& face : m_faces) {
     if (face->provides(ch))
       return face.get();
@@ -22,15 +22,15 @@ Face* FontStack::face_for(std::uint8_t byte) const
 int FontStack::advance(std::uint8_t byte) const
 {
   if (metrics().fixed_pitch)
-    return metrics().advance;
+    return metrics().average_advance;
   Face* face = face_for(byte);
-  return face ? face->advance(unicode_glyph(byte)) : metrics().advance;
+  return face ? face->advance(codepage::unicode_glyph(byte)) : metrics().average_advance;
 }
 
 int FontStack::width(std::string_view bytes) const
 {
   if (metrics().fixed_pitch)
-    return static_cast<int>(bytes.size()) * metrics().advance;
+    return static_cast<int>(bytes.size()) * metrics().average_advance;
   int w = 0;
   for (char c : bytes)
     w += advance(static_cast<std::uint8_t>(c));
@@ -46,7 +46,7 @@ int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, st
     if (x >= clip.right())
       return x + step;
     Face* face = face_for(byte);
-    GlyphMask const* g = face ? face->glyph(unicode_glyph(byte)) : nullptr;
+    GlyphMask const* g = face ? face->glyph(codepage::unicode_glyph(byte)) : nullptr;
     if (g && x + g->width > clip.x) {
       int const left = x - g->pen_x;
       int const top = baseline - g->baseline;

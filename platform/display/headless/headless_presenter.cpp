@@ -3,70 +3,42 @@
 #include "platform/display/cell/cell_device.h"
 #include "platform/display/device_registry.h"
 
-namespace tav::display {
+namespace tav::display::headless {
 
-HeadlessScreen::HeadlessScreen(CellSize size)
+HeadlessScreen::HeadlessScreen(cell::CellSize size)
     : m_size(size)
     , m_shown(size)
 {
 }
 
-HeadlessScreen& HeadlessScreen::add(InputEvent event, Millis after)
-{
-  m_clock += after;
-  m_script.emplace_back(TimedEvent { std::move(event), m_clock });
-  return *this;
-}
-
-HeadlessScreen& HeadlessScreen::key(Key k, bool alt)
-{
-  return add(KeyEvent { k, 0, alt }, 1000);
-}
-
-HeadlessScreen& HeadlessScreen::ch(char c, bool alt)
-{
-  return add(KeyEvent { Key::Char, static_cast<std::uint8_t>(c), alt }, 1000);
-}
-
 HeadlessScreen& HeadlessScreen::click(int col, int row)
 {
-  add(MouseEvent { MouseAction::Press, 1, col, row }, 1000);
-  return add(MouseEvent { MouseAction::Release, 1, col, row }, 50);
+  add(PointerEvent { MouseAction::Press, 1, { col, row } }, 1000);
+  return add(PointerEvent { MouseAction::Release, 1, { col, row } }, 50);
 }
 
 HeadlessScreen& HeadlessScreen::double_click(int col, int row)
 {
   click(col, row);
-  add(MouseEvent { MouseAction::Press, 1, col, row }, 100);
-  return add(MouseEvent { MouseAction::Release, 1, col, row }, 50);
+  add(PointerEvent { MouseAction::Press, 1, { col, row } }, 100);
+  return add(PointerEvent { MouseAction::Release, 1, { col, row } }, 50);
 }
 
 HeadlessScreen& HeadlessScreen::wheel(int col, int row, MouseAction action)
 {
-  return add(MouseEvent { action, 0, col, row }, 1000);
+  return add(PointerEvent { action, 0, { col, row } }, 1000);
 }
 
-HeadlessScreen& HeadlessScreen::mouse(MouseEvent event, Millis after)
+HeadlessScreen& HeadlessScreen::mouse(PointerEvent event, Millis after)
 {
   return add(event, after);
 }
 
-HeadlessScreen& HeadlessScreen::resize(CellSize size)
+HeadlessScreen& HeadlessScreen::resize(cell::CellSize size)
 {
   // The size changes when the event is delivered, as a terminal's would.
-  m_script.emplace_back(Check([size](HeadlessScreen& s) { s.m_size = size; }));
+  check([size](HeadlessScreen& s) { s.m_size = size; });
   return add(ResizeEvent {}, 1000);
-}
-
-HeadlessScreen& HeadlessScreen::hangup()
-{
-  return add(HangupEvent {}, 1000);
-}
-
-HeadlessScreen& HeadlessScreen::check(Check c)
-{
-  m_script.emplace_back(std::move(c));
-  return *this;
 }
 
 std::string HeadlessScreen::text() const
@@ -92,7 +64,7 @@ HeadlessPresenter::HeadlessPresenter(std::shared_ptr<HeadlessScreen> screen)
 {
 }
 
-void HeadlessPresenter::present(CellSurface& surface)
+void HeadlessPresenter::present(cell::CellSurface& surface)
 {
   auto& shown = m_screen->m_shown;
   if (shown.size() != surface.size())
@@ -113,23 +85,12 @@ void HeadlessPresenter::present(CellSurface& surface)
 void HeadlessPresenter::wait_input(std::vector<TimedEvent>& out)
 {
   ++m_screen->m_waits;
-  auto& script = m_screen->m_script;
-  while (!script.empty()) {
-    auto step = std::move(script.front());
-    script.pop_front();
-    if (auto* check = std::get_if<HeadlessScreen::Check>(&step)) {
-      (*check)(*m_screen);
-      continue;
-    }
-    out.push_back(std::get<TimedEvent>(std::move(step)));
-    return;
-  }
-  out.push_back({ HangupEvent {}, m_screen->m_clock });
+  m_screen->next_step(out);
 }
 
-void install_presenter(std::unique_ptr<CellPresenter> presenter)
+void install_presenter(std::unique_ptr<cell::CellPresenter> presenter)
 {
-  install_device(presenter ? std::make_unique<CellDevice>(std::move(presenter)) : nullptr);
+  install_device(presenter ? std::make_unique<cell::CellDevice>(std::move(presenter)) : nullptr);
 }
 
 }

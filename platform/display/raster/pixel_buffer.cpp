@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 PixelRect intersect(PixelRect const& a, PixelRect const& b)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 // 0xAARRGGBB, alpha always opaque.
 using Argb = std::uint32_t;

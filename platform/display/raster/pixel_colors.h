@@ -4,7 +4,7 @@
 #include "platform/display/color.h"
 #include "platform/display/raster/pixel_buffer.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 constexpr Argb argb_of(Color c)
 {

@@ -88,7 +88,8 @@ std::uint8_t code_page_byte(char32_t ch)
   static std::array<std::pair<char32_t, std::uint8_t>, 256> const table = [] {
     std::array<std::pair<char32_t, std::uint8_t>, 256> t {};
     for (int b = 0; b < 256; ++b)
-      t[static_cast<std::size_t>(b)] = { unicode_glyph(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b) };
+      t[static_cast<std::size_t>(b)]
+          = { codepage::unicode_glyph(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b) };
     return t;
   }();
   if (ch == U' ')
@@ -100,7 +101,7 @@ std::uint8_t code_page_byte(char32_t ch)
   return 0;
 }
 
-void SdlInput::translate(SDL_Event const& event, int desktop_height, std::vector<TimedDeviceEvent>& out)
+void SdlInput::translate(SDL_Event const& event, int desktop_height, std::vector<TimedEvent>& out)
 {
   Millis const time = event.common.timestamp;
   switch (event.type) {

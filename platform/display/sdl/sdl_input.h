@@ -16,7 +16,7 @@ class SdlInput {
   public:
   // Appends what the event means to the window system, if anything. The
   // desktop's height turns SDL's downward y into the desktop's upward one.
-  void translate(SDL_Event const& event, int desktop_height, std::vector<TimedDeviceEvent>& out);
+  void translate(SDL_Event const& event, int desktop_height, std::vector<TimedEvent>& out);
 
   private:
   // A key pressed with Alt or Ctrl is taken from its key symbol; the text

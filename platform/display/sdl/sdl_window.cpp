@@ -52,7 +52,7 @@ bool choose_video_driver(std::string& driver, std::string& error)
 {
   if (char const* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) {
     if (!is_real(asked)) {
-      error = "the video driver \"" + shown_escaped(asked) + "\" shows no window on a display";
+      error = "the video driver \"" + codepage::shown_escaped(asked) + "\" shows no window on a display";
       return false;
     }
     driver = asked;
@@ -90,7 +90,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = "cannot open the display: " + shown_escaped(SDL_GetError());
+    error = "cannot open the display: " + codepage::shown_escaped(SDL_GetError());
     return nullptr;
   }
   if (!is_real(SDL_GetCurrentVideoDriver())) {
@@ -117,16 +117,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   SDL_Window* window
       = SDL_CreateWindow("Tavrine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_RESIZABLE);
   if (!window) {
-    error = "cannot open a window: " + shown_escaped(SDL_GetError());
+    error = "cannot open a window: " + codepage::shown_escaped(SDL_GetError());
     SDL_Quit();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 160, 120);
   SDL_StartTextInput();
-  return std::make_unique<SdlWindow>(Made {}, window, dpi);
+  return std::make_unique<SdlWindow>(PassKey<SdlWindow> {}, window, dpi);
 }
 
-SdlWindow::SdlWindow(Made, SDL_Window* window, int dpi)
+SdlWindow::SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi)
     : m_window(window)
     , m_dpi(dpi)
 {
@@ -143,7 +143,7 @@ void SdlWindow::set_title(std::string_view title)
 {
   std::string utf8;
   for (char c : title)
-    append_utf8(utf8, unicode_glyph(static_cast<std::uint8_t>(c)));
+    append_utf8(utf8, codepage::unicode_glyph(static_cast<std::uint8_t>(c)));
   SDL_SetWindowTitle(m_window, utf8.c_str());
 }
 
@@ -176,7 +176,7 @@ void SdlWindow::show(PixelBuffer const& pixels, std::vector<PixelRect> const& ar
     SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
 }
 
-void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
+void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
   std::size_t const before = out.size();
   while (out.size() == before) {
@@ -195,7 +195,7 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDevi
   }
 }
 
-void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
+void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
   if (event.type == SDL_QUIT) {
     m_gone = true;

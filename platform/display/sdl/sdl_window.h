@@ -13,22 +13,23 @@
 #include <vector>
 
 #include "platform/display/device.h"
+#include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
-#include "platform/display/sdl/pixel_screen.h"
+#include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/sdl/sdl_input.h"
 
 namespace tav::display::sdl {
 
-class SdlWindow final : public PixelScreen {
-  struct Made {
-    explicit Made() = default;
-  };
+using raster::Argb;
+using raster::PixelBuffer;
+using raster::PixelRect;
 
+class SdlWindow final : public raster::PixelPresenter {
   public:
   // Null, with one line saying why, when there is no display to open the
   // window on or the window cannot be made.
   static std::unique_ptr<SdlWindow> open(std::string& error);
-  SdlWindow(Made, SDL_Window* window, int dpi);
+  SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi);
   ~SdlWindow() override;
   SdlWindow(SdlWindow const&) = delete;
   SdlWindow& operator=(SdlWindow const&) = delete;
@@ -46,12 +47,12 @@ class SdlWindow final : public PixelScreen {
   // ResizeEvent is appended; an exposed window is shown again from the
   // pixels without waking the window system. A closed window or a lost
   // display gives a HangupEvent, every time from then on.
-  void wait(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out) override;
+  void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   // The caption, from code page 850 bytes.
   void set_title(std::string_view title) override;
 
   private:
-  void handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out);
+  void handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
 
   SDL_Window* m_window;
   int m_dpi;

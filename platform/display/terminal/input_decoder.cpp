@@ -4,7 +4,7 @@
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -73,7 +73,7 @@ std::optional<std::uint8_t> code_page_byte(char32_t glyph)
   static const auto table = [] {
     std::array<GlyphByte, 255> entries {};
     for (unsigned byte = 1; byte < 256; ++byte)
-      entries[byte - 1] = { unicode_glyph(static_cast<std::uint8_t>(byte)), static_cast<std::uint8_t>(byte) };
+      entries[byte - 1] = { codepage::unicode_glyph(static_cast<std::uint8_t>(byte)), static_cast<std::uint8_t>(byte) };
     std::sort(entries.begin(), entries.end(), [](GlyphByte const& a, GlyphByte const& b) {
       return a.glyph != b.glyph ? a.glyph < b.glyph : a.byte > b.byte;
     });
@@ -212,13 +212,13 @@ enum class ButtonState : std::uint8_t { Down, Up };
 // Builds a mouse event from a button code and 1-based coordinates as both
 // protocols carry them. Shift, meta and ctrl bits are ignored; extra buttons
 // and sideways wheels are dropped.
-std::optional<MouseEvent> mouse_event(int code, int x, int y, ButtonState state)
+std::optional<PointerEvent> mouse_event(int code, int x, int y, ButtonState state)
 {
   if (code < 0 || (code & 128) != 0)
     return std::nullopt;
-  MouseEvent event;
-  event.col = std::max(0, x - 1);
-  event.row = std::max(0, y - 1);
+  PointerEvent event;
+  event.at.x = std::max(0, x - 1);
+  event.at.y = std::max(0, y - 1);
   int low = code & 3;
   if ((code & 64) != 0) {
     if (state == ButtonState::Up || (code & 32) != 0 || low > 1)

@@ -14,14 +14,12 @@
 
 #include "platform/display/input_event.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 // The key sequences of one terminal, as its terminfo entry gives them.
 struct KeyTable {
   std::vector<std::pair<std::string, Key>> entries;
 };
-
-struct InputDecoderProbe;
 
 class InputDecoder {
   public:
@@ -45,6 +43,11 @@ class InputDecoder {
   // Resolves kept bytes whose deadline has passed (a lone Escape, or a
   // sequence that never completed).
   void expire(Millis now, std::vector<TimedEvent>& out);
+
+  // How many bytes it holds back for a sequence still to be completed: the
+  // unit tests and the fuzz target check that no input makes them grow
+  // without bound.
+  std::size_t kept_bytes() const { return m_kept.size(); }
 
   private:
   // No sequence the decoder waits for is longer than this, so the kept bytes
@@ -89,10 +92,6 @@ class InputDecoder {
   bool m_skipping { false };
   Millis m_skipping_since { 0 };
   int m_last_pressed_button { 0 };
-
-  // The unit tests and the fuzz target read the kept bytes through it, to
-  // check that no input can make them grow without bound.
-  friend struct InputDecoderProbe;
 };
 
 }

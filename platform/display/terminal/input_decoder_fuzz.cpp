@@ -12,17 +12,10 @@
 
 #include "platform/display/terminal/input_decoder.h"
 
-namespace tav::display {
-
-struct InputDecoderProbe {
-  static std::size_t kept_bytes(InputDecoder const& decoder) { return decoder.m_kept.size(); }
-};
-
-}
-
 namespace {
 
 using namespace tav::display;
+using namespace tav::display::terminal;
 
 // The decoder must not depend on curses here, so the tables are the key
 // strings of two terminfo entries, written out.
@@ -50,8 +43,8 @@ void check(bool condition)
 void check_events(std::vector<TimedEvent> const& events)
 {
   for (auto const& timed : events) {
-    if (auto const* mouse = std::get_if<MouseEvent>(&timed.event)) {
-      check(mouse->col >= 0 && mouse->row >= 0);
+    if (auto const* mouse = std::get_if<PointerEvent>(&timed.event)) {
+      check(mouse->at.x >= 0 && mouse->at.y >= 0);
       check(mouse->button >= 0 && mouse->button <= 3);
       check(mouse->action <= MouseAction::WheelDown);
     } else if (auto const* key = std::get_if<KeyEvent>(&timed.event)) {
@@ -88,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   InputDecoder whole(table_for(table_choice));
   std::vector<TimedEvent> whole_events;
   whole.feed(input, start, whole_events);
-  check(InputDecoderProbe::kept_bytes(whole) <= 64);
+  check(whole.kept_bytes() <= 64);
   whole.expire(start + timeout, whole_events);
   check(!whole.deadline());
   check(whole_events.size() <= input.size());
@@ -102,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   Millis now = start;
   for (std::size_t cut : cuts) {
     pieces.feed(input.substr(from, cut - from), now, piece_events);
-    check(InputDecoderProbe::kept_bytes(pieces) <= 64);
+    check(pieces.kept_bytes() <= 64);
     if (auto due = pieces.deadline())
       check(*due >= start + timeout && *due <= now + timeout);
     from = cut;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -58,7 +58,7 @@ TerminalLook terminal_look(Color fg, Color bg, ColorDepth depth)
   return { 7, 0, f >= 9, reverse, chromatic(fg) };
 }
 
-ColorPairs::ColorPairs(int capacity, CellSize size, int zero_fg, int zero_bg)
+ColorPairs::ColorPairs(int capacity, cell::CellSize size, int zero_fg, int zero_bg)
     : m_slots(static_cast<size_t>(std::clamp(capacity, 0, max_colors * max_colors)))
 {
   m_pair_of.fill(-1);
@@ -68,12 +68,12 @@ ColorPairs::ColorPairs(int capacity, CellSize size, int zero_fg, int zero_bg)
   resize(size);
 }
 
-int& ColorPairs::cell_pair(CellPoint at)
+int& ColorPairs::cell_pair(cell::CellPoint at)
 {
   return m_cells[static_cast<size_t>(at.row) * static_cast<size_t>(m_size.cols) + static_cast<size_t>(at.col)];
 }
 
-ColorPairs::Grant ColorPairs::assign(CellPoint at, int fg, int bg)
+ColorPairs::Grant ColorPairs::assign(cell::CellPoint at, int fg, int bg)
 {
   if (at.col < 0 || at.row < 0 || at.col >= m_size.cols || at.row >= m_size.rows)
     return {};
@@ -134,7 +134,7 @@ void ColorPairs::release(int pair)
     --slot.uses;
 }
 
-void ColorPairs::resize(CellSize size)
+void ColorPairs::resize(cell::CellSize size)
 {
   size = { std::max(size.cols, 0), std::max(size.rows, 0) };
   std::vector<int> cells(static_cast<size_t>(size.cols) * static_cast<size_t>(size.rows), 0);

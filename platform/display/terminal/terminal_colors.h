@@ -10,7 +10,7 @@
 
 #include "platform/display/cell/cell.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 enum class ColorDepth : std::uint8_t { Mono, Eight, Sixteen };
 
@@ -47,7 +47,7 @@ class ColorPairs {
   // Pairs 1..capacity may be defined. Pair 0 is fixed as zero_fg on zero_bg
   // (the colours curses gives it, and clears the screen with), and every cell
   // starts on it.
-  ColorPairs(int capacity, CellSize size, int zero_fg = 7, int zero_bg = 0);
+  ColorPairs(int capacity, cell::CellSize size, int zero_fg = 7, int zero_bg = 0);
 
   struct Grant {
     int pair { 0 };
@@ -59,11 +59,11 @@ class ColorPairs {
   // max_colors); the pair the cell had is released. When every pair is held by
   // cells on the screen, the cell gets the closest pair there is: the same
   // colours in the other brightness, else one with its background, else pair 0.
-  Grant assign(CellPoint at, int fg, int bg);
+  Grant assign(cell::CellPoint at, int fg, int bg);
 
   // Follows the screen to a new size, keeping the cells that remain; the cells
   // cut off release their pairs and the new ones start on pair 0.
-  void resize(CellSize size);
+  void resize(cell::CellSize size);
 
   // The pair that shows fg on bg, if one does.
   std::optional<int> pair_for(int fg, int bg) const;
@@ -75,14 +75,14 @@ class ColorPairs {
     std::uint64_t last_use { 0 };
   };
 
-  int& cell_pair(CellPoint at);
+  int& cell_pair(cell::CellPoint at);
   int take(int combo, bool& define);
   int fallback(int fg, int bg) const;
   void release(int pair);
 
   std::vector<Slot> m_slots; // m_slots[i] is pair i + 1
   std::array<int, max_colors * max_colors> m_pair_of; // -1: no pair
-  CellSize m_size;
+  cell::CellSize m_size;
   std::vector<int> m_cells;
   std::uint64_t m_clock { 0 };
 };

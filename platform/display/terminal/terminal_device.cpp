@@ -8,10 +8,10 @@ namespace tav::display {
 
 std::unique_ptr<Device> open_screen_device(std::string& error)
 {
-  auto presenter = open_terminal_presenter(error);
+  auto presenter = terminal::open_terminal_presenter(error);
   if (!presenter)
     return nullptr;
-  return std::make_unique<CellDevice>(std::move(presenter));
+  return std::make_unique<cell::CellDevice>(std::move(presenter));
 }
 
 }

@@ -18,7 +18,7 @@
 #include "platform/display/terminal/terminal_probe.h"
 #include "platform/display/terminal/terminfo_keys.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -46,9 +46,7 @@ bool has_flag(char const* name)
 
 }
 
-struct TerminalPresenter::OpenKey { };
-
-TerminalPresenter::TerminalPresenter(OpenKey const&)
+TerminalPresenter::TerminalPresenter(PassKey<TerminalPresenter>)
 {
 }
 
@@ -66,7 +64,7 @@ std::unique_ptr<TerminalPresenter> TerminalPresenter::open(std::string& error)
   error = terminal_refusal();
   if (!error.empty())
     return nullptr;
-  auto presenter = std::make_unique<TerminalPresenter>(OpenKey {});
+  auto presenter = std::make_unique<TerminalPresenter>(PassKey<TerminalPresenter> {});
   if (!presenter->setup(error))
     return nullptr;
   return presenter;
@@ -92,7 +90,7 @@ bool TerminalPresenter::setup(std::string& error)
   m_narrow_glyph.resize(256);
   for (int byte = 0; byte < 256; ++byte)
     m_narrow_glyph[static_cast<size_t>(byte)]
-        = wcwidth(static_cast<wchar_t>(unicode_glyph(static_cast<std::uint8_t>(byte)))) == 1;
+        = wcwidth(static_cast<wchar_t>(codepage::unicode_glyph(static_cast<std::uint8_t>(byte)))) == 1;
 
   m_shell_state = TtyState::capture(STDIN_FILENO);
   if (!m_shell_state) {
@@ -168,7 +166,7 @@ bool TerminalPresenter::setup(std::string& error)
   // whole screen to look for moved lines. The first update is the first
   // frame's; the sequences above follow it.
   idlok(stdscr, TRUE);
-  m_drawn.assign(static_cast<std::size_t>(std::max(m_size.rows, 0)), CellSurface::Span {});
+  m_drawn.assign(static_cast<std::size_t>(std::max(m_size.rows, 0)), cell::CellSurface::Span {});
   return true;
 }
 
@@ -217,7 +215,7 @@ void TerminalPresenter::setup_colors()
   // Pair 0 is the blank cell's colours, written out rather than left to the
   // terminal's defaults, so that it counts as one of the combinations: 8
   // colours then fit their 64 pairs exactly. Curses clears the screen with it.
-  Cell const blank;
+  cell::Cell const blank;
   TerminalLook const look = terminal_look(blank.fg, blank.bg, m_depth);
   assume_default_colors(look.fg, look.bg);
   // A pair number travels in eight bits of a narrow character.
@@ -340,7 +338,7 @@ bool TerminalPresenter::update_size()
   winsize window {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0)
     return false;
-  CellSize const size { window.ws_col, window.ws_row };
+  cell::CellSize const size { window.ws_col, window.ws_row };
   if (m_signals)
     m_signals->set_drawn_size(size.cols, size.rows);
   if (size == m_size)
@@ -348,13 +346,13 @@ bool TerminalPresenter::update_size()
   resizeterm(size.rows, size.cols);
   m_size = size;
   // Rows that curses adds are blank; the extents of the others still hold.
-  m_drawn.resize(static_cast<std::size_t>(size.rows), CellSurface::Span {});
+  m_drawn.resize(static_cast<std::size_t>(size.rows), cell::CellSurface::Span {});
   m_pairs.resize(size);
   publish_restore_sequence();
   return true;
 }
 
-std::unique_ptr<CellPresenter> open_terminal_presenter(std::string& error)
+std::unique_ptr<cell::CellPresenter> open_terminal_presenter(std::string& error)
 {
   return TerminalPresenter::open(error);
 }

@@ -13,28 +13,27 @@
 
 #include "platform/display/cell/cell_presenter.h"
 #include "platform/display/cell/cell_surface.h"
+#include "platform/display/pass_key.h"
 #include "platform/display/terminal/input_decoder.h"
 #include "platform/display/terminal/terminal_colors.h"
 #include "platform/display/terminal/terminal_sequences.h"
 #include "platform/display/terminal/terminal_signals.h"
 #include "platform/display/terminal/terminal_undo.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
-class TerminalPresenter final : public CellPresenter {
-  struct OpenKey;
-
+class TerminalPresenter final : public cell::CellPresenter {
   public:
   // At most one is open at a time. See open_terminal_presenter.
   static std::unique_ptr<TerminalPresenter> open(std::string& error);
 
-  explicit TerminalPresenter(OpenKey const&);
+  explicit TerminalPresenter(PassKey<TerminalPresenter>);
   ~TerminalPresenter() override;
   TerminalPresenter(TerminalPresenter const&) = delete;
   TerminalPresenter& operator=(TerminalPresenter const&) = delete;
 
-  CellSize size() const override { return m_size; }
-  void present(CellSurface& surface) override;
+  cell::CellSize size() const override { return m_size; }
+  void present(cell::CellSurface& surface) override;
   void wait_input(std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override;
 
@@ -68,8 +67,8 @@ class TerminalPresenter final : public CellPresenter {
   void read_input(Millis now, std::vector<TimedEvent>& out);
   void hang_up(Millis now, std::vector<TimedEvent>& out);
 
-  void draw_cell(CellPoint at, Cell cell);
-  bool known_plain_blank(CellPoint at) const;
+  void draw_cell(cell::CellPoint at, cell::Cell cell);
+  bool known_plain_blank(cell::CellPoint at) const;
   void write_pending();
   static void write_all(std::string_view sequence);
 
@@ -85,7 +84,7 @@ class TerminalPresenter final : public CellPresenter {
   std::vector<bool> m_narrow_glyph; // per byte: its Unicode glyph takes one cell here
   ColorDepth m_depth { ColorDepth::Mono };
   ColorPairs m_pairs { 0, {} };
-  CellSize m_size;
+  cell::CellSize m_size;
 
   Support m_xterm { Support::No };
   Support m_mouse_support { Support::No };
@@ -97,7 +96,7 @@ class TerminalPresenter final : public CellPresenter {
   // Per row, the columns drawn into curses' screen since it was created;
   // every cell outside them still holds curses' own blank, so a blank cell
   // there needs no look at curses.
-  std::vector<CellSurface::Span> m_drawn;
+  std::vector<cell::CellSurface::Span> m_drawn;
   // Sequences of the start-up (title, mouse reporting), sent right behind
   // the first frame rather than each behind an update of its own.
   std::string m_pending;
@@ -107,6 +106,6 @@ class TerminalPresenter final : public CellPresenter {
 // Opens the program's terminal (standard input and output). Null, with a
 // one-line reason, when standard input is not a terminal or TERM cannot
 // address the cursor.
-std::unique_ptr<CellPresenter> open_terminal_presenter(std::string& error);
+std::unique_ptr<cell::CellPresenter> open_terminal_presenter(std::string& error);
 
 }

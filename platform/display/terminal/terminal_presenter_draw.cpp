@@ -7,9 +7,11 @@
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/terminal/terminal_presenter.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
+
+using codepage::LineGlyph;
 
 // The alternate character set's stand-in for a line glyph; curses gives its
 // ASCII fallback where the terminal has no such set.
@@ -66,7 +68,7 @@ chtype line_character(LineGlyph glyph)
 
 // Whether curses already holds a space with no attributes on pair 0 at the
 // cell: what a blank cell is drawn as wherever its look is pair 0's.
-bool holds_plain_blank(CellPoint at)
+bool holds_plain_blank(cell::CellPoint at)
 {
   cchar_t held {};
   if (mvwin_wch(stdscr, at.row, at.col, &held) == ERR)
@@ -81,7 +83,7 @@ bool holds_plain_blank(CellPoint at)
 
 }
 
-void TerminalPresenter::present(CellSurface& surface)
+void TerminalPresenter::present(cell::CellSurface& surface)
 {
   if (m_state != State::Open || m_input == Input::Gone) {
     surface.clear_dirty();
@@ -95,7 +97,7 @@ void TerminalPresenter::present(CellSurface& surface)
   // 200x60 screen is all of them but a few hundred). Drawing such a cell
   // changes neither curses' screen nor the pair bookkeeping, and skipping it
   // saves a fifth of the program's start-up work on a large terminal.
-  Cell const blank;
+  cell::Cell const blank;
   TerminalLook const blank_look = terminal_look(blank.fg, blank.bg, m_depth);
   bool const blank_is_plain_pair_zero = !blank_look.bold && !blank_look.reverse && !blank_look.underline
       && (m_depth == ColorDepth::Mono || m_pairs.pair_for(blank_look.fg, blank_look.bg) == 0);
@@ -103,7 +105,7 @@ void TerminalPresenter::present(CellSurface& surface)
     auto const span = surface.dirty_span(row);
     int const last = std::min(span.last, cols - 1);
     for (int col = std::max(span.first, 0); col <= last; ++col) {
-      Cell const cell = surface.at(col, row);
+      cell::Cell const cell = surface.at(col, row);
       if (blank_is_plain_pair_zero && cell == blank
           && (known_plain_blank({ col, row }) || holds_plain_blank({ col, row })))
         continue;
@@ -111,7 +113,7 @@ void TerminalPresenter::present(CellSurface& surface)
     }
   }
   // The frame's last move takes the cursor onto the focus.
-  CellPoint const cursor = surface.cursor();
+  cell::CellPoint const cursor = surface.cursor();
   if (rows > 0 && cols > 0)
     wmove(stdscr, std::clamp(cursor.row, 0, rows - 1), std::clamp(cursor.col, 0, cols - 1));
   wnoutrefresh(stdscr);
@@ -125,7 +127,7 @@ void TerminalPresenter::present(CellSurface& surface)
   }
 }
 
-bool TerminalPresenter::known_plain_blank(CellPoint at) const
+bool TerminalPresenter::known_plain_blank(cell::CellPoint at) const
 {
   if (at.row < 0 || at.row >= static_cast<int>(m_drawn.size()))
     return false;
@@ -133,7 +135,7 @@ bool TerminalPresenter::known_plain_blank(CellPoint at) const
   return drawn.empty() || at.col < drawn.first || at.col > drawn.last;
 }
 
-void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
+void TerminalPresenter::draw_cell(cell::CellPoint at, cell::Cell cell)
 {
   if (at.row >= 0 && at.row < static_cast<int>(m_drawn.size())) {
     auto& drawn = m_drawn[static_cast<std::size_t>(at.row)];
@@ -151,20 +153,20 @@ void TerminalPresenter::draw_cell(CellPoint at, Cell cell)
     pair = grant.pair;
   }
   attr_t const attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL)
-      | (look.underline ? A_UNDERLINE : A_NORMAL);
+      | (look.underline || cell.underline ? A_UNDERLINE : A_NORMAL);
 
   // The last cell of the screen is stored even though curses reports that the
   // cursor cannot move past it, so the results are not checked.
   if (m_encoding == TextEncoding::Utf8 && m_narrow_glyph[cell.byte]) {
-    wchar_t const text[2] { static_cast<wchar_t>(unicode_glyph(cell.byte)), L'\0' };
+    wchar_t const text[2] { static_cast<wchar_t>(codepage::unicode_glyph(cell.byte)), L'\0' };
     cchar_t shown {};
     setcchar(&shown, text, attributes, static_cast<short>(pair), nullptr);
     mvwadd_wch(stdscr, at.row, at.col, &shown);
     return;
   }
-  chtype shown = m_encoding == TextEncoding::Ascii ? line_character(line_glyph(cell.byte)) : 0;
+  chtype shown = m_encoding == TextEncoding::Ascii ? line_character(codepage::line_glyph(cell.byte)) : 0;
   if (shown == 0)
-    shown = static_cast<unsigned char>(ascii_glyph(cell.byte));
+    shown = static_cast<unsigned char>(codepage::ascii_glyph(cell.byte));
   mvwaddch(stdscr, at.row, at.col, shown | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
 }
 

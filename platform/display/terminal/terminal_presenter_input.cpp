@@ -12,7 +12,7 @@
 
 #include "platform/display/terminal/terminal_presenter.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/display/codepage/shown_bytes.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string terminal_refusal()
   std::string_view const name = term;
   if (name.size() > k_longest_term)
     return "TERM is " + std::to_string(name.size()) + " bytes long, longer than any terminal type name can be";
-  std::string const shown = shown_escaped(name);
+  std::string const shown = codepage::shown_escaped(name);
 
   use_real_size();
   // With a status to fill in, setupterm reports instead of printing and

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 // Why the program's standard input and output cannot be run as a full-screen
 // terminal, in one line; empty when they can. Reads the terminfo entry of

@@ -4,7 +4,7 @@
 
 #include "platform/display/codepage/code_page.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -35,9 +35,9 @@ std::string title_sequence(std::string_view title, TextEncoding encoding)
   for (char c : title) {
     auto const byte = static_cast<std::uint8_t>(c);
     if (encoding == TextEncoding::Utf8)
-      append_utf8(out, unicode_glyph(byte));
+      append_utf8(out, codepage::unicode_glyph(byte));
     else
-      out.push_back(ascii_glyph(byte));
+      out.push_back(codepage::ascii_glyph(byte));
   }
   out.push_back('\a');
   return out;

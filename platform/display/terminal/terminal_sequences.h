@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 // Button presses and releases, reported in the SGR encoding, which has no
 // limit on the column and row.

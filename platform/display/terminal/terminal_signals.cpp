@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 
@@ -79,11 +79,11 @@ struct HandlerState {
 HandlerState g_state;
 std::atomic<bool> g_installed { false };
 
-struct Saved {
+struct SavedAction {
   int signal;
   struct sigaction action;
 };
-Saved g_saved[NSIG];
+SavedAction g_saved[NSIG];
 size_t g_saved_count = 0;
 
 // A stack overflow leaves no stack for the SIGSEGV handler; it runs on this.
@@ -222,7 +222,7 @@ bool ignored(int signal)
 
 void install(int signal, struct sigaction const& action)
 {
-  Saved& saved = g_saved[g_saved_count++];
+  SavedAction& saved = g_saved[g_saved_count++];
   saved.signal = signal;
   sigaction(signal, &action, &saved.action);
 }
@@ -268,9 +268,7 @@ void TtyState::restore(int fd) const noexcept
   fcntl(fd, F_SETFL, flags);
 }
 
-struct SignalTrap::OpenKey { };
-
-SignalTrap::SignalTrap(OpenKey const&)
+SignalTrap::SignalTrap(PassKey<SignalTrap>)
 {
 }
 
@@ -280,7 +278,7 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
     error = "the terminal is already in use by this process";
     return nullptr;
   }
-  auto trap = std::make_unique<SignalTrap>(OpenKey {});
+  auto trap = std::make_unique<SignalTrap>(PassKey<SignalTrap> {});
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
@@ -342,7 +340,7 @@ SignalTrap::~SignalTrap()
 {
   g_state.armed = false;
   while (g_saved_count > 0) {
-    Saved const& saved = g_saved[--g_saved_count];
+    SavedAction const& saved = g_saved[--g_saved_count];
     sigaction(saved.signal, &saved.action, nullptr);
   }
   if (g_stack_replaced) {

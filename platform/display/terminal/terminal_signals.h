@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace tav::display {
+#include "platform/display/pass_key.h"
+
+namespace tav::display::terminal {
 
 // A terminal's line settings and file status flags, as the shell had them.
 struct TtyState {
@@ -72,11 +74,7 @@ class SignalTrap {
   // Stops the process as Ctrl-Z would have, and returns once it is continued.
   void stop_process();
 
-  private:
-  struct OpenKey;
-
-  public:
-  explicit SignalTrap(OpenKey const&);
+  explicit SignalTrap(PassKey<SignalTrap>);
 
   private:
   int m_wake_read { -1 };

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 class UndoStack {
   public:

@@ -11,7 +11,7 @@
 #include <curses.h>
 #include <term.h>
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/display/terminal/input_decoder.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 // The key sequences of the terminal that curses was set up for (after
 // setupterm, initscr or newterm). Keys the entry lacks are left out.

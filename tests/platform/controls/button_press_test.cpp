@@ -10,10 +10,10 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
 using tav::display::MouseAction;
-using tav::display::MouseEvent;
+using tav::display::PointerEvent;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::find_on_screen;
 using tav::testing::HeadlessSession;
 using tav::testing::text_records;
@@ -32,17 +32,17 @@ TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
     ASSERT_GE(ok.row, 0) << s.text();
     ASSERT_GE(question.row, 0) << s.text();
     // Down on the question, up on the button (which has the focus).
-    s.mouse(MouseEvent { MouseAction::Press, 1, question.col, question.row }, 1000);
-    s.mouse(MouseEvent { MouseAction::Move, 1, ok.col, ok.row }, 50);
-    s.mouse(MouseEvent { MouseAction::Release, 1, ok.col, ok.row }, 50);
+    s.mouse(PointerEvent { MouseAction::Press, 1, { question.col, question.row } }, 1000);
+    s.mouse(PointerEvent { MouseAction::Move, 1, { ok.col, ok.row } }, 50);
+    s.mouse(PointerEvent { MouseAction::Release, 1, { ok.col, ok.row } }, 50);
     // Down on the button, up off it.
-    s.mouse(MouseEvent { MouseAction::Press, 1, ok.col, ok.row }, 1000);
-    s.mouse(MouseEvent { MouseAction::Move, 1, question.col, question.row }, 50);
-    s.mouse(MouseEvent { MouseAction::Release, 1, question.col, question.row }, 50);
+    s.mouse(PointerEvent { MouseAction::Press, 1, { ok.col, ok.row } }, 1000);
+    s.mouse(PointerEvent { MouseAction::Move, 1, { question.col, question.row } }, 50);
+    s.mouse(PointerEvent { MouseAction::Release, 1, { question.col, question.row } }, 50);
     s.check([&, ok](HeadlessScreen& after) {
       asked_after_cancelled_press = after.contains("Really want to end program?");
-      after.mouse(MouseEvent { MouseAction::Press, 1, ok.col, ok.row }, 1000);
-      after.mouse(MouseEvent { MouseAction::Release, 1, ok.col, ok.row }, 50);
+      after.mouse(PointerEvent { MouseAction::Press, 1, { ok.col, ok.row } }, 1000);
+      after.mouse(PointerEvent { MouseAction::Release, 1, { ok.col, ok.row } }, 50);
       after.check([&](HeadlessScreen&) { ran_after_the_press = true; });
     });
   });

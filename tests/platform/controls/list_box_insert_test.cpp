@@ -14,8 +14,8 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::HeadlessSession;
 
 // The list: columns 2..21 of rows 3..7, the scroll bar's column at 21.

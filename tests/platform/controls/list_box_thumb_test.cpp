@@ -10,10 +10,10 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
 using tav::display::MouseAction;
-using tav::display::MouseEvent;
+using tav::display::PointerEvent;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::find_byte_on_screen;
 using tav::testing::HeadlessSession;
 using tav::testing::text_records;
@@ -40,18 +40,18 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
     ASSERT_GE(start.row, 0) << s.text();
     EXPECT_TRUE(s.contains("record number 99 ")) << s.text();
     // Down to the last row above the down arrow, then let go.
-    s.mouse(MouseEvent { MouseAction::Press, 1, start.col, start.row }, 1000);
-    s.mouse(MouseEvent { MouseAction::Move, 1, start.col, start.row + 6 }, 50);
-    s.mouse(MouseEvent { MouseAction::Move, 1, start.col, start.row + 40 }, 50);
-    s.mouse(MouseEvent { MouseAction::Release, 1, start.col, start.row + 40 }, 50);
+    s.mouse(PointerEvent { MouseAction::Press, 1, { start.col, start.row } }, 1000);
+    s.mouse(PointerEvent { MouseAction::Move, 1, { start.col, start.row + 6 } }, 50);
+    s.mouse(PointerEvent { MouseAction::Move, 1, { start.col, start.row + 40 } }, 50);
+    s.mouse(PointerEvent { MouseAction::Release, 1, { start.col, start.row + 40 } }, 50);
     s.check([&](HeadlessScreen& after) {
       end = find_byte_on_screen(after, k_thumb);
       last_shown = after.contains("record number 0 ");
       EXPECT_FALSE(after.contains("record number 99 ")) << after.text();
       // And back up to the top.
-      after.mouse(MouseEvent { MouseAction::Press, 1, end.col, end.row }, 1000);
-      after.mouse(MouseEvent { MouseAction::Move, 1, end.col, 0 }, 50);
-      after.mouse(MouseEvent { MouseAction::Release, 1, end.col, 0 }, 50);
+      after.mouse(PointerEvent { MouseAction::Press, 1, { end.col, end.row } }, 1000);
+      after.mouse(PointerEvent { MouseAction::Move, 1, { end.col, 0 } }, 50);
+      after.mouse(PointerEvent { MouseAction::Release, 1, { end.col, 0 } }, 50);
       after.check([&](HeadlessScreen& top) {
         first_shown_again = top.contains("record number 99 ") && find_byte_on_screen(top, k_thumb).row == start.row;
       });

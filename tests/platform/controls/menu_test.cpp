@@ -13,8 +13,8 @@
 
 namespace {
 
-using tav::display::HeadlessScreen;
 using tav::display::Key;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::colour_row;
 using tav::testing::commands_of;
 using tav::testing::glyph_row;
@@ -210,16 +210,26 @@ TEST(MenuLook, ThePullDownHangsUnderFileWithItsKeysRightAligned)
   std::vector<std::string> text;
   std::vector<std::string> fg;
   std::vector<std::string> bg;
+  std::vector<std::string> underlined;
   std::string bar_fg;
   std::string bar_bg;
+  std::string bar_underlined;
+  auto underline_row = [](HeadlessScreen const& s, int row, int end) {
+    std::string marks;
+    for (int col = 0; col < end; ++col)
+      marks += s.cell(col, row).underline ? '_' : '.';
+    return marks;
+  };
   desktop.screen().ch('f', true).check([&](auto& s) {
     for (int row = 2; row <= 6; ++row) {
       text.push_back(glyph_row(s, row, 0, 18));
       fg.push_back(colour_row(s, row, Layer::Foreground, 0, 18));
       bg.push_back(colour_row(s, row, Layer::Background, 0, 18));
+      underlined.push_back(underline_row(s, row, 18));
     }
     bar_fg = colour_row(s, 1, Layer::Foreground, 0, 8);
     bar_bg = colour_row(s, 1, Layer::Background, 0, 8);
+    bar_underlined = underline_row(s, 1, 8);
   });
   desktop.run_loop();
 
@@ -247,11 +257,21 @@ TEST(MenuLook, ThePullDownHangsUnderFileWithItsKeysRightAligned)
     "gggggggggggggggggg",
     "gggggggggggggggggg",
   };
+  // The mnemonic letters, and nothing else, are underlined.
+  std::vector<std::string> const expected_underlined {
+    "..................",
+    ".._...............",
+    "..................",
+    "..._..............",
+    "..................",
+  };
   EXPECT_TRUE(rows_match(fg, expected_fg, 2));
   EXPECT_TRUE(rows_match(bg, expected_bg, 2));
+  EXPECT_TRUE(rows_match(underlined, expected_underlined, 2));
   // On the bar, " File " is selected while its pull-down is open.
   EXPECT_EQ(bar_fg, "WYWWWWKK");
   EXPECT_EQ(bar_bg, "KKKKKKgg");
+  EXPECT_EQ(bar_underlined, "._......");
 }
 
 // The system menu of a maximised frame: Restore, Minimize, Maximize

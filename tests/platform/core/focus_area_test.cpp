@@ -15,10 +15,10 @@
 
 namespace {
 
-using tav::display::CellPoint;
-using tav::display::HeadlessScreen;
 using tav::display::Key;
 using tav::display::Rect;
+using tav::display::cell::CellPoint;
+using tav::display::headless::HeadlessScreen;
 using tav::testing::Received;
 using tav::testing::RecordingDesktop;
 

@@ -14,7 +14,7 @@ namespace {
 
 using tav::display::Millis;
 using tav::display::MouseAction;
-using tav::display::MouseEvent;
+using tav::display::PointerEvent;
 using tav::testing::received;
 using tav::testing::RecordingDesktop;
 
@@ -44,8 +44,8 @@ TEST_P(DoubleClick, OnlyTheSameCellWithinTheTimeMakesOne)
   RecordingDesktop desktop;
   HWND const w = desktop.create_recorder(HWND_DESKTOP, 0, 0, 80, 24);
   for (auto const& p : c.presses) {
-    desktop.screen().mouse(MouseEvent { MouseAction::Press, p.button, p.col, p.row }, p.after);
-    desktop.screen().mouse(MouseEvent { MouseAction::Release, p.button, p.col, p.row }, 0);
+    desktop.screen().mouse(PointerEvent { MouseAction::Press, p.button, { p.col, p.row } }, p.after);
+    desktop.screen().mouse(PointerEvent { MouseAction::Release, p.button, { p.col, p.row } }, 0);
   }
   desktop.run_loop();
 
@@ -63,7 +63,7 @@ TEST_P(DoubleClick, OnlyTheSameCellWithinTheTimeMakesOne)
   EXPECT_EQ(tav::testing::received_by(w, WM_BUTTON1UP).size(), c.expected.size()) << c.name;
 }
 
-constexpr Millis limit = tav::display::cell_double_click_time;
+constexpr Millis limit = tav::display::cell::cell_double_click_time;
 
 INSTANTIATE_TEST_SUITE_P(Mouse, DoubleClick,
     ::testing::Values(ClickCase { "QuickOnTheSameCell", { { 5, 5, 1000 }, { 5, 5, 100 } }, "D2" },

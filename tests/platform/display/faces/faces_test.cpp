@@ -7,7 +7,7 @@
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/faces/faces.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string byte_name(int byte)
 // no-break space.
 bool blank(int byte)
 {
-  char32_t const ch = unicode_glyph(static_cast<std::uint8_t>(byte));
+  char32_t const ch = codepage::unicode_glyph(static_cast<std::uint8_t>(byte));
   return ch == U' ' || ch == U'\u00A0';
 }
 
@@ -54,14 +54,14 @@ TEST(Faces, CourierLaysEveryByteOutOnOneWholePixelAdvance)
 {
   auto font = open_or_fail("Courier", 8);
   ASSERT_TRUE(font);
-  FaceMetrics const& m = font->metrics();
+  FontMetrics const& m = font->metrics();
   EXPECT_TRUE(m.fixed_pitch);
   EXPECT_EQ(font->main().family(), "Liberation Mono");
   EXPECT_EQ(m.em, 11);
-  EXPECT_EQ(m.advance, static_cast<int>(std::lround(0.6 * 8 * 96 / 72)));
+  EXPECT_EQ(m.average_advance, static_cast<int>(std::lround(0.6 * 8 * 96 / 72)));
   for (int byte = 0; byte < 256; ++byte)
-    EXPECT_EQ(font->advance(static_cast<std::uint8_t>(byte)), m.advance) << byte_name(byte);
-  EXPECT_EQ(font->width(std::string(77, 'W')), 77 * m.advance);
+    EXPECT_EQ(font->advance(static_cast<std::uint8_t>(byte)), m.average_advance) << byte_name(byte);
+  EXPECT_EQ(font->width(std::string(77, 'W')), 77 * m.average_advance);
 }
 
 // No byte is drawn as a missing-glyph box or as nothing: each has a face
@@ -75,7 +75,7 @@ TEST(Faces, EveryByteHasAGlyphInEachFont)
       auto const b = static_cast<std::uint8_t>(byte);
       Face* drawer = font->face_for(b);
       ASSERT_NE(drawer, nullptr) << "\"" << face << "\" " << byte_name(byte);
-      GlyphMask const* g = drawer->glyph(unicode_glyph(b));
+      GlyphMask const* g = drawer->glyph(codepage::unicode_glyph(b));
       ASSERT_NE(g, nullptr) << "\"" << face << "\" " << byte_name(byte);
       int ink = 0;
       for (auto c : g->coverage)
@@ -96,13 +96,13 @@ TEST(Faces, ExtentHoldsTheInkOfEveryGlyph)
   for (auto [face, points] : { std::pair { "Courier", 8 }, std::pair { "", k_system_points } }) {
     auto font = open_or_fail(face, points);
     ASSERT_TRUE(font);
-    FaceMetrics const& m = font->metrics();
+    FontMetrics const& m = font->metrics();
     int highest = 0, deepest = 0;
     for (int byte = 0; byte < 256; ++byte) {
       auto const b = static_cast<std::uint8_t>(byte);
       if (font->face_for(b) != &font->main())
         continue;
-      GlyphMask const* g = font->main().glyph(unicode_glyph(b));
+      GlyphMask const* g = font->main().glyph(codepage::unicode_glyph(b));
       ASSERT_NE(g, nullptr);
       for (int y = 0; y < g->height; ++y) {
         for (int x = 0; x < g->width; ++x) {
@@ -125,10 +125,10 @@ TEST(Faces, SystemFontIsProportionalWithALetterAverage)
 {
   auto font = open_or_fail("", k_system_points);
   ASSERT_TRUE(font);
-  FaceMetrics const& m = font->metrics();
+  FontMetrics const& m = font->metrics();
   EXPECT_FALSE(m.fixed_pitch);
-  EXPECT_LT(font->advance('i'), m.advance);
-  EXPECT_GT(font->advance('W'), m.advance);
+  EXPECT_LT(font->advance('i'), m.average_advance);
+  EXPECT_GT(font->advance('W'), m.average_advance);
   EXPECT_EQ(font->width("Wi"), font->advance('W') + font->advance('i'));
 }
 

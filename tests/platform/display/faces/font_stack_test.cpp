@@ -6,7 +6,7 @@
 #include "platform/display/faces/faces.h"
 #include "platform/display/faces/font_files.h"
 
-namespace tav::display::sdl {
+namespace tav::display::faces {
 
 namespace {
 
@@ -46,16 +46,16 @@ TEST(FontStack, AMissingGlyphComesFromTheNextFaceOnTheFirstFacesPitch)
   faces.push_back(face_of("Nimbus Mono PS", 8));
   faces.push_back(face_of("DejaVu Sans Mono", 8));
   ASSERT_TRUE(faces[0] && faces[1]);
-  ASSERT_FALSE(faces[0]->provides(unicode_glyph(0xF0)));
+  ASSERT_FALSE(faces[0]->provides(codepage::unicode_glyph(0xF0)));
   FontStack stack { std::move(faces) };
   EXPECT_EQ(&stack.main(), stack.face_for('A'));
   ASSERT_NE(stack.face_for(0xF0), nullptr);
   EXPECT_EQ(stack.face_for(0xF0)->family(), "DejaVu Sans Mono");
-  EXPECT_EQ(stack.advance(0xF0), stack.metrics().advance);
+  EXPECT_EQ(stack.advance(0xF0), stack.metrics().average_advance);
 
   PixelBuffer b { 60, 20 };
   b.fill(b.bounds(), k_white);
-  int const adv = stack.metrics().advance;
+  int const adv = stack.metrics().average_advance;
   int const end = stack.draw(b, b.bounds(), adv * 2, 14, "\xF0", k_red);
   EXPECT_EQ(end, adv * 3);
   auto const cols = inked_columns(b);
@@ -73,7 +73,7 @@ TEST(FontStack, EachByteLandsInItsOwnCell)
   std::string error;
   auto font = open_font("Courier", 8, 96, error);
   ASSERT_TRUE(font) << error;
-  int const adv = font->metrics().advance;
+  int const adv = font->metrics().average_advance;
   std::string const text = "buy now. SELL at once";
   auto const at = text.find("SELL");
   PixelBuffer b { adv * static_cast<int>(text.size()) + 10, 20 };
@@ -104,7 +104,7 @@ TEST(FontStack, DrawingStaysInsideTheClipAndMarksOnlyWhatItTouched)
   std::string error;
   auto font = open_font("Courier", 8, 96, error);
   ASSERT_TRUE(font) << error;
-  int const adv = font->metrics().advance;
+  int const adv = font->metrics().average_advance;
   PixelBuffer b { 200, 30 };
   b.fill(b.bounds(), k_white);
   b.take_changes();

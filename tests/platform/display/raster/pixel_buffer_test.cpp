@@ -2,7 +2,7 @@
 
 #include "platform/display/raster/pixel_buffer.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 namespace {
 int area_of(std::vector<PixelRect> const& rects)

@@ -39,16 +39,16 @@ SDL_Event button(Uint32 type, Uint8 which, int x, int y)
   return e;
 }
 
-std::vector<TimedDeviceEvent> run(std::initializer_list<SDL_Event> events, int height = 768)
+std::vector<TimedEvent> run(std::initializer_list<SDL_Event> events, int height = 768)
 {
   SdlInput input;
-  std::vector<TimedDeviceEvent> out;
+  std::vector<TimedEvent> out;
   for (auto const& e : events)
     input.translate(e, height, out);
   return out;
 }
 
-KeyEvent only_key(std::vector<TimedDeviceEvent> const& out)
+KeyEvent only_key(std::vector<TimedEvent> const& out)
 {
   EXPECT_EQ(out.size(), 1u);
   if (out.size() != 1 || !std::holds_alternative<KeyEvent>(out[0].event))

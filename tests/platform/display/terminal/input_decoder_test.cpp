@@ -12,10 +12,6 @@
 
 namespace tav::display {
 
-struct InputDecoderProbe {
-  static std::size_t kept_bytes(InputDecoder const& decoder) { return decoder.m_kept.size(); }
-};
-
 void PrintTo(Key key, std::ostream* os)
 {
   static constexpr std::array<char const*, 28> names { "Char", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up",
@@ -33,11 +29,11 @@ void PrintTo(KeyEvent const& event, std::ostream* os)
     *os << "(0x" << std::hex << int(event.ch) << std::dec << ")";
 }
 
-void PrintTo(MouseEvent const& event, std::ostream* os)
+void PrintTo(PointerEvent const& event, std::ostream* os)
 {
   static constexpr std::array<char const*, 5> actions { "Press", "Release", "Move", "WheelUp", "WheelDown" };
-  *os << actions[static_cast<std::size_t>(event.action)] << " button " << event.button << " at col " << event.col
-      << " row " << event.row;
+  *os << actions[static_cast<std::size_t>(event.action)] << " button " << event.button << " at col " << event.at.x
+      << " row " << event.at.y;
 }
 
 }
@@ -45,6 +41,7 @@ void PrintTo(MouseEvent const& event, std::ostream* os)
 namespace {
 
 using namespace tav::display;
+using namespace tav::display::terminal;
 
 constexpr Millis k_start = 1000;
 
@@ -85,9 +82,9 @@ KeyEvent alt_chr(unsigned char c)
   return KeyEvent { Key::Char, c, true };
 }
 
-MouseEvent mouse(MouseAction action, int button, int col, int row)
+PointerEvent mouse(MouseAction action, int button, int col, int row)
 {
-  return MouseEvent { action, button, col, row };
+  return PointerEvent { action, button, { col, row } };
 }
 
 std::vector<InputEvent> events_of(std::vector<TimedEvent> const& timed)
@@ -420,7 +417,7 @@ TEST(InputDecoderGarbage, EndlessControlSequenceKeepsBoundedState)
   for (int i = 0; i < 200; ++i) {
     decoder.feed(chunk, k_start + i, out);
     decoder.feed("1", k_start + i, out);
-    ASSERT_LE(InputDecoderProbe::kept_bytes(decoder), 64u);
+    ASSERT_LE(decoder.kept_bytes(), 64u);
   }
   // The rest of the overlong sequence, up to its final byte, is skipped; what
   // follows it is input again.
@@ -461,7 +458,7 @@ TEST(InputDecoderGarbage, RandomBytesNeverCrashOrPileUp)
       bytes += static_cast<char>(byte(random) < 128 ? alphabet[pick(random)] : byte(random));
     decoder.feed(bytes, now, out);
     fed += bytes.size();
-    ASSERT_LE(InputDecoderProbe::kept_bytes(decoder), 64u);
+    ASSERT_LE(decoder.kept_bytes(), 64u);
     now += byte(random) % 80;
     decoder.expire(now, out);
   }
@@ -469,9 +466,9 @@ TEST(InputDecoderGarbage, RandomBytesNeverCrashOrPileUp)
   EXPECT_FALSE(decoder.deadline());
   EXPECT_LE(out.size(), fed);
   for (auto const& timed : out) {
-    if (auto const* m = std::get_if<MouseEvent>(&timed.event)) {
-      ASSERT_GE(m->col, 0);
-      ASSERT_GE(m->row, 0);
+    if (auto const* m = std::get_if<PointerEvent>(&timed.event)) {
+      ASSERT_GE(m->at.x, 0);
+      ASSERT_GE(m->at.y, 0);
       ASSERT_GE(m->button, 0);
       ASSERT_LE(m->button, 3);
     }

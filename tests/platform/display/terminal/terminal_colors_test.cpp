@@ -6,7 +6,7 @@
 
 #include "platform/display/terminal/terminal_colors.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 
 void PrintTo(ColorPairs::Grant const& grant, std::ostream* out)
 {

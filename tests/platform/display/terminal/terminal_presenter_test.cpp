@@ -21,10 +21,12 @@
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/terminal/terminal_presenter.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using cell::CellPresenter;
+using cell::CellSurface;
 constexpr auto k_deadline = std::chrono::seconds(10);
 
 enum class Controlling { Yes, No };

@@ -2,7 +2,7 @@
 
 #include "platform/display/terminal/terminal_sequences.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 namespace {
 
 TEST(TerminalSequencesTest, TitleBytesBecomeTheirGlyphs)

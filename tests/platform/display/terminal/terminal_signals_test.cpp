@@ -18,7 +18,7 @@
 #include "platform/display/terminal/terminal_signals.h"
 #include "tests/support/child_process.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 namespace {
 
 using tav::testing::start_child;

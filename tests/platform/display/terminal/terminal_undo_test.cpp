@@ -4,7 +4,7 @@
 
 #include "platform/display/terminal/terminal_undo.h"
 
-namespace tav::display {
+namespace tav::display::terminal {
 namespace {
 
 TEST(TerminalUndoTest, RunsNewestFirstAndOnlyOnce)

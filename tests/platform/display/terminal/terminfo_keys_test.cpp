@@ -10,6 +10,7 @@
 namespace {
 
 using namespace tav::display;
+using namespace tav::display::terminal;
 
 std::string sequence_of(KeyTable const& table, Key key)
 {

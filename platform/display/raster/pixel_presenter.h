@@ -1,18 +1,18 @@
-// What shows a pixel device's pixels and hands it input: the host window on
-// the desktop, or a script in the tests.
+// What shows the pixel device's pixels and hands it input: the host window
+// on the desktop, or a scripted screen in the tests.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "platform/display/device.h"
+#include "platform/display/input_event.h"
 #include "platform/display/raster/pixel_buffer.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
-class PixelScreen {
+class PixelPresenter {
   public:
-  virtual ~PixelScreen() = default;
+  virtual ~PixelPresenter() = default;
 
   // Dots per inch, from which the faces' pixel sizes come.
   virtual int dpi() const = 0;
@@ -21,10 +21,11 @@ class PixelScreen {
   virtual int height() const = 0;
   // Shows these areas of the pixels.
   virtual void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) = 0;
-  // Blocks until at least one event is there and appends it; a new size is
+  // Blocks until at least one event is there and appends it, pointer
+  // positions in pixels from the lower-left corner, y upward. A new size is
   // taken into the pixels (cleared to the background) before its
   // ResizeEvent. Once the screen is gone, a HangupEvent every time.
-  virtual void wait(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out) = 0;
+  virtual void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) = 0;
   virtual void set_title(std::string_view title) = 0;
 };
 

@@ -1,11 +1,10 @@
-#include "platform/display/sdl/pixel_device.h"
+#include "platform/display/raster/pixel_device.h"
 
 #include <algorithm>
 
-#include "platform/display/faces/faces.h"
 #include "platform/display/raster/pixel_colors.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 namespace {
 
@@ -14,37 +13,37 @@ LONG clamp_long(std::int64_t v)
   return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Sizes are kept to what a face can sensibly be drawn at.
-LONG usable_points(LONG points)
-{
-  return points <= 0 ? k_system_points : std::clamp<LONG>(points, 4, 96);
 }
 
-}
-
-std::unique_ptr<PixelDevice> PixelDevice::open(std::unique_ptr<PixelScreen> screen, std::string& error)
+std::unique_ptr<PixelDevice> PixelDevice::open(
+    std::unique_ptr<PixelPresenter> presenter, std::unique_ptr<GlyphSources> glyphs, std::string& error)
 {
-  if (!screen)
+  if (!presenter || !glyphs)
     return nullptr;
   // Both faces the program names are opened now, so that a machine without
   // them hears so at once and not halfway through a dialog.
-  auto system = open_font("", k_system_points, screen->dpi(), error);
-  auto courier = system ? open_font("Courier", 8, screen->dpi(), error) : nullptr;
+  int const dpi = presenter->dpi();
+  auto system = glyphs->open("", glyphs->system_points(), dpi, error);
+  auto courier = system ? glyphs->open("Courier", 8, dpi, error) : nullptr;
   if (!courier)
     return nullptr;
-  auto device = std::make_unique<PixelDevice>(Made {}, std::move(screen), std::move(system));
-  device->m_fonts.emplace(std::make_pair(std::string { family_for("Courier") }, LONG { 8 }), std::move(courier));
+  std::string courier_family = glyphs->family_for("Courier");
+  auto device = std::make_unique<PixelDevice>(
+      PassKey<PixelDevice> {}, std::move(presenter), std::move(glyphs), std::move(system));
+  device->m_fonts.emplace(std::make_pair(std::move(courier_family), LONG { 8 }), std::move(courier));
   return device;
 }
 
-PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_ptr<FontStack> system)
-    : m_screen(std::move(screen))
-    , m_pixels(m_screen->width(), m_screen->height())
-    , m_dpi(m_screen->dpi())
+PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> presenter,
+    std::unique_ptr<GlyphSources> glyphs, std::unique_ptr<GlyphSource> system)
+    : m_presenter(std::move(presenter))
+    , m_glyphs(std::move(glyphs))
+    , m_pixels(m_presenter->width(), m_presenter->height())
+    , m_dpi(m_presenter->dpi())
     , m_system(std::move(system))
 {
-  FaceMetrics const& s = m_system->metrics();
-  LONG const line = s.extent() + s.line_gap;
+  FontMetrics const& s = m_system->metrics();
+  LONG const line = s.line_height();
   // Sizes that are not the font's are given for 96 dpi and grow with the
   // display's resolution, so borders and bars keep their size to the eye.
   auto px = [dpi = m_dpi](LONG at96) { return std::max<LONG>(1, (at96 * dpi + 48) / 96); };
@@ -60,14 +59,14 @@ PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_
   m.scroll_arrow_height = px(16);
   m.scroll_thumb_height = px(20);
   m.button_height = line + px(8);
-  m.button_margin = 2 * s.advance;
+  m.button_margin = 2 * s.average_advance;
   m.icon = { px(32), px(32) };
-  m.minimized = { 24 * s.advance, line + px(8) };
+  m.minimized = { 24 * s.average_advance, line + px(8) };
   // Dialog units: x * char_width / 4 across and y * char_height / 8 up. With
   // DejaVu Sans at 9 points and 96 dpi (an average of 7 pixels, a line of
   // 16), the 416 x 130 headlines dialog is 728 x 260 pixels inside its
   // border, and its list box (110 units high) holds 13 items of 16 pixels.
-  m.char_width = s.advance;
+  m.char_width = s.average_advance;
   m.char_height = line;
   // Two presses make a double-click within half a second and a few pixels,
   // the desktops' usual rule.
@@ -75,52 +74,34 @@ PixelDevice::PixelDevice(Made, std::unique_ptr<PixelScreen> screen, std::unique_
   m.double_click_near = { px(5), px(5) };
 }
 
-FontStack& PixelDevice::font(Font const& f) const
+GlyphSource& PixelDevice::font(Font const& f) const
 {
-  LONG const points = usable_points(f.points);
-  if (family_for(f.face) == family_for("") && points == k_system_points)
+  // Sizes are kept to what a face can sensibly be drawn at.
+  LONG const points = f.points <= 0 ? m_glyphs->system_points() : std::clamp<LONG>(f.points, 4, 96);
+  std::string family = m_glyphs->family_for(f.face);
+  if (family == m_glyphs->family_for("") && points == m_glyphs->system_points())
     return *m_system;
-  auto key = std::make_pair(std::string { family_for(f.face) }, points);
+  auto key = std::make_pair(std::move(family), points);
   auto found = m_fonts.find(key);
   if (found != m_fonts.end())
     return *found->second;
   std::string error;
-  auto opened = open_font(f.face, static_cast<int>(points), m_dpi, error);
+  auto opened = m_glyphs->open(f.face, static_cast<int>(points), m_dpi, error);
   // A face that opened at start but not at this size is drawn in the
   // system font rather than not at all.
   if (!opened)
     return *m_system;
-  return *m_fonts.emplace(key, std::move(opened)).first->second;
+  return *m_fonts.emplace(std::move(key), std::move(opened)).first->second;
 }
 
 FontMetrics PixelDevice::font_metrics(Font const& f) const
 {
-  FontStack& stack = font(f);
-  FaceMetrics const& m = stack.metrics();
-  FontMetrics fm;
-  fm.family = stack.main().family();
-  fm.face = stack.main().family() + (stack.main().style().empty() ? "" : " " + stack.main().style());
-  fm.em_height = m.em;
-  fm.x_height = m.x_height;
-  fm.max_ascender = m.ascent;
-  fm.max_descender = m.descent;
-  fm.lower_case_ascent = m.x_height;
-  fm.lower_case_descent = m.descent;
-  fm.internal_leading = std::max(0, m.extent() - m.em);
-  fm.external_leading = m.line_gap;
-  fm.ave_char_width = m.advance;
-  fm.max_char_inc = std::max(m.advance, m.max_advance);
-  fm.em_inc = m.advance;
-  fm.max_baseline_ext = m.extent();
-  fm.nominal_points = stack.main().points();
-  fm.fixed_pitch = m.fixed_pitch;
-  fm.line_height = m.extent() + m.line_gap;
-  return fm;
+  return font(f).metrics();
 }
 
 LONG PixelDevice::text_width(Font const& f, std::string_view bytes) const
 {
-  FontStack& stack = font(f);
+  GlyphSource& stack = font(f);
   std::int64_t w = 0;
   for (char c : bytes) {
     w += stack.advance(static_cast<std::uint8_t>(c));
@@ -152,11 +133,12 @@ void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
   m_pixels.fill(to_pixels(intersect(area, clip)), argb_of(colors.bg));
 }
 
-LONG PixelDevice::text(Point at, std::string_view bytes, Font const& f, Colors colors, Rect const& clip)
+LONG PixelDevice::text(
+    Point at, std::string_view bytes, Font const& f, Colors colors, Rect const& clip, TextSpan underline)
 {
-  FontStack& stack = font(f);
-  FaceMetrics const& m = stack.metrics();
-  LONG const top = clamp_long(std::int64_t { at.y } + m.extent() + m.line_gap);
+  GlyphSource& stack = font(f);
+  FontMetrics const& m = stack.metrics();
+  LONG const top = clamp_long(std::int64_t { at.y } + m.line_height());
   Rect const box { at.x, at.y, clamp_long(std::int64_t { at.x } + text_width(f, bytes)), top };
   Rect const inside = intersect(intersect(box, clip), { 0, 0, m_pixels.width(), m_pixels.height() });
   if (inside.empty())
@@ -187,6 +169,16 @@ LONG PixelDevice::text(Point at, std::string_view bytes, Font const& f, Colors c
   stack.draw(m_pixels, to_pixels(inside), static_cast<int>(x),
       static_cast<int>(std::clamp<std::int64_t>(baseline, -65536, 65536)), bytes.substr(first, last - first),
       argb_of(colors.fg));
+  if (!underline.empty() && underline.first < bytes.size()) {
+    // The face's own line under the span's glyphs, cut to the text's box.
+    std::string_view const before = bytes.substr(0, underline.first);
+    std::string_view const span = bytes.substr(underline.first, underline.count);
+    std::int64_t const left = std::int64_t { at.x } + stack.width(before);
+    std::int64_t const below = std::int64_t { at.y } + m.descent - m.underline_position;
+    Rect const line { clamp_long(left), clamp_long(below - m.underline_thickness), clamp_long(left + stack.width(span)),
+      clamp_long(below) };
+    m_pixels.fill(to_pixels(intersect(line, inside)), argb_of(colors.fg));
+  }
   return whole;
 }
 
@@ -204,13 +196,13 @@ void PixelDevice::present()
 {
   auto changes = m_pixels.take_changes();
   if (!changes.empty())
-    m_screen->show(m_pixels, changes);
+    m_presenter->show(m_pixels, changes);
 }
 
-void PixelDevice::wait_input(std::vector<TimedDeviceEvent>& out)
+void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 {
   std::size_t const before = out.size();
-  m_screen->wait(m_pixels, argb_of(Color::Black), out);
+  m_presenter->wait(m_pixels, argb_of(Color::Black), out);
   for (std::size_t i = before; i < out.size(); ++i) {
     if (std::holds_alternative<RepaintEvent>(out[i].event))
       m_pixels.touch_all();
@@ -219,7 +211,7 @@ void PixelDevice::wait_input(std::vector<TimedDeviceEvent>& out)
 
 void PixelDevice::set_title(std::string_view title)
 {
-  m_screen->set_title(title);
+  m_presenter->set_title(title);
 }
 
 }

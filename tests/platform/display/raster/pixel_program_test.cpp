@@ -11,7 +11,8 @@ namespace tav::testing {
 namespace {
 
 using display::Key;
-using display::sdl::PixelBuffer;
+using display::headless::PixelScreen;
+using display::raster::PixelBuffer;
 
 constexpr std::size_t k_record = 77;
 
@@ -79,11 +80,12 @@ TEST(PixelProgram, KeywordHighlightLandsOnItsCharactersOnly)
   // The pitch the glyphs are really laid out at, taken from the face itself
   // and not from what the device reports.
   std::string error;
-  auto courier = display::sdl::open_font("Courier", 8, 96, error);
+  auto courier = display::faces::open_font("Courier", 8, 96, error);
   ASSERT_TRUE(courier) << error;
   int const adv = courier->advance('S');
   bool checked = false;
-  session.screen().key(Key::F5).check([&](PixelBuffer const& b) {
+  session.screen().key(Key::F5).check([&](PixelScreen& s) {
+    PixelBuffer const& b = s.pixels();
     auto rows = yellow_rows(b);
     ASSERT_TRUE(rows) << "no keyword drawn";
     int const left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
@@ -121,26 +123,28 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
       + record("\xDB"
                "first SELL"));
   auto const fm = session.device().font_metrics({ "Courier", 8 });
-  int const item = fm.max_baseline_ext + 2;
+  int const item = fm.extent() + 2;
   int top = -1, left = -1;
   std::uint32_t unselected = 0;
   bool checked = false;
   session.screen()
       .key(Key::F5)
-      .check([&](PixelBuffer const& b) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         auto rows = yellow_rows(b);
         ASSERT_TRUE(rows);
         top = rows->first;
         left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
         ASSERT_GE(left, 0);
-        unselected = rgb(b, left + 40 * fm.ave_char_width, top);
+        unselected = rgb(b, left + 40 * fm.average_advance, top);
       })
       .key(Key::Down)
-      .check([&](PixelBuffer const& b) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         ASSERT_GE(left, 0);
         // A column right of the text, inside the list: the selection's
         // background runs exactly one item's height there.
-        int const x = left + 40 * fm.ave_char_width;
+        int const x = left + 40 * fm.average_advance;
         int y = top;
         std::uint32_t const selected = rgb(b, x, y);
         ASSERT_NE(selected, unselected) << "the first item is not shown selected";
@@ -174,9 +178,13 @@ TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
   std::uint32_t bar = 0;
   bool checked = false;
   session.screen()
-      .check([&](PixelBuffer const& b) { bar = rgb(b, b.width() / 2, 2); })
-      .resize(700, 500)
-      .check([&](PixelBuffer const& b) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        bar = rgb(b, b.width() / 2, 2);
+      })
+      .resize({ 700, 500 })
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         EXPECT_EQ(b.width(), 700);
         EXPECT_EQ(b.height(), 500);
         EXPECT_EQ(session.device().desktop_size(), (display::Size { 700, 500 }));
@@ -184,8 +192,9 @@ TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
           ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
         checked = true;
       })
-      .resize(1200, 900)
-      .check([&](PixelBuffer const& b) {
+      .resize({ 1200, 900 })
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
         for (int x = 60; x < 1100; x += 7)
           ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
       });
@@ -246,24 +255,36 @@ TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
   std::uint32_t colour = 0;
   Bar restored, moved, sized;
   session.screen()
-      .check([&](PixelBuffer const& b) { colour = rgb(b, 512, 2); })
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        colour = rgb(b, 512, 2);
+      })
       // The maximise/restore button is the last on the bar.
       .click({ 1024 - m.title_button_width / 2, h - m.title_bar_height / 2 })
-      .check([&](PixelBuffer const& b) { restored = find_bar(b, colour); })
-      .check([&](PixelBuffer const&) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        restored = find_bar(b, colour);
+      })
+      .check([&](PixelScreen&) {
         ASSERT_GE(restored.row, 0);
         int const y = h - 1 - (restored.row + 2);
         int const x = (restored.left + restored.right) / 2;
         session.screen().drag({ x, y }, { x + 40, y - 30 });
       })
-      .check([&](PixelBuffer const& b) { moved = find_bar(b, colour); })
-      .check([&](PixelBuffer const&) {
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        moved = find_bar(b, colour);
+      })
+      .check([&](PixelScreen&) {
         // The frame's right border lies right of the bar's two buttons.
         int const x = moved.right + 2 * static_cast<int>(m.title_button_width) + static_cast<int>(m.border.width) / 2;
         int const y = h - 1 - (moved.row + 60);
         session.screen().drag({ x, y }, { x - 100, y });
       })
-      .check([&](PixelBuffer const& b) { sized = find_bar(b, colour); });
+      .check([&](PixelScreen& s) {
+        PixelBuffer const& b = s.pixels();
+        sized = find_bar(b, colour);
+      });
   session.run_program();
   ASSERT_GE(restored.row, 0);
   EXPECT_LT(restored.right - restored.left, 1024 - 40) << "not restored";
@@ -284,16 +305,18 @@ namespace tav::testing {
 TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 {
   std::string error;
-  auto at96 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 96), error);
-  auto at192 = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(640, 480, 192), error);
+  auto at96 = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 640, 480 }, 96), real_faces(), error);
+  auto at192 = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 640, 480 }, 192), real_faces(), error);
   ASSERT_TRUE(at96 && at192) << error;
   EXPECT_EQ(at192->metrics().border.width, 2 * at96->metrics().border.width);
   EXPECT_EQ(at192->metrics().scroll_bar_width, 2 * at96->metrics().scroll_bar_width);
   auto const small = at96->font_metrics({ "Courier", 8 });
   auto const large = at192->font_metrics({ "Courier", 8 });
-  EXPECT_NEAR(large.ave_char_width, 2 * small.ave_char_width, 1);
-  EXPECT_NEAR(large.max_baseline_ext, 2 * small.max_baseline_ext, 2);
-  EXPECT_EQ(at192->text_width({ "Courier", 8 }, "SELL"), 4 * large.ave_char_width);
+  EXPECT_NEAR(large.average_advance, 2 * small.average_advance, 1);
+  EXPECT_NEAR(large.extent(), 2 * small.extent(), 2);
+  EXPECT_EQ(at192->text_width({ "Courier", 8 }, "SELL"), 4 * large.average_advance);
   EXPECT_GT(at192->metrics().char_width, at96->metrics().char_width);
 }
 
@@ -302,14 +325,18 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 namespace tav::testing {
 
 // A menu's mnemonic is underlined: below the red "x" of "Exit..." runs a
-// line as wide as the letter, which the letter's own two feet are not.
+// line as wide as the letter, which the letter's own two feet are not, at
+// the face's own underline position and thickness.
 TEST(PixelProgram, MenuMnemonicsAreUnderlined)
 {
   PixelSession session;
   session.write_items(record("one"));
   int widest = 0;
+  int lowest_red = -1;
+  int underline_bottom = -2;
   bool checked = false;
-  session.screen().ch('f', true).check([&](PixelBuffer const& b) {
+  session.screen().ch('f', true).check([&](PixelScreen& s) {
+    PixelBuffer const& b = s.pixels();
     auto red = [&](int x, int y) {
       std::uint32_t const p = rgb(b, x, y);
       return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
@@ -322,6 +349,12 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
       }
     }
     ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
+    lowest_red = lowest;
+    auto const fm = session.device().font_metrics({});
+    for (auto const& t : session.log().texts()) {
+      if (t.bytes == "x" && t.underline == display::TextSpan { 0, 1 })
+        underline_bottom = b.height() - (t.at.y + fm.descent) + fm.underline_position + fm.underline_thickness - 1;
+    }
     int run = 0;
     for (int x = 0; x < b.width(); ++x) {
       run = red(x, lowest) ? run + 1 : 0;
@@ -332,9 +365,10 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
   session.run_program();
   EXPECT_TRUE(checked);
   std::string error;
-  auto const system = display::sdl::open_font("", display::sdl::k_system_points, 96, error);
+  auto const system = display::faces::open_font("", display::faces::k_system_points, 96, error);
   ASSERT_TRUE(system) << error;
   EXPECT_GE(widest, system->advance('x') - 1);
+  EXPECT_EQ(lowest_red, underline_bottom) << "the underline's last row, as the face has it";
 }
 
 }
@@ -346,7 +380,8 @@ namespace tav::testing {
 TEST(WindowPixels, PressedPushButtonIsSunk)
 {
   std::string error;
-  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  auto device = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 200, 100 }, 96), real_faces(), error);
   ASSERT_TRUE(device) << error;
   using display::Part;
   using display::PartState;
@@ -391,7 +426,8 @@ namespace tav::testing {
 TEST(WindowPixels, BordersRunningOffTheScreenAreCutNotMoved)
 {
   std::string error;
-  auto device = display::sdl::PixelDevice::open(std::make_unique<ScriptedPixelScreen>(200, 100, 96), error);
+  auto device = display::raster::PixelDevice::open(
+      std::make_unique<PixelScreen>(display::Size { 200, 100 }, 96), real_faces(), error);
   ASSERT_TRUE(device) << error;
   using display::Part;
   using display::PartState;

@@ -4,11 +4,10 @@
 // rectangles so they stay crisp at any size.
 #include <algorithm>
 
-#include "platform/display/faces/faces.h"
 #include "platform/display/raster/pixel_colors.h"
-#include "platform/display/sdl/pixel_device.h"
+#include "platform/display/raster/pixel_device.h"
 
-namespace tav::display::sdl {
+namespace tav::display::raster {
 
 namespace {
 
@@ -87,11 +86,11 @@ void PixelDevice::draw_centred(Rect const& area, std::string_view label, Color c
 }
 
 void PixelDevice::draw_centred(
-    Rect const& area, std::string_view label, Color colour, Rect const& clip, FontStack const& stack)
+    Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& stack)
 {
-  FaceMetrics const& m = stack.metrics();
+  FontMetrics const& m = stack.metrics();
   LONG const w = stack.width(label);
-  LONG const h = m.extent() + m.line_gap;
+  LONG const h = m.line_height();
   Point const at { area.left + (area.width() - w) / 2, area.bottom + (area.height() - h) / 2 };
   // Drawn on the colour already there: only the glyphs are laid over it.
   std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);

@@ -1,0 +1,75 @@
+#include "platform/display/headless/pixel_screen.h"
+
+#include "platform/display/raster/pixel_colors.h"
+
+namespace tav::display::headless {
+
+PixelScreen::PixelScreen(Size size, int dpi)
+    : m_width(size.width)
+    , m_height(size.height)
+    , m_dpi(dpi)
+{
+}
+
+PixelScreen& PixelScreen::click(Point at, Millis after)
+{
+  add(PointerEvent { MouseAction::Press, 1, at }, after);
+  return add(PointerEvent { MouseAction::Release, 1, at }, 10);
+}
+
+PixelScreen& PixelScreen::drag(Point from, Point to)
+{
+  add(PointerEvent { MouseAction::Press, 1, from }, 1000);
+  add(PointerEvent { MouseAction::Move, 0, to }, 50);
+  return add(PointerEvent { MouseAction::Release, 1, to }, 50);
+}
+
+PixelScreen& PixelScreen::resize(Size size)
+{
+  // The size changes when the event is delivered, as a host window's would;
+  // wait() then takes it into the pixels.
+  check([size](PixelScreen& s) {
+    s.m_width = size.width;
+    s.m_height = size.height;
+  });
+  return add(ResizeEvent {}, 1000);
+}
+
+Color PixelScreen::at(LONG x, LONG y) const
+{
+  if (!m_pixels || x < 0 || y < 0 || x >= m_pixels->width() || y >= m_pixels->height())
+    return Color::Black;
+  raster::Argb const argb = m_pixels->at(x, m_pixels->height() - 1 - y);
+  for (int c = 0; c < 16; ++c)
+    if (raster::argb_of(static_cast<Color>(c)) == argb)
+      return static_cast<Color>(c);
+  return Color::Black;
+}
+
+Rect PixelScreen::last_presented() const
+{
+  if (m_shown.empty() || !m_pixels)
+    return {};
+  Rect all;
+  for (auto const& r : m_shown.back())
+    all = unite(all, { r.x, m_pixels->height() - r.bottom(), r.right(), m_pixels->height() - r.y });
+  return all;
+}
+
+void PixelScreen::show(raster::PixelBuffer const& pixels, std::vector<raster::PixelRect> const& areas)
+{
+  m_pixels = &pixels;
+  m_shown.push_back(areas);
+}
+
+void PixelScreen::wait(raster::PixelBuffer& pixels, raster::Argb background, std::vector<TimedEvent>& out)
+{
+  m_pixels = &pixels;
+  std::size_t const first = out.size();
+  next_step(out);
+  for (std::size_t i = first; i < out.size(); ++i)
+    if (std::holds_alternative<ResizeEvent>(out[i].event))
+      pixels.resize(m_width, m_height, background);
+}
+
+}

@@ -1,0 +1,58 @@
+// A pixel presenter without a window, for tests: a script of input events
+// and checks takes the place of the user (see input_script.h), points in
+// pixels from the lower-left corner, and the pixels last shown can be read
+// back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/color.h"
+#include "platform/display/headless/input_script.h"
+#include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/rect.h"
+
+namespace tav::display::headless {
+
+class PixelScreen final : public raster::PixelPresenter, public InputScript<PixelScreen> {
+  public:
+  explicit PixelScreen(Size size = { 800, 600 }, int dpi = 96);
+
+  // Besides keys and checks, one second apart unless said otherwise:
+  // a press and a release of the first button at a desktop point (y up).
+  PixelScreen& click(Point at, Millis after = 1000);
+  // A press at one point, a move to the other and the release there.
+  PixelScreen& drag(Point from, Point to);
+  PixelScreen& resize(Size size);
+
+  Size size() const { return { m_width, m_height }; }
+  // The pixels as the device holds them, valid inside a check.
+  raster::PixelBuffer const& pixels() const { return *m_pixels; }
+  // The colour at a desktop pixel (y up) of the sixteen; outside the
+  // screen, or a colour of none of them, black.
+  Color at(LONG x, LONG y) const;
+  // The areas sent to the screen by each present, latest last.
+  std::vector<std::vector<raster::PixelRect>> const& shown() const { return m_shown; }
+  // What the last present showed, as one desktop rectangle.
+  Rect last_presented() const;
+  int presents() const { return static_cast<int>(m_shown.size()); }
+  std::string const& title() const { return m_title; }
+
+  int dpi() const override { return m_dpi; }
+  int width() const override { return m_width; }
+  int height() const override { return m_height; }
+  void show(raster::PixelBuffer const& pixels, std::vector<raster::PixelRect> const& areas) override;
+  void wait(raster::PixelBuffer& pixels, raster::Argb background, std::vector<TimedEvent>& out) override;
+  void set_title(std::string_view title) override { m_title = title; }
+
+  private:
+  int m_width;
+  int m_height;
+  int m_dpi;
+  raster::PixelBuffer const* m_pixels { nullptr };
+  std::vector<std::vector<raster::PixelRect>> m_shown;
+  std::string m_title;
+};
+
+}

@@ -1,0 +1,46 @@
+#include "platform/display/headless/recording_device.h"
+
+namespace tav::display::headless {
+
+RecordingDevice::RecordingDevice(std::unique_ptr<Device> device)
+    : m_device(std::move(device))
+{
+}
+
+LONG RecordingDevice::text(
+    Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline)
+{
+  m_texts.push_back({ at, std::string(bytes), font, colors, clip, underline });
+  return m_device->text(at, bytes, font, colors, clip, underline);
+}
+
+void RecordingDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
+{
+  m_parts.push_back({ part, area, { style.colors, style.state, {} }, clip });
+  m_device->part(part, area, style, clip);
+}
+
+std::vector<Rect> RecordingDevice::parts_of(Part part) const
+{
+  std::vector<Rect> found;
+  for (auto const& p : m_parts)
+    if (p.part == part)
+      found.push_back(p.area);
+  return found;
+}
+
+RecordingDevice::TextRun const* RecordingDevice::find_text(std::string_view needle) const
+{
+  for (auto it = m_texts.rbegin(); it != m_texts.rend(); ++it)
+    if (it->bytes.find(needle) != std::string::npos)
+      return &*it;
+  return nullptr;
+}
+
+void RecordingDevice::clear_logs()
+{
+  m_texts.clear();
+  m_parts.clear();
+}
+
+}

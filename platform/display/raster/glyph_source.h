@@ -1,0 +1,50 @@
+// What the pixel device draws text with. A glyph source is a face at one
+// size (with whatever stands in for the glyphs it lacks): its measurements,
+// the advance of every code page 850 byte, and the drawing of bytes into
+// the pixels. The glyph sources open them by the names the program uses.
+// The faces of the desktop window and the fixed test glyphs of the headless
+// doubles implement them; the device knows neither.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/display/device.h"
+#include "platform/display/raster/pixel_buffer.h"
+
+namespace tav::display::raster {
+
+class GlyphSource {
+  public:
+  virtual ~GlyphSource() = default;
+
+  // The face's names and measurements, in pixels.
+  virtual FontMetrics const& metrics() const = 0;
+
+  // Whole pixels; for a fixed-pitch source always metrics().average_advance.
+  virtual int advance(std::uint8_t byte) const = 0;
+  virtual int width(std::string_view bytes) const = 0;
+  // Draws the bytes with the pen starting at x on the baseline (a row of
+  // the buffer), the glyphs laid over what is there, inside the clip only.
+  // Returns the pen's position after the last byte.
+  virtual int draw(
+      PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const = 0;
+};
+
+class GlyphSources {
+  public:
+  virtual ~GlyphSources() = default;
+
+  // The size in points of the system font, the one an empty face names.
+  virtual int system_points() const = 0;
+  // The family that draws the named face: two names that one family draws
+  // share one source.
+  virtual std::string family_for(std::string_view face) const = 0;
+  // The face at the size in points on a display of the resolution. Null,
+  // with one line saying why, when it cannot be opened.
+  virtual std::unique_ptr<GlyphSource> open(std::string_view face, int points, int dpi, std::string& error) const = 0;
+};
+
+}

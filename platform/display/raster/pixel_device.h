@@ -1,0 +1,70 @@
+// The pixel device: the window system's device on a screen of pixels. Its
+// units are pixels, y upward from the desktop's lower-left corner; its
+// glyphs come from a glyph source measured at the screen's resolution, and
+// text is laid out on the whole-pixel advance that a fixed-pitch face
+// reports as its average width, so a character found by index is drawn
+// exactly there. Painting goes into a pixel buffer that remembers what
+// changed; present() sends only those rectangles to the presenter.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/display/device.h"
+#include "platform/display/pass_key.h"
+#include "platform/display/raster/glyph_source.h"
+#include "platform/display/raster/pixel_buffer.h"
+#include "platform/display/raster/pixel_presenter.h"
+
+namespace tav::display::raster {
+
+class PixelDevice final : public Device {
+  public:
+  // Null, with one line saying why, when the glyphs cannot be opened.
+  static std::unique_ptr<PixelDevice> open(
+      std::unique_ptr<PixelPresenter> presenter, std::unique_ptr<GlyphSources> glyphs, std::string& error);
+  PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> presenter, std::unique_ptr<GlyphSources> glyphs,
+      std::unique_ptr<GlyphSource> system);
+
+  Metrics const& metrics() const override { return m_metrics; }
+  FontMetrics font_metrics(Font const& font) const override;
+  LONG text_width(Font const& font, std::string_view bytes) const override;
+  Size desktop_size() const override { return { m_pixels.width(), m_pixels.height() }; }
+
+  void fill(Rect const& area, Colors colors, Rect const& clip) override;
+  LONG text(
+      Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline) override;
+  void invert(Rect const& area, Rect const& clip) override;
+  void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
+
+  void present() override;
+  void wait_input(std::vector<TimedEvent>& out) override;
+  void set_title(std::string_view title) override;
+
+  // The pixels as painted, for tests that read them back.
+  PixelBuffer const& pixels() const { return m_pixels; }
+  // A desktop rectangle as the buffer's rows, cut to the buffer.
+  PixelRect to_pixels(Rect const& r) const;
+  // The same for the shape of a part, which keeps its place where it runs
+  // off the buffer (its border is cut there, not moved onto the edge); it is
+  // cut only far beyond the buffer, so that its arithmetic stays in range.
+  PixelRect shape_in_pixels(Rect const& r) const;
+
+  private:
+  GlyphSource& font(Font const& font) const;
+  // Lays the label's glyphs over what is there, centred in the area.
+  void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);
+  void draw_centred(
+      Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& glyphs);
+
+  std::unique_ptr<PixelPresenter> m_presenter;
+  std::unique_ptr<GlyphSources> m_glyphs;
+  PixelBuffer m_pixels;
+  Metrics m_metrics;
+  int m_dpi { 96 };
+  std::unique_ptr<GlyphSource> m_system;
+  mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<GlyphSource>> m_fonts;
+};
+
+}
