@@ -27,7 +27,8 @@ std::string example_items()
   return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment)
+GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment,
+    std::vector<std::string> const& launcher)
     : m_x(x)
 {
   std::string pattern = (fs::temp_directory_path() / "tavrine-gui-XXXXXX").string();
@@ -39,7 +40,8 @@ GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::s
     out.write(items.data(), static_cast<std::streamsize>(items.size()));
   }
   e2e::SpawnRequest request;
-  request.argv = { TAVRINE_GUI_BINARY };
+  request.argv = launcher;
+  request.argv.push_back(TAVRINE_GUI_BINARY);
   request.working_directory = m_dir;
   request.environment = x.environment();
   for (auto const& change : environment) {
@@ -164,6 +166,33 @@ FontStack const& courier_font()
 {
   static auto const font = must_open("Courier", 8);
   return *font;
+}
+
+bool first_frame(Image const& image)
+{
+  std::uint32_t const bar = image.at(image.width / 2, 3);
+  return bar != 0 && image.at(image.width / 3, 3) == bar && image.at(image.width * 2 / 3, 3) == bar;
+}
+
+testing::AssertionResult ends_with_status(GuiProgram& program, int code)
+{
+  auto status = wait_exit(program.process());
+  if (!status)
+    return testing::AssertionFailure() << "still running; stderr: " << program.stderr_text();
+  if (!status->exited || status->code != code)
+    return testing::AssertionFailure() << "ended with " << *status << "; stderr: " << program.stderr_text();
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
+{
+  key(x, "F3");
+  if (!wait_for_screen(x, [](Image const& i) {
+        return find_text(i, "Really want to end program?", system_font()).has_value();
+      }).held)
+    return testing::AssertionFailure() << "F3 asked nothing";
+  key(x, "Return");
+  return ends_with_status(program, 0);
 }
 
 }

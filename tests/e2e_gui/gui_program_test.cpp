@@ -42,33 +42,6 @@ auto hides(std::string text, display::sdl::FontStack const& font)
   return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
 }
 
-// The program's first frame: its title bar across the top of the screen.
-bool first_frame(Image const& image)
-{
-  std::uint32_t const bar = image.at(image.width / 2, 3);
-  return bar != 0 && image.at(image.width / 3, 3) == bar && image.at(image.width * 2 / 3, 3) == bar;
-}
-
-testing::AssertionResult ends_with_status(GuiProgram& program, int code)
-{
-  auto status = wait_exit(program.process());
-  if (!status)
-    return testing::AssertionFailure() << "still running; stderr: " << program.stderr_text();
-  if (!status->exited || status->code != code)
-    return testing::AssertionFailure() << "ended with " << *status << "; stderr: " << program.stderr_text();
-  return testing::AssertionSuccess();
-}
-
-// F3 asks, Enter presses OK, and the program ends with status 0.
-testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
-{
-  key(x, "F3");
-  if (!wait_for_screen(x, shows("Really want to end program?", system_font())).held)
-    return testing::AssertionFailure() << "F3 asked nothing";
-  key(x, "Return");
-  return ends_with_status(program, 0);
-}
-
 }
 
 // F5 opens the dialog with the keyword overlaid in its own place; Down,

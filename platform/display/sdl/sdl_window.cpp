@@ -9,6 +9,7 @@
 #include "platform/display/code_page.h"
 #include "platform/display/sdl/display_dpi.h"
 #include "platform/display/sdl/display_loss.h"
+#include "platform/display/sdl/x11_extensions.h"
 #include "platform/display/shown_bytes.h"
 
 namespace tav::display::sdl {
@@ -72,10 +73,23 @@ bool choose_video_driver(std::string& driver, std::string& error)
   return true;
 }
 
+bool shows_x_images(std::string const& driver, std::string& error)
+{
+  // The pixels reach the display as X images. A Wayland compositor takes
+  // none: there SDL gives a window no surface without OpenGL, and its start
+  // on a compositor without outputs or seats crashes, so the program says so
+  // at once instead of running without a window.
+  if (SDL_strcasecmp(driver.c_str(), "wayland") == 0) {
+    error = "the window needs an X display (DISPLAY); Wayland alone cannot show it";
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
 {
   std::string driver;
-  if (!choose_video_driver(driver, error))
+  if (!choose_video_driver(driver, error) || !shows_x_images(driver, error))
     return nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
   // The window's pixels go to the display as they are (X's shared-memory
@@ -89,6 +103,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  bool const x11 = SDL_strcasecmp(driver.c_str(), "x11") == 0;
+  if (x11 && !x11_has_what_the_window_needs(error))
+    return nullptr;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot open the display: " + shown_escaped(SDL_GetError());
     return nullptr;
@@ -98,12 +115,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
-  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+  if (x11)
     end_quietly_when_the_display_is_lost();
   DpiReports reports;
   if (float ddpi = 0; SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
     reports.output = ddpi;
-  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+  if (x11)
     read_x11_reports(reports);
   int const dpi = display_dpi(reports);
   // The window starts at 1024 x 768 at 96 dpi, as much more as the display's
@@ -121,6 +138,17 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
+  // The window's own pixels, made now: a display whose pixel format SDL
+  // cannot draw in (8-bit colour maps, 30-bit colour) would otherwise get a
+  // window that never shows anything.
+  if (!SDL_GetWindowSurface(window)) {
+    error = "the display's pixels are in a format the window cannot draw in: " + shown_escaped(SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  if (x11)
+    watch_for_destruction(window);
   SDL_SetWindowMinimumSize(window, 160, 120);
   SDL_StartTextInput();
   return std::make_unique<SdlWindow>(Made {}, window, dpi);
@@ -135,6 +163,11 @@ SdlWindow::SdlWindow(Made, SDL_Window* window, int dpi)
 
 SdlWindow::~SdlWindow()
 {
+  // A window another client destroyed is not destroyed again: SDL's
+  // teardown would make requests on it after it has put X's own error
+  // handling back, which prints them and exits with status 1.
+  if (destroyed())
+    return;
   SDL_DestroyWindow(m_window);
   SDL_Quit();
 }
@@ -180,6 +213,8 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDevi
 {
   std::size_t const before = out.size();
   while (out.size() == before) {
+    if (destroyed())
+      m_gone = true;
     if (m_gone) {
       out.push_back({ HangupEvent {}, SDL_GetTicks() });
       return;
@@ -198,8 +233,19 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDevi
 void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
 {
   if (event.type == SDL_QUIT) {
-    m_gone = true;
+    // A closed window says so first; a quit without it is the driver's
+    // word that its display's connection broke.
+    if (!m_gone)
+      end_as_the_display_went_away();
     out.push_back({ HangupEvent {}, event.common.timestamp });
+    return;
+  }
+  if (event.type == SDL_SYSWMEVENT) {
+    note_if_destroyed(event);
+    if (destroyed() && !m_gone) {
+      m_gone = true;
+      out.push_back({ HangupEvent {}, event.common.timestamp });
+    }
     return;
   }
   if (event.type != SDL_WINDOWEVENT) {
