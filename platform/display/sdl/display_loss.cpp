@@ -4,6 +4,10 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <exception>
+#include <new>
+
 namespace tav::display::sdl {
 
 namespace {
@@ -38,6 +42,23 @@ void end_as_the_display_went_away()
   ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
   (void)written;
   ::_exit(0);
+}
+
+void end_in_one_line_when_memory_runs_out()
+{
+  std::set_terminate([] {
+    try {
+      if (std::exception_ptr const current = std::current_exception())
+        std::rethrow_exception(current);
+    } catch (std::bad_alloc const&) {
+      static char const line[] = "tavrine: not enough memory\n";
+      ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
+      (void)written;
+      ::_exit(1);
+    } catch (...) {
+    }
+    std::abort();
+  });
 }
 
 void end_quietly_when_the_display_is_lost()

@@ -22,6 +22,11 @@ void end_quietly_when_the_display_is_lost();
 // status 0, for a driver that reports the loss as an event.
 [[noreturn]] void end_as_the_display_went_away();
 
+// Memory that runs out where nothing can carry on without it (an
+// allocation that no caller catches) ends the program with one line and
+// status 1, not with the runtime's abort: the window has nothing to restore.
+void end_in_one_line_when_memory_runs_out();
+
 // For the X11 driver: the window whose destruction by another client ends
 // the program as a closed window does.
 void watch_for_destruction(SDL_Window* window);

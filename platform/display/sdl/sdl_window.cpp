@@ -1,10 +1,15 @@
 #include "platform/display/sdl/sdl_window.h"
 
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "platform/display/code_page.h"
 #include "platform/display/sdl/display_dpi.h"
@@ -31,6 +36,15 @@ bool set(char const* name)
 {
   char const* v = std::getenv(name);
   return v && *v;
+}
+
+// The heap's free memory goes back to the system: a buffer of a window
+// once much larger may have come from the heap rather than its own mapping.
+void give_back_freed_memory()
+{
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void append_utf8(std::string& out, char32_t cp)
@@ -88,6 +102,7 @@ bool shows_x_images(std::string const& driver, std::string& error)
 
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
 {
+  end_in_one_line_when_memory_runs_out();
   std::string driver;
   if (!choose_video_driver(driver, error) || !shows_x_images(driver, error))
     return nullptr;
@@ -142,7 +157,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   // cannot draw in (8-bit colour maps, 30-bit colour) would otherwise get a
   // window that never shows anything.
   if (!SDL_GetWindowSurface(window)) {
-    error = "the display's pixels are in a format the window cannot draw in: " + shown_escaped(SDL_GetError());
+    if (SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_UNKNOWN)
+      error = "the display's pixels are in a format the window cannot draw in (" + shown_escaped(SDL_GetError()) + ")";
+    else
+      error = "cannot make the window's pixels: " + shown_escaped(SDL_GetError());
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
@@ -262,9 +280,18 @@ void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb backgro
     SDL_GetWindowSize(m_window, &w, &h);
     if (w == m_width && h == m_height)
       return;
+    bool const smaller = std::int64_t { w } * h < std::int64_t { m_width } * m_height;
+    try {
+      pixels.resize(w, h, background);
+    } catch (std::bad_alloc const&) {
+      // No memory for the new size: the desktop keeps the last size it
+      // had, and the window shows as much of it as fits.
+      return;
+    }
     m_width = w;
     m_height = h;
-    pixels.resize(w, h, background);
+    if (smaller)
+      give_back_freed_memory();
     out.push_back({ ResizeEvent {}, event.common.timestamp });
     return;
   }
