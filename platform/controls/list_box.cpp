@@ -240,6 +240,8 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
       // The thumb follows the pointer until the button is let go.
       s.dragging_thumb = true;
       s.thumb_grab = from_top - thumb_from_top;
+      s.grab_y = y;
+      s.grab_top = s.top;
       core::capture_mouse(hwnd);
       return;
     }
@@ -270,6 +272,10 @@ void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
   LONG const span = l.height - 2 * m.scroll_arrow_height - m.scroll_thumb_height;
   if (span <= 0)
     return;
+  if (y == s.grab_y) {
+    scroll_to(hwnd, s.grab_top);
+    return;
+  }
   LONG const at = std::clamp<LONG>(l.height - 1 - y - m.scroll_arrow_height - s.thumb_grab, 0, span);
   int const most = std::max(0, static_cast<int>(s.items.size()) - l.visible);
   scroll_to(hwnd, static_cast<int>((static_cast<long long>(at) * most + span / 2) / span));

@@ -62,3 +62,44 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
   EXPECT_TRUE(last_shown) << "the view did not reach the end of the list";
   EXPECT_TRUE(first_shown_again) << "the view did not come back to the top";
 }
+
+// A press and release on the thumb that does not move it leaves the view
+// where it was, wherever the view is: far down a long list, the thumb's
+// place stands for a range of tops, and taking it must not jump to the
+// middle of that range. Moving it away and back to where it was taken
+// brings the same view back.
+TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
+{
+  std::string items;
+  for (int i = 0; i < 32767; ++i)
+    items += text_records({ "record number " + std::to_string(i) });
+  for (int page_downs : { 1000, 37, 1777, 2400 }) {
+    HeadlessSession session;
+    session.write_items(items);
+    bool kept = false, back = false;
+    std::string before, after;
+    auto& screen = session.screen();
+    screen.key(Key::F5).key(Key::Home);
+    for (int i = 0; i < page_downs; ++i)
+      screen.key(Key::PageDown);
+    screen.check([&](HeadlessScreen& s) {
+      auto const thumb = find_byte_on_screen(s, k_thumb);
+      ASSERT_GE(thumb.row, 0) << s.text();
+      before = s.text();
+      s.mouse(MouseEvent { MouseAction::Press, 1, thumb.col, thumb.row }, 1000);
+      s.mouse(MouseEvent { MouseAction::Release, 1, thumb.col, thumb.row }, 50);
+      s.check([&, thumb](HeadlessScreen& clicked) {
+        after = clicked.text();
+        kept = after == before;
+        clicked.mouse(MouseEvent { MouseAction::Press, 1, thumb.col, thumb.row }, 1000);
+        clicked.mouse(MouseEvent { MouseAction::Move, 1, thumb.col, thumb.row + 3 }, 50);
+        clicked.mouse(MouseEvent { MouseAction::Move, 1, thumb.col, thumb.row }, 50);
+        clicked.mouse(MouseEvent { MouseAction::Release, 1, thumb.col, thumb.row }, 50);
+        clicked.check([&](HeadlessScreen& moved) { back = moved.text() == before; });
+      });
+    });
+    session.run_program();
+    EXPECT_TRUE(kept) << page_downs << " Page Downs; before:\n" << before << "after:\n" << after;
+    EXPECT_TRUE(back) << page_downs << " Page Downs: moved and back";
+  }
+}
