@@ -4,8 +4,6 @@
 // colours) and pixels of a colour.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,13 +57,6 @@ struct Found {
 // and a mnemonic may have a colour of its own). fg is the colour of the
 // first covered pixel.
 std::optional<Found> find_text(Image const& image, std::string_view text, display::sdl::FontStack const& font);
-
-// The program's first frame: its title bar across the top of the screen.
-bool first_frame(Image const& image);
-// The program ends, before the deadline, with the status.
-testing::AssertionResult ends_with_status(GuiProgram& program, int code);
-// F3 asks, Enter presses OK, and the program ends with status 0.
-testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program);
 
 // The window's faces as tavrine-gui opens them at 96 dpi.
 display::sdl::FontStack const& system_font();

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 
 namespace tav::e2e_gui {
