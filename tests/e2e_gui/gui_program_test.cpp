@@ -137,6 +137,25 @@ TEST(GuiProgram, AltKeysOpenTheMenus)
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
+// On a Russian keyboard layout the key F gives a Cyrillic letter: Alt with
+// it opens the File menu all the same, and the key D (another Cyrillic
+// letter) chooses Dialog... by its mnemonic.
+TEST(GuiProgram, AltAndMnemonicsWorkOnANonLatinLayout)
+{
+  Xvfb x;
+  ToolResult const layout = run_tool(x, { "setxkbmap", "-layout", "ru" });
+  ASSERT_TRUE(layout.status.exited && layout.status.code == 0) << layout.output;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "alt+Cyrillic_a");
+  ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held) << "Alt+F on the Russian layout";
+  key(x, "Cyrillic_ve");
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held) << "D on the Russian layout";
+  key(x, "Escape");
+  ASSERT_TRUE(wait_for_screen(x, hides("News Headlines", courier_font())).held);
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
 // Closing the host window ends the program at once with status 0, even
 // with the dialog open, as Close from the system menu does.
 TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
