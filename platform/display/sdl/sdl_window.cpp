@@ -137,12 +137,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     reports.output = ddpi;
   if (x11)
     read_x11_reports(reports);
-  int const dpi = display_dpi(reports);
+  SDL_Rect usable {};
+  bool const bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  int const dpi = bounded ? drawing_dpi(display_dpi(reports), usable.w, usable.h) : display_dpi(reports);
   // The window starts at 1024 x 768 at 96 dpi, as much more as the display's
   // resolution is finer, or the display's usable area when that is smaller.
   int w = 1024 * dpi / 96, h = 768 * dpi / 96;
-  SDL_Rect usable {};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  if (bounded) {
     w = std::min(w, usable.w);
     h = std::min(h, usable.h);
   }
