@@ -16,6 +16,10 @@ using core::Rect;
 namespace {
 
 constexpr int wheel_step = 3;
+// A held scroll arrow's timer: the pause before it repeats, then its pace.
+constexpr USHORT k_arrow_timer = 1;
+constexpr ULONG k_arrow_delay = 400;
+constexpr ULONG k_arrow_every = 50;
 
 ListBoxState* list_state(HWND hwnd)
 {
@@ -245,11 +249,16 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
       core::capture_mouse(hwnd);
       return;
     }
-    if (from_top < arrow)
-      scroll_to(hwnd, s.top - 1);
-    else if (y < arrow)
-      scroll_to(hwnd, s.top + 1);
-    else
+    if (from_top < arrow || y < arrow) {
+      // An arrow scrolls at once, and again while it is held: after a
+      // pause, then at a steady pace, as desktops' scroll bars do.
+      s.arrow_held = from_top < arrow ? -1 : 1;
+      scroll_to(hwnd, s.top + s.arrow_held);
+      if (!dbl) {
+        core::capture_mouse(hwnd);
+        core::start_timer(hwnd, k_arrow_timer, k_arrow_delay, k_arrow_every);
+      }
+    } else
       scroll_to(hwnd,
           from_top - arrow < core::snap_down((l.height - 2 * arrow) / 2, m.grid.height) ? s.top - l.visible
                                                                                         : s.top + l.visible);
@@ -262,6 +271,14 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
   select(hwnd, index);
   if (dbl)
     notify(hwnd, LN_ENTER);
+}
+
+void end_arrow_hold(HWND hwnd, ListBoxState& s)
+{
+  s.arrow_held = 0;
+  core::stop_timer(hwnd, k_arrow_timer);
+  if (core::capture() == hwnd)
+    core::release_capture(hwnd);
 }
 
 // Scrolls to the place in the list that the dragged thumb's top stands for.
@@ -357,8 +374,20 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     click(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
         msg == WM_BUTTON1DBLCLK);
     return MRFROMLONG(TRUE);
+  case WM_TIMER:
+    if (SHORT1FROMMP(mp1) != k_arrow_timer)
+      return core::default_window_proc(hwnd, msg, mp1, mp2);
+    if (s->arrow_held != 0 && core::capture() == hwnd)
+      scroll_to(hwnd, s->top + s->arrow_held);
+    else
+      end_arrow_hold(hwnd, *s);
+    return nullptr;
   case WM_MOUSEMOVE:
   case WM_BUTTON1UP:
+    if (msg == WM_BUTTON1UP && s->arrow_held != 0) {
+      end_arrow_hold(hwnd, *s);
+      return MRFROMLONG(TRUE);
+    }
     if (!s->dragging_thumb || core::capture() != hwnd)
       return core::default_window_proc(hwnd, msg, mp1, mp2);
     drag_thumb(hwnd, *s, static_cast<SHORT>(SHORT2FROMMP(mp1)));

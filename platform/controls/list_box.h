@@ -27,6 +27,9 @@ struct ListBoxState : core::ControlState {
   LONG thumb_grab { 0 };
   LONG grab_y { 0 };
   int grab_top { 0 };
+  // While a scroll arrow is held down: the way it scrolls (-1 up, 1 down).
+  // It scrolls again at every tick of a timer that runs only meanwhile.
+  int arrow_held { 0 };
 };
 
 MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -253,6 +253,18 @@ void CellDevice::wait_input(std::vector<TimedDeviceEvent>& out)
 {
   m_events.clear();
   m_presenter->wait_input(m_events);
+  take_events(out);
+}
+
+void CellDevice::wait_input_until(std::vector<TimedDeviceEvent>& out, Millis until)
+{
+  m_events.clear();
+  m_presenter->wait_input_until(m_events, until);
+  take_events(out);
+}
+
+void CellDevice::take_events(std::vector<TimedDeviceEvent>& out)
+{
   for (auto const& e : m_events) {
     if (auto const* mouse = std::get_if<MouseEvent>(&e.event)) {
       // A cell stands for the point at its centre.

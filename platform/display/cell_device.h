@@ -49,6 +49,7 @@ class CellDevice final : public Device {
 
   void present() override;
   void wait_input(std::vector<TimedDeviceEvent>& out) override;
+  void wait_input_until(std::vector<TimedDeviceEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
 
   // Gives a face other measurements from now on, as a new font would.
@@ -58,6 +59,8 @@ class CellDevice final : public Device {
   CellSurface& surface() { return m_surface; }
 
   private:
+  // The presenter's events as the device's: cells as points.
+  void take_events(std::vector<TimedDeviceEvent>& out);
   Metrics m_metrics;
   CellFaces m_faces;
   std::unique_ptr<Presenter> m_presenter;

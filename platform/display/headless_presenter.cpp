@@ -106,6 +106,23 @@ void HeadlessPresenter::present(CellSurface& surface)
   ++m_screen->m_presents;
 }
 
+void HeadlessPresenter::wait_input_until(std::vector<TimedEvent>& out, Millis until)
+{
+  auto& script = m_screen->m_script;
+  while (!script.empty()) {
+    if (auto* check = std::get_if<HeadlessScreen::Check>(&script.front())) {
+      auto run = std::move(*check);
+      script.pop_front();
+      run(*m_screen);
+      continue;
+    }
+    if (std::get<TimedEvent>(script.front()).time > until)
+      return;
+    break;
+  }
+  wait_input(out);
+}
+
 void HeadlessPresenter::wait_input(std::vector<TimedEvent>& out)
 {
   ++m_screen->m_waits;

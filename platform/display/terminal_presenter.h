@@ -36,6 +36,7 @@ class TerminalPresenter final : public Presenter {
   CellSize size() const override { return m_size; }
   void present(CellSurface& surface) override;
   void wait_input(std::vector<TimedEvent>& out) override;
+  void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
 
   // Gives the terminal back. Later calls, and the destructor, do nothing;
@@ -43,6 +44,8 @@ class TerminalPresenter final : public Presenter {
   void close();
 
   private:
+  // Waits for input, or until the time when there is one.
+  void wait(std::vector<TimedEvent>& out, std::optional<Millis> until);
   enum class State : std::uint8_t { Open, Closed };
   enum class Input : std::uint8_t { Open, Gone };
   enum class Support : std::uint8_t { No, Yes };

@@ -211,6 +211,18 @@ void PixelDevice::wait_input(std::vector<TimedDeviceEvent>& out)
 {
   std::size_t const before = out.size();
   m_screen->wait(m_pixels, argb_of(Color::Black), out);
+  repaint_where_asked(out, before);
+}
+
+void PixelDevice::wait_input_until(std::vector<TimedDeviceEvent>& out, Millis until)
+{
+  std::size_t const before = out.size();
+  m_screen->wait_until(m_pixels, argb_of(Color::Black), out, until);
+  repaint_where_asked(out, before);
+}
+
+void PixelDevice::repaint_where_asked(std::vector<TimedDeviceEvent> const& out, std::size_t before)
+{
   for (std::size_t i = before; i < out.size(); ++i) {
     if (std::holds_alternative<RepaintEvent>(out[i].event))
       m_pixels.touch_all();

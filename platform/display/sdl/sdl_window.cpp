@@ -249,6 +249,28 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedDevi
   }
 }
 
+void SdlWindow::wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out, Millis until)
+{
+  std::size_t const before = out.size();
+  while (out.size() == before) {
+    if (destroyed())
+      m_gone = true;
+    if (m_gone) {
+      out.push_back({ HangupEvent {}, SDL_GetTicks() });
+      return;
+    }
+    Millis const left = until - static_cast<Millis>(SDL_GetTicks());
+    if (left <= 0)
+      return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(left, 1 << 30))) == 0)
+      continue;
+    handle(event, pixels, background, out);
+    while (SDL_PollEvent(&event))
+      handle(event, pixels, background, out);
+  }
+}
+
 void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedDeviceEvent>& out)
 {
   if (event.type == SDL_QUIT) {

@@ -103,3 +103,52 @@ TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
     EXPECT_TRUE(back) << page_downs << " Page Downs: moved and back";
   }
 }
+
+// A scroll arrow held down scrolls once at the press, and again while it is
+// held: after a pause, at a steady pace, until it is let go. A click scrolls
+// once. Only the held arrow's timer wakes the program; once it is let go,
+// the program waits for input again (the session's script ends it).
+TEST(ListBoxArrows, AHeldArrowRepeatsUntilItIsLetGo)
+{
+  std::string items;
+  for (int i = 0; i < 100; ++i)
+    items += text_records({ "record number " + std::to_string(i) + " " });
+  struct Case {
+    tav::display::Millis held;
+    int least, most; // rows scrolled
+  };
+  for (Case const c : { Case { 50, 1, 1 }, Case { 300, 1, 1 }, Case { 1000, 8, 16 }, Case { 2000, 25, 40 } }) {
+    HeadlessSession session;
+    session.write_items(items);
+    int top_before = -1, top_after = -1, top_later = -1;
+    auto top_record = [](HeadlessScreen& s) {
+      for (int n = 99; n >= 0; --n) {
+        if (s.contains("record number " + std::to_string(n) + " "))
+          return n;
+      }
+      return -1;
+    };
+    auto& screen = session.screen();
+    screen.key(Key::F5).check([&](HeadlessScreen& s) {
+      // The list's down arrow: below the thumb, in its column.
+      auto arrow = find_byte_on_screen(s, k_thumb);
+      ASSERT_GE(arrow.row, 0) << s.text();
+      while (arrow.row < s.size().rows && s.cell(arrow.col, arrow.row).byte != 0x1F)
+        ++arrow.row;
+      ASSERT_LT(arrow.row, s.size().rows) << s.text();
+      top_before = top_record(s);
+      s.mouse(MouseEvent { MouseAction::Press, 1, arrow.col, arrow.row }, 1000);
+      s.mouse(MouseEvent { MouseAction::Release, 1, arrow.col, arrow.row }, c.held);
+      s.check([&](HeadlessScreen& after) {
+        top_after = top_record(after);
+        after.key(Key::Home, false).key(Key::End, false).key(Key::Home, false);
+        after.check([&](HeadlessScreen& later) { top_later = top_record(later); });
+      });
+    });
+    session.run_program();
+    int const scrolled = top_before - top_after;
+    EXPECT_GE(scrolled, c.least) << "held " << c.held << " ms";
+    EXPECT_LE(scrolled, c.most) << "held " << c.held << " ms";
+    EXPECT_EQ(top_later, 99) << "held " << c.held << " ms: the keys after it";
+  }
+}
