@@ -46,6 +46,7 @@ void end_as_the_display_went_away()
 
 void end_in_one_line_when_memory_runs_out()
 {
+  static std::terminate_handler const runtime_s = std::get_terminate();
   std::set_terminate([] {
     try {
       if (std::exception_ptr const current = std::current_exception())
@@ -57,7 +58,8 @@ void end_in_one_line_when_memory_runs_out()
       ::_exit(1);
     } catch (...) {
     }
-    std::abort();
+    // Anything else is the runtime's to report, as it would be without us.
+    runtime_s();
   });
 }
 
