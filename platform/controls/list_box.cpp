@@ -17,6 +17,10 @@ using core::Rect;
 namespace {
 
 constexpr int wheel_step = 3;
+// A held scroll arrow's timer: the pause before it repeats, then its pace.
+constexpr USHORT k_arrow_timer = 1;
+constexpr ULONG k_arrow_delay = 400;
+constexpr ULONG k_arrow_every = 50;
 
 ListBoxState* list_state(HWND hwnd)
 {
@@ -241,14 +245,21 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
       // The thumb follows the pointer until the button is let go.
       s.dragging_thumb = true;
       s.thumb_grab = from_top - thumb_from_top;
+      s.grab_y = y;
+      s.grab_top = s.top;
       core::capture_mouse(hwnd);
       return;
     }
-    if (from_top < arrow)
-      scroll_to(hwnd, s.top - 1);
-    else if (y < arrow)
-      scroll_to(hwnd, s.top + 1);
-    else
+    if (from_top < arrow || y < arrow) {
+      // An arrow scrolls at once, and again while it is held: after a
+      // pause, then at a steady pace, as desktops' scroll bars do.
+      s.arrow_held = from_top < arrow ? -1 : 1;
+      scroll_to(hwnd, s.top + s.arrow_held);
+      if (!dbl) {
+        core::capture_mouse(hwnd);
+        core::start_timer(hwnd, k_arrow_timer, k_arrow_delay, k_arrow_every);
+      }
+    } else
       scroll_to(hwnd,
           from_top - arrow < core::snap_down((l.height - 2 * arrow) / 2, m.grid.height) ? s.top - l.visible
                                                                                         : s.top + l.visible);
@@ -263,6 +274,14 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
     notify(hwnd, LN_ENTER);
 }
 
+void end_arrow_hold(HWND hwnd, ListBoxState& s)
+{
+  s.arrow_held = 0;
+  core::stop_timer(hwnd, k_arrow_timer);
+  if (core::capture() == hwnd)
+    core::release_capture(hwnd);
+}
+
 // Scrolls to the place in the list that the dragged thumb's top stands for.
 void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
 {
@@ -271,6 +290,10 @@ void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
   LONG const span = l.height - 2 * m.scroll_arrow_height - m.scroll_thumb_height;
   if (span <= 0)
     return;
+  if (y == s.grab_y) {
+    scroll_to(hwnd, s.grab_top);
+    return;
+  }
   LONG const at = std::clamp<LONG>(l.height - 1 - y - m.scroll_arrow_height - s.thumb_grab, 0, span);
   int const most = std::max(0, static_cast<int>(s.items.size()) - l.visible);
   scroll_to(hwnd, static_cast<int>((static_cast<long long>(at) * most + span / 2) / span));
@@ -352,8 +375,20 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     click(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
         msg == WM_BUTTON1DBLCLK);
     return MRFROMLONG(TRUE);
+  case WM_TIMER:
+    if (SHORT1FROMMP(mp1) != k_arrow_timer)
+      return core::default_window_proc(hwnd, msg, mp1, mp2);
+    if (s->arrow_held != 0 && core::capture() == hwnd)
+      scroll_to(hwnd, s->top + s->arrow_held);
+    else
+      end_arrow_hold(hwnd, *s);
+    return nullptr;
   case WM_MOUSEMOVE:
   case WM_BUTTON1UP:
+    if (msg == WM_BUTTON1UP && s->arrow_held != 0) {
+      end_arrow_hold(hwnd, *s);
+      return MRFROMLONG(TRUE);
+    }
     if (!s->dragging_thumb || core::capture() != hwnd)
       return core::default_window_proc(hwnd, msg, mp1, mp2);
     drag_thumb(hwnd, *s, static_cast<SHORT>(SHORT2FROMMP(mp1)));

@@ -19,9 +19,17 @@ struct ListBoxState : core::ControlState {
   // device's grid. Set when the list box is created.
   LONG item_step { 1 };
   bool owner_draw { false };
-  // While the thumb is dragged: how far below the thumb's top it was taken.
+  // While the thumb is dragged: how far below the thumb's top it was taken,
+  // and where the pointer and the view were then. The thumb's place stands
+  // for a range of views; the pointer back where it took the thumb means
+  // the view it was taken at, not the range's middle.
   bool dragging_thumb { false };
   LONG thumb_grab { 0 };
+  LONG grab_y { 0 };
+  int grab_top { 0 };
+  // While a scroll arrow is held down: the way it scrolls (-1 up, 1 down).
+  // It scrolls again at every tick of a timer that runs only meanwhile.
+  int arrow_held { 0 };
 };
 
 MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

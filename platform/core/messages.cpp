@@ -1,5 +1,7 @@
 #include "platform/core/messages.h"
 
+#include <algorithm>
+
 #include "platform/core/input_router.h"
 #include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
@@ -64,9 +66,37 @@ bool get_message(QMSG& msg)
     show_focus_on_device();
     sys->device->present();
     events.clear();
-    sys->device->wait_input(events);
+    std::erase_if(sys->timers, [](Timer const& t) { return !find_window(t.window); });
+    if (sys->timers.empty()) {
+      sys->device->wait_input(events);
+    } else {
+      auto next = std::min_element(
+          sys->timers.begin(), sys->timers.end(), [](Timer const& a, Timer const& b) { return a.due < b.due; });
+      sys->device->wait_input_until(events, next->due);
+      if (events.empty()) {
+        sys->time = static_cast<ULONG>(next->due);
+        next->due += std::max<display::Millis>(1, next->every);
+        post_message(next->window, WM_TIMER, MPFROMSHORT(next->id), MPVOID);
+        continue;
+      }
+    }
     sys->unrouted.insert(sys->unrouted.end(), events.begin(), events.end());
   }
+}
+
+void start_timer(HWND handle, USHORT id, ULONG first, ULONG every)
+{
+  auto* sys = system();
+  if (!sys || !find_window(handle))
+    return;
+  stop_timer(handle, id);
+  sys->timers.push_back({ handle, id, display::Millis { sys->time } + first, every });
+}
+
+void stop_timer(HWND handle, USHORT id)
+{
+  if (auto* sys = system())
+    std::erase_if(sys->timers, [&](Timer const& t) { return t.window == handle && t.id == id; });
 }
 
 void dispatch_message(QMSG const& msg)

@@ -1,3 +1,4 @@
+#include <new>
 #include <utility>
 
 #include "platform/core/input_router.h"
@@ -39,16 +40,24 @@ bool start_system(std::string& error)
 {
   if (g_system)
     return true;
-  auto device = display::take_installed_device();
-  if (!device)
-    device = display::open_screen_device(error);
   std::size_t const capacity = std::exchange(g_next_window_capacity, usual_window_capacity);
-  if (!device)
+  try {
+    auto device = display::take_installed_device();
+    if (!device)
+      device = display::open_screen_device(error);
+    if (!device)
+      return false;
+    g_system = std::make_unique<System>(std::move(device), capacity);
+    auto& desktop = g_system->windows.desktop();
+    desktop.style = WS_VISIBLE;
+    resize_desktop();
+  } catch (std::bad_alloc const&) {
+    // The screen and the window table come first; without the memory for
+    // them nothing can be shown, and the program says so.
+    g_system.reset();
+    error = "not enough memory to start";
     return false;
-  g_system = std::make_unique<System>(std::move(device), capacity);
-  auto& desktop = g_system->windows.desktop();
-  desktop.style = WS_VISIBLE;
-  resize_desktop();
+  }
   return true;
 }
 

@@ -31,6 +31,13 @@ struct Modal {
   ULONG result { 0 };
 };
 
+struct Timer {
+  HWND window { NULLHANDLE };
+  USHORT id { 0 };
+  display::Millis due { 0 };
+  display::Millis every { 0 };
+};
+
 struct System {
   explicit System(std::unique_ptr<display::Device> device, std::size_t window_capacity);
   ~System();
@@ -43,6 +50,7 @@ struct System {
   // typed ahead goes to the window that is active by then.
   std::deque<display::TimedEvent> unrouted;
   std::unique_ptr<display::Device> device;
+  std::vector<Timer> timers;
   HWND focus { NULLHANDLE };
   HWND capture { NULLHANDLE }; // receives every mouse event while set
   std::vector<Modal> modals; // innermost last

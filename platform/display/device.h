@@ -177,6 +177,14 @@ class Device {
   // appends the events. Never returns without appending one: a device whose
   // input is gone appends a HangupEvent every time.
   virtual void wait_input(std::vector<TimedEvent>& out) = 0;
+  // The same, but returns with nothing appended once the device's clock
+  // (the clock of its events' times) reaches the time: what a timer that
+  // is due then needs. A device without a clock waits for input.
+  virtual void wait_input_until(std::vector<TimedEvent>& out, Millis until)
+  {
+    (void)until;
+    wait_input(out);
+  }
   // The title under which the program is listed (the terminal's title, the
   // host window's caption).
   virtual void set_title(std::string_view title) = 0;

@@ -85,8 +85,13 @@ bool continue_frame_drag(HWND frame, HWND pressed, USHORT msg, MPARAM mp1)
   FrameDrag const& d = state->drag;
   Rect r = d.start_rect;
   display::Size const least = smallest(frame);
+  // The frame's top stays at or below the screen's top, wherever the
+  // pointer goes: a title bar above it could not be taken again.
+  LONG const screen_top = core::desktop_rect().top;
   if (d.edges == k_move) {
     r = r.offset(dx, dy);
+    if (r.top > screen_top && r.top > d.start_rect.top)
+      r = r.offset(0, std::max(screen_top, d.start_rect.top) - r.top);
   } else {
     if (d.edges & EdgeLeft)
       r.left = std::min(r.left + dx, r.right - least.width);
@@ -95,7 +100,7 @@ bool continue_frame_drag(HWND frame, HWND pressed, USHORT msg, MPARAM mp1)
     if (d.edges & EdgeBottom)
       r.bottom = std::min(r.bottom + dy, r.top - least.height);
     if (d.edges & EdgeTop)
-      r.top = std::max(r.top + dy, r.bottom + least.height);
+      r.top = std::max(std::min(r.top + dy, std::max(screen_top, d.start_rect.top)), r.bottom + least.height);
   }
   if (r != core::find_window(frame)->rect) {
     core::place_window(frame, r);

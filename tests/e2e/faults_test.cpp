@@ -297,8 +297,8 @@ TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, Refusing,
-    ::testing::Values(RefusalCase { "TermUnset", [](Options& o) { o.unset_env("TERM"); }, "TERM" },
-        RefusalCase { "TermEmpty", [](Options& o) { o.set_env("TERM", ""); }, "TERM" },
+    ::testing::Values(RefusalCase { "TermUnset", [](Options& o) { o.unset_env("TERM"); }, "TERM is not set" },
+        RefusalCase { "TermEmpty", [](Options& o) { o.set_env("TERM", ""); }, "TERM is empty" },
         RefusalCase {
             "TermUnknown", [](Options& o) { o.set_env("TERM", "no-such-terminal-42"); }, "no-such-terminal-42" },
         RefusalCase { "TermDumb", [](Options& o) { o.set_env("TERM", "dumb"); }, "dumb" },

@@ -27,7 +27,8 @@ std::string example_items()
   return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment)
+GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment,
+    std::vector<std::string> const& launcher)
     : m_x(x)
 {
   std::string pattern = (fs::temp_directory_path() / "tavrine-gui-XXXXXX").string();
@@ -39,7 +40,8 @@ GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::s
     out.write(items.data(), static_cast<std::streamsize>(items.size()));
   }
   e2e::SpawnRequest request;
-  request.argv = { TAVRINE_GUI_BINARY };
+  request.argv = launcher;
+  request.argv.push_back(TAVRINE_GUI_BINARY);
   request.working_directory = m_dir;
   request.environment = x.environment();
   for (auto const& change : environment) {

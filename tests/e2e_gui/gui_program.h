@@ -22,7 +22,10 @@ class GuiProgram {
   public:
   // Starts the program on the display; environment changes are NAME=value
   // strings added to (or, with an empty value, taking out of) the display's.
-  GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment = {});
+  // A launcher, when given, is the command line that the program's path is
+  // appended to (a shell that limits the memory, say, and execs it).
+  GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment = {},
+      std::vector<std::string> const& launcher = {});
   ~GuiProgram();
   GuiProgram(GuiProgram const&) = delete;
   GuiProgram& operator=(GuiProgram const&) = delete;

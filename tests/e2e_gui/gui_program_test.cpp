@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
 
@@ -40,33 +41,6 @@ auto shows(std::string text, display::faces::FontStack const& font)
 auto hides(std::string text, display::faces::FontStack const& font)
 {
   return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
-}
-
-// The program's first frame: its title bar across the top of the screen.
-bool first_frame(Image const& image)
-{
-  std::uint32_t const bar = image.at(image.width / 2, 3);
-  return bar != 0 && image.at(image.width / 3, 3) == bar && image.at(image.width * 2 / 3, 3) == bar;
-}
-
-testing::AssertionResult ends_with_status(GuiProgram& program, int code)
-{
-  auto status = wait_exit(program.process());
-  if (!status)
-    return testing::AssertionFailure() << "still running; stderr: " << program.stderr_text();
-  if (!status->exited || status->code != code)
-    return testing::AssertionFailure() << "ended with " << *status << "; stderr: " << program.stderr_text();
-  return testing::AssertionSuccess();
-}
-
-// F3 asks, Enter presses OK, and the program ends with status 0.
-testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
-{
-  key(x, "F3");
-  if (!wait_for_screen(x, shows("Really want to end program?", system_font())).held)
-    return testing::AssertionFailure() << "F3 asked nothing";
-  key(x, "Return");
-  return ends_with_status(program, 0);
 }
 
 }
@@ -160,6 +134,25 @@ TEST(GuiProgram, AltKeysOpenTheMenus)
   click(x, line.x + 10, line.y + line.h / 2, 2);
   ASSERT_TRUE(wait_for_screen(x, shows("Index of selected item: 1", system_font())).held);
   key(x, "Return Escape");
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
+// On a Russian keyboard layout the key F gives a Cyrillic letter: Alt with
+// it opens the File menu all the same, and the key D (another Cyrillic
+// letter) chooses Dialog... by its mnemonic.
+TEST(GuiProgram, AltAndMnemonicsWorkOnANonLatinLayout)
+{
+  Xvfb x;
+  ToolResult const layout = run_tool(x, { "setxkbmap", "-layout", "ru" });
+  ASSERT_TRUE(layout.status.exited && layout.status.code == 0) << layout.output;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "alt+Cyrillic_a");
+  ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held) << "Alt+F on the Russian layout";
+  key(x, "Cyrillic_ve");
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held) << "D on the Russian layout";
+  key(x, "Escape");
+  ASSERT_TRUE(wait_for_screen(x, hides("News Headlines", courier_font())).held);
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 

@@ -30,6 +30,9 @@ class Xvfb {
   // Starts a server on a free display at the size, 24-bit colour, 96 dpi.
   // Throws std::runtime_error when it does not come up before the deadline.
   explicit Xvfb(int width = 1024, int height = 768);
+  // The same at another depth, with more of Xvfb's options (such as
+  // "-extension NAME", which leaves that extension out).
+  Xvfb(int width, int height, int depth, std::vector<std::string> const& options);
   ~Xvfb();
   Xvfb(Xvfb const&) = delete;
   Xvfb& operator=(Xvfb const&) = delete;

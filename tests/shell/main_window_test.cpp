@@ -432,3 +432,35 @@ TEST(EarlyReturnControl, FourWindowsAreEnoughToRun)
 }
 
 }
+
+// A restored frame dragged by its title bar far above the top of the screen
+// stops with its top at the screen's top: the title bar stays in sight and
+// can be taken again to drag the frame back down.
+TEST(MainWindowDrag, ATitleBarDraggedAboveTheScreenStaysReachable)
+{
+  using tav::display::MouseAction;
+  using tav::display::PointerEvent;
+  HeadlessSession session;
+  int title_row = -1;
+  std::string moved_back;
+  auto& screen = session.screen();
+  screen.click(1, 0).ch('r');
+  screen.mouse(PointerEvent { MouseAction::Press, 1, { 40, 4 } }, 1000)
+      .mouse(PointerEvent { MouseAction::Move, 1, { 40, -30 } }, 50)
+      .mouse(PointerEvent { MouseAction::Release, 1, { 40, -30 } }, 50)
+      .check([&](HeadlessScreen& s) {
+        for (int row = 0; row < 24 && title_row < 0; ++row) {
+          if (colour_row(s, row, Layer::Background).find("BBBBBBBBBB") != std::string::npos)
+            title_row = row;
+        }
+        if (title_row < 0)
+          return;
+        s.mouse(PointerEvent { MouseAction::Press, 1, { 40, title_row } }, 1000)
+            .mouse(PointerEvent { MouseAction::Move, 1, { 40, title_row + 8 } }, 50)
+            .mouse(PointerEvent { MouseAction::Release, 1, { 40, title_row + 8 } }, 50)
+            .check([&](HeadlessScreen& after) { moved_back = colour_row(after, title_row + 8, Layer::Background); });
+      });
+  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(title_row, 1) << "the title bar is not just below the screen's top";
+  EXPECT_NE(moved_back.find("BBBBBBBBBB"), std::string::npos) << moved_back;
+}

@@ -268,6 +268,18 @@ void CellDevice::wait_input(std::vector<TimedEvent>& out)
 {
   std::size_t const first = out.size();
   m_presenter->wait_input(out);
+  take_events(out, first);
+}
+
+void CellDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
+{
+  std::size_t const first = out.size();
+  m_presenter->wait_input_until(out, until);
+  take_events(out, first);
+}
+
+void CellDevice::take_events(std::vector<TimedEvent>& out, std::size_t first)
+{
   for (std::size_t i = first; i < out.size(); ++i) {
     auto& event = out[i].event;
     if (auto* pointer = std::get_if<PointerEvent>(&event)) {

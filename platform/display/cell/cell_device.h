@@ -50,6 +50,7 @@ class CellDevice final : public Device {
 
   void present() override;
   void wait_input(std::vector<TimedEvent>& out) override;
+  void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
   // The cursor stands on the cell of the area's upper-left corner, on the
   // screen.
@@ -62,6 +63,8 @@ class CellDevice final : public Device {
   CellSurface& surface() { return m_surface; }
 
   private:
+  // The presenter's events from first on as the device's: cells as points.
+  void take_events(std::vector<TimedEvent>& out, std::size_t first);
   Metrics m_metrics;
   CellFaces m_faces;
   std::unique_ptr<CellPresenter> m_presenter;

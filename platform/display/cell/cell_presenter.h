@@ -24,6 +24,13 @@ class CellPresenter {
   // appends the events. Never returns without appending one: a presenter
   // whose input is gone appends a HangupEvent every time.
   virtual void wait_input(std::vector<TimedEvent>& out) = 0;
+  // The same, but returns with nothing appended once the clock of the
+  // events' times reaches the time. A presenter without one waits for input.
+  virtual void wait_input_until(std::vector<TimedEvent>& out, Millis until)
+  {
+    (void)until;
+    wait_input(out);
+  }
 
   // The title under which the program is listed (the terminal's title).
   virtual void set_title(std::string_view title) = 0;

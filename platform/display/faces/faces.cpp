@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "platform/display/faces/font_files.h"
 
 namespace tav::display::faces {
@@ -10,6 +12,18 @@ namespace {
 constexpr std::string_view k_courier = "Liberation Mono";
 constexpr std::string_view k_system = "DejaVu Sans";
 constexpr std::string_view k_fallbacks[] = { "DejaVu Sans Mono", "DejaVu Sans" };
+
+// Fontconfig short of memory reads its caches as stale, rescans the font
+// folders with what it can get, and then answers as if a face it could not
+// read did not exist, and a face's file opened short of memory fails as a
+// broken one would. Either counts as the face's own fault only when a few
+// megabytes can still be had.
+bool memory_short()
+{
+  void* probe = std::malloc(std::size_t { 16 } << 20);
+  std::free(probe);
+  return probe == nullptr;
+}
 
 bool same(std::string_view a, char const* b)
 {
@@ -27,8 +41,10 @@ std::string_view family_for(std::string_view face)
 std::unique_ptr<FontStack> open_font(std::string_view face, int points, int dpi, std::string& error)
 {
   std::vector<std::unique_ptr<Face>> faces;
+  bool looked = false, found = false;
   auto add = [&](std::string_view family) {
-    auto file = find_face_file(family);
+    auto file = find_face_file(family, looked);
+    found = file.has_value();
     if (!file)
       return false;
     auto opened = Face::open(*file, points, dpi);
@@ -39,7 +55,15 @@ std::unique_ptr<FontStack> open_font(std::string_view face, int points, int dpi,
   };
   std::string_view const family = family_for(face);
   if (!add(family)) {
-    error = "the font \"" + std::string { family } + "\" is not installed";
+    // Only a family that fontconfig looked for and does not know is missing;
+    // a look-up or a file that fails (for want of memory, say) is not.
+    std::string const name = "the font \"" + std::string { family } + "\"";
+    if (!looked || memory_short())
+      error = name + " cannot be opened: not enough memory";
+    else if (found)
+      error = name + " cannot be opened";
+    else
+      error = name + " is not installed";
     return nullptr;
   }
   for (std::string_view fallback : k_fallbacks) {

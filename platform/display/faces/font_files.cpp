@@ -25,6 +25,13 @@ bool same_family(FcPattern* match, std::string const& family)
 
 std::optional<std::string> find_face_file(std::string_view family_name)
 {
+  bool looked = false;
+  return find_face_file(family_name, looked);
+}
+
+std::optional<std::string> find_face_file(std::string_view family_name, bool& looked)
+{
+  looked = false;
   std::string const family { family_name };
   if (!FcInit())
     return std::nullopt;
@@ -38,7 +45,10 @@ std::optional<std::string> find_face_file(std::string_view family_name)
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   Pattern match { FcFontMatch(nullptr, pattern.get(), &result) };
-  if (!match || result != FcResultMatch || !same_family(match.get(), family))
+  if (!match || result == FcResultOutOfMemory)
+    return std::nullopt;
+  looked = true;
+  if (result != FcResultMatch || !same_family(match.get(), family))
     return std::nullopt;
   FcChar8* file = nullptr;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)

@@ -14,5 +14,9 @@ namespace tav::display::faces {
 // a match of another family counts as none: the caller then falls back
 // knowingly instead of drawing with a face it did not ask for.
 std::optional<std::string> find_face_file(std::string_view family);
+// The same, telling apart a family fontconfig does not know (false in
+// looked) from a look-up that could not be made at all (fontconfig's start
+// or its match failing, as it does when memory runs out).
+std::optional<std::string> find_face_file(std::string_view family, bool& looked);
 
 }

@@ -88,6 +88,12 @@ void HeadlessPresenter::wait_input(std::vector<TimedEvent>& out)
   m_screen->next_step(out);
 }
 
+void HeadlessPresenter::wait_input_until(std::vector<TimedEvent>& out, Millis until)
+{
+  ++m_screen->m_waits;
+  m_screen->next_step_until(out, until);
+}
+
 void install_presenter(std::unique_ptr<cell::CellPresenter> presenter)
 {
   install_device(presenter ? std::make_unique<cell::CellDevice>(std::move(presenter)) : nullptr);

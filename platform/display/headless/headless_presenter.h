@@ -57,6 +57,9 @@ class HeadlessPresenter final : public cell::CellPresenter {
   cell::CellSize size() const override { return m_screen->m_size; }
   void present(cell::CellSurface& surface) override;
   void wait_input(std::vector<TimedEvent>& out) override;
+  // The script's events come at their times: one due after the time is
+  // left for later.
+  void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override { m_screen->m_title = title; }
 
   private:

@@ -47,6 +47,26 @@ template <class Screen> class InputScript {
   }
 
   // Runs the checks that come first, then hands out the next event.
+  // The same, but a step due after the time is left for later, and nothing
+  // is appended then; the checks before it run first, as they would.
+  void next_step_until(std::vector<TimedEvent>& out, Millis until)
+  {
+    while (!m_steps.empty()) {
+      if (auto* check = std::get_if<Check>(&m_steps.front())) {
+        Check run = std::move(*check);
+        m_steps.pop_front();
+        m_inserting = 0;
+        run(self());
+        m_inserting.reset();
+        continue;
+      }
+      if (std::get<TimedEvent>(m_steps.front()).time > until)
+        return;
+      break;
+    }
+    next_step(out);
+  }
+
   void next_step(std::vector<TimedEvent>& out)
   {
     while (!m_steps.empty()) {

@@ -33,9 +33,14 @@ PixelBuffer::PixelBuffer(int width, int height)
 
 void PixelBuffer::resize(int width, int height, Argb fill)
 {
-  m_width = std::max(0, width);
-  m_height = std::max(0, height);
-  m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill);
+  int const w = std::max(0, width);
+  int const h = std::max(0, height);
+  // A buffer of its own size each time: assigning would keep the largest
+  // size the window ever had, and a size that cannot be had leaves this one.
+  std::vector<Argb> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
+  m_pixels.swap(pixels);
+  m_width = w;
+  m_height = h;
   m_changes.clear();
   touch_all();
 }

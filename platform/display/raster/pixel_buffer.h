@@ -36,7 +36,9 @@ class PixelBuffer {
   Argb at(int x, int y) const { return m_pixels[index(x, y)]; }
   Argb const* row(int y) const { return &m_pixels[index(0, y)]; }
 
-  // A new size clears the buffer; all of it counts as changed.
+  // A new size clears the buffer; all of it counts as changed. The memory
+  // of a larger size is given back. Throws std::bad_alloc, leaving the
+  // buffer as it was, when the memory for the size cannot be had.
   void resize(int width, int height, Argb fill);
   void fill(PixelRect area, Argb colour);
   // Lays the colour over the pixel by the coverage (0 leaves it, 255

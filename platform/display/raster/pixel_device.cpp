@@ -203,6 +203,18 @@ void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 {
   std::size_t const before = out.size();
   m_presenter->wait(m_pixels, argb_of(Color::Black), out);
+  repaint_where_asked(out, before);
+}
+
+void PixelDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
+{
+  std::size_t const before = out.size();
+  m_presenter->wait_until(m_pixels, argb_of(Color::Black), out, until);
+  repaint_where_asked(out, before);
+}
+
+void PixelDevice::repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before)
+{
   for (std::size_t i = before; i < out.size(); ++i) {
     if (std::holds_alternative<RepaintEvent>(out[i].event))
       m_pixels.touch_all();

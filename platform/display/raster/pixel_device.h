@@ -40,6 +40,7 @@ class PixelDevice final : public Device {
 
   void present() override;
   void wait_input(std::vector<TimedEvent>& out) override;
+  void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
 
   // The pixels as painted, for tests that read them back.
@@ -52,6 +53,8 @@ class PixelDevice final : public Device {
   PixelRect shape_in_pixels(Rect const& r) const;
 
   private:
+  // A RepaintEvent among the new events: all the pixels are sent again.
+  void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before);
   GlyphSource& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
   void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);

@@ -26,6 +26,13 @@ class PixelPresenter {
   // taken into the pixels (cleared to the background) before its
   // ResizeEvent. Once the screen is gone, a HangupEvent every time.
   virtual void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) = 0;
+  // The same, but returns with nothing appended once the clock of the
+  // events' times reaches the time.
+  virtual void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until)
+  {
+    (void)until;
+    wait(pixels, background, out);
+  }
   virtual void set_title(std::string_view title) = 0;
 };
 

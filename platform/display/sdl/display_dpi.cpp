@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,12 @@ int display_dpi(DpiReports const& reports)
     if (believable(dpi))
       return static_cast<int>(std::lround(*dpi));
   return 96;
+}
+
+int drawing_dpi(int dpi, int usable_width, int usable_height)
+{
+  int const fits = std::min(96 * usable_width / 1024, 96 * usable_height / 768);
+  return std::min(dpi, std::max(96, fits));
 }
 
 std::optional<double> xft_dpi(std::string_view resources)

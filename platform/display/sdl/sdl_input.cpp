@@ -71,6 +71,21 @@ template <typename Each> void each_code_point(char const* text, Each each)
   }
 }
 
+// The Latin letter or digit of a key by its place on the keyboard, or 0.
+// On a layout whose letters are not Latin (Cyrillic, Greek), the key
+// symbols are that layout's letters; mnemonics and Alt+letter go by the
+// Latin letter of the same key, as desktop toolkits do.
+std::uint8_t latin_of(SDL_Scancode code)
+{
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return static_cast<std::uint8_t>('a' + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return static_cast<std::uint8_t>('1' + (code - SDL_SCANCODE_1));
+  if (code == SDL_SCANCODE_0)
+    return '0';
+  return 0;
+}
+
 Point desktop_point(int x, int y, int desktop_height)
 {
   return { x, desktop_height - 1 - y };
@@ -114,12 +129,21 @@ void SdlInput::translate(SDL_Event const& event, int desktop_height, std::vector
       out.push_back({ KeyEvent { *key, 0, alt }, time });
       return;
     }
+    bool const ascii = k.sym >= SDLK_SPACE && k.sym < 0x7F;
+    std::uint8_t const latin = ascii ? 0 : latin_of(k.scancode);
     // Alt with a letter, a digit or Space: menus' mnemonics and the system
     // menu. Text input carries the plain presses.
-    if ((alt || ctrl) && k.sym >= SDLK_SPACE && k.sym < 0x7F) {
+    if ((alt || ctrl) && (ascii || latin)) {
       m_swallow_text = true;
       if (alt && !ctrl)
-        out.push_back({ KeyEvent { Key::Char, static_cast<std::uint8_t>(k.sym), true }, time });
+        out.push_back({ KeyEvent { Key::Char, ascii ? static_cast<std::uint8_t>(k.sym) : latin, true }, time });
+      return;
+    }
+    // A letter of another script that the code page cannot hold types its
+    // key's Latin letter, so that an open menu's mnemonics still work.
+    if (latin && !alt && !ctrl && code_page_byte(static_cast<char32_t>(k.sym)) == 0) {
+      m_swallow_text = true;
+      out.push_back({ KeyEvent { Key::Char, latin, false }, time });
     }
     return;
   }

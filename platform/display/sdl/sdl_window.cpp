@@ -1,15 +1,21 @@
 #include "platform/display/sdl/sdl_window.h"
 
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/codepage/shown_bytes.h"
 #include "platform/display/sdl/display_dpi.h"
 #include "platform/display/sdl/display_loss.h"
+#include "platform/display/sdl/x11_extensions.h"
 
 namespace tav::display::sdl {
 
@@ -30,6 +36,15 @@ bool set(char const* name)
 {
   char const* v = std::getenv(name);
   return v && *v;
+}
+
+// The heap's free memory goes back to the system: a buffer of a window
+// once much larger may have come from the heap rather than its own mapping.
+void give_back_freed_memory()
+{
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void append_utf8(std::string& out, char32_t cp)
@@ -72,10 +87,24 @@ bool choose_video_driver(std::string& driver, std::string& error)
   return true;
 }
 
+bool shows_x_images(std::string const& driver, std::string& error)
+{
+  // The pixels reach the display as X images. A Wayland compositor takes
+  // none: there SDL gives a window no surface without OpenGL, and its start
+  // on a compositor without outputs or seats crashes, so the program says so
+  // at once instead of running without a window.
+  if (SDL_strcasecmp(driver.c_str(), "wayland") == 0) {
+    error = "the window needs an X display (DISPLAY); Wayland alone cannot show it";
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
 {
+  end_in_one_line_when_memory_runs_out();
   std::string driver;
-  if (!choose_video_driver(driver, error))
+  if (!choose_video_driver(driver, error) || !shows_x_images(driver, error))
     return nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
   // The window's pixels go to the display as they are (X's shared-memory
@@ -89,6 +118,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  bool const x11 = SDL_strcasecmp(driver.c_str(), "x11") == 0;
+  if (x11 && !x11_has_what_the_window_needs(error))
+    return nullptr;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot open the display: " + codepage::shown_escaped(SDL_GetError());
     return nullptr;
@@ -98,19 +130,20 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
-  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+  if (x11)
     end_quietly_when_the_display_is_lost();
   DpiReports reports;
   if (float ddpi = 0; SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
     reports.output = ddpi;
-  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+  if (x11)
     read_x11_reports(reports);
-  int const dpi = display_dpi(reports);
+  SDL_Rect usable {};
+  bool const bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  int const dpi = bounded ? drawing_dpi(display_dpi(reports), usable.w, usable.h) : display_dpi(reports);
   // The window starts at 1024 x 768 at 96 dpi, as much more as the display's
   // resolution is finer, or the display's usable area when that is smaller.
   int w = 1024 * dpi / 96, h = 768 * dpi / 96;
-  SDL_Rect usable {};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  if (bounded) {
     w = std::min(w, usable.w);
     h = std::min(h, usable.h);
   }
@@ -121,6 +154,21 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
+  // The window's own pixels, made now: a display whose pixel format SDL
+  // cannot draw in (8-bit colour maps, 30-bit colour) would otherwise get a
+  // window that never shows anything.
+  if (!SDL_GetWindowSurface(window)) {
+    if (SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_UNKNOWN)
+      error = "the display's pixels are in a format the window cannot draw in ("
+          + codepage::shown_escaped(SDL_GetError()) + ")";
+    else
+      error = "cannot make the window's pixels: " + codepage::shown_escaped(SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  if (x11)
+    watch_for_destruction(window);
   SDL_SetWindowMinimumSize(window, 160, 120);
   SDL_StartTextInput();
   return std::make_unique<SdlWindow>(PassKey<SdlWindow> {}, window, dpi);
@@ -135,6 +183,11 @@ SdlWindow::SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi)
 
 SdlWindow::~SdlWindow()
 {
+  // A window another client destroyed is not destroyed again: SDL's
+  // teardown would make requests on it after it has put X's own error
+  // handling back, which prints them and exits with status 1.
+  if (destroyed())
+    return;
   SDL_DestroyWindow(m_window);
   SDL_Quit();
 }
@@ -180,6 +233,8 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEven
 {
   std::size_t const before = out.size();
   while (out.size() == before) {
+    if (destroyed())
+      m_gone = true;
     if (m_gone) {
       out.push_back({ HangupEvent {}, SDL_GetTicks() });
       return;
@@ -195,11 +250,44 @@ void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEven
   }
 }
 
+void SdlWindow::wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until)
+{
+  std::size_t const before = out.size();
+  while (out.size() == before) {
+    if (destroyed())
+      m_gone = true;
+    if (m_gone) {
+      out.push_back({ HangupEvent {}, SDL_GetTicks() });
+      return;
+    }
+    Millis const left = until - static_cast<Millis>(SDL_GetTicks());
+    if (left <= 0)
+      return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(left, 1 << 30))) == 0)
+      continue;
+    handle(event, pixels, background, out);
+    while (SDL_PollEvent(&event))
+      handle(event, pixels, background, out);
+  }
+}
+
 void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
   if (event.type == SDL_QUIT) {
-    m_gone = true;
+    // A closed window says so first; a quit without it is the driver's
+    // word that its display's connection broke.
+    if (!m_gone)
+      end_as_the_display_went_away();
     out.push_back({ HangupEvent {}, event.common.timestamp });
+    return;
+  }
+  if (event.type == SDL_SYSWMEVENT) {
+    note_if_destroyed(event);
+    if (destroyed() && !m_gone) {
+      m_gone = true;
+      out.push_back({ HangupEvent {}, event.common.timestamp });
+    }
     return;
   }
   if (event.type != SDL_WINDOWEVENT) {
@@ -216,9 +304,18 @@ void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb backgro
     SDL_GetWindowSize(m_window, &w, &h);
     if (w == m_width && h == m_height)
       return;
+    bool const smaller = std::int64_t { w } * h < std::int64_t { m_width } * m_height;
+    try {
+      pixels.resize(w, h, background);
+    } catch (std::bad_alloc const&) {
+      // No memory for the new size: the desktop keeps the last size it
+      // had, and the window shows as much of it as fits.
+      return;
+    }
     m_width = w;
     m_height = h;
-    pixels.resize(w, h, background);
+    if (smaller)
+      give_back_freed_memory();
     out.push_back({ ResizeEvent {}, event.common.timestamp });
     return;
   }

@@ -48,6 +48,7 @@ class SdlWindow final : public raster::PixelPresenter {
   // pixels without waking the window system. A closed window or a lost
   // display gives a HangupEvent, every time from then on.
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
+  void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
   // The caption, from code page 850 bytes.
   void set_title(std::string_view title) override;
 

@@ -35,6 +35,7 @@ class TerminalPresenter final : public cell::CellPresenter {
   cell::CellSize size() const override { return m_size; }
   void present(cell::CellSurface& surface) override;
   void wait_input(std::vector<TimedEvent>& out) override;
+  void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
 
   // Gives the terminal back. Later calls, and the destructor, do nothing;
@@ -42,6 +43,8 @@ class TerminalPresenter final : public cell::CellPresenter {
   void close();
 
   private:
+  // Waits for input, or until the time when there is one.
+  void wait(std::vector<TimedEvent>& out, std::optional<Millis> until);
   enum class State : std::uint8_t { Open, Closed };
   enum class Input : std::uint8_t { Open, Gone };
   enum class Support : std::uint8_t { No, Yes };

@@ -26,17 +26,35 @@ Millis now_millis()
 
 void TerminalPresenter::wait_input(std::vector<TimedEvent>& out)
 {
+  wait(out, std::nullopt);
+}
+
+void TerminalPresenter::wait_input_until(std::vector<TimedEvent>& out, Millis until)
+{
+  wait(out, until);
+}
+
+void TerminalPresenter::wait(std::vector<TimedEvent>& out, std::optional<Millis> until)
+{
   size_t const before = out.size();
   while (out.size() == before) {
     if (m_state != State::Open || m_input == Input::Gone) {
       out.push_back({ HangupEvent {}, now_millis() });
       return;
     }
-    // Without a pending escape sequence there is nothing to time, so the
-    // process sleeps in the kernel until input or a signal arrives.
+    // Without a pending escape sequence or a timer there is nothing to
+    // time, so the process sleeps in the kernel until input or a signal
+    // arrives.
     int timeout = -1;
     if (auto const deadline = m_decoder->deadline())
       timeout = static_cast<int>(std::clamp<Millis>(*deadline - now_millis(), 0, INT_MAX));
+    if (until) {
+      Millis const left = *until - now_millis();
+      if (left <= 0)
+        return;
+      timeout = timeout < 0 ? static_cast<int>(std::min<Millis>(left, INT_MAX))
+                            : std::min(timeout, static_cast<int>(std::min<Millis>(left, INT_MAX)));
+    }
     pollfd fds[2] { { STDIN_FILENO, POLLIN, 0 }, { m_signals->wake_fd(), POLLIN, 0 } };
     int const ready = poll(fds, 2, timeout);
     if (ready < 0) {

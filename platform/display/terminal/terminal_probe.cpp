@@ -35,8 +35,10 @@ std::string terminal_refusal()
   if (!isatty(STDOUT_FILENO))
     return "standard output is not a terminal";
   char const* const term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0')
+  if (term == nullptr)
     return "TERM is not set";
+  if (*term == '\0')
+    return "TERM is empty";
   std::string_view const name = term;
   if (name.size() > k_longest_term)
     return "TERM is " + std::to_string(name.size()) + " bytes long, longer than any terminal type name can be";

@@ -62,3 +62,93 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
   EXPECT_TRUE(last_shown) << "the view did not reach the end of the list";
   EXPECT_TRUE(first_shown_again) << "the view did not come back to the top";
 }
+
+// A press and release on the thumb that does not move it leaves the view
+// where it was, wherever the view is: far down a long list, the thumb's
+// place stands for a range of tops, and taking it must not jump to the
+// middle of that range. Moving it away and back to where it was taken
+// brings the same view back.
+TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
+{
+  std::string items;
+  for (int i = 0; i < 32767; ++i)
+    items += text_records({ "record number " + std::to_string(i) });
+  for (int page_downs : { 1000, 37, 1777, 2400 }) {
+    HeadlessSession session;
+    session.write_items(items);
+    bool kept = false, back = false;
+    std::string before, after;
+    auto& screen = session.screen();
+    screen.key(Key::F5).key(Key::Home);
+    for (int i = 0; i < page_downs; ++i)
+      screen.key(Key::PageDown);
+    screen.check([&](HeadlessScreen& s) {
+      auto const thumb = find_byte_on_screen(s, k_thumb);
+      ASSERT_GE(thumb.row, 0) << s.text();
+      before = s.text();
+      s.mouse(PointerEvent { MouseAction::Press, 1, { thumb.col, thumb.row } }, 1000);
+      s.mouse(PointerEvent { MouseAction::Release, 1, { thumb.col, thumb.row } }, 50);
+      s.check([&, thumb](HeadlessScreen& clicked) {
+        after = clicked.text();
+        kept = after == before;
+        clicked.mouse(PointerEvent { MouseAction::Press, 1, { thumb.col, thumb.row } }, 1000);
+        clicked.mouse(PointerEvent { MouseAction::Move, 1, { thumb.col, thumb.row + 3 } }, 50);
+        clicked.mouse(PointerEvent { MouseAction::Move, 1, { thumb.col, thumb.row } }, 50);
+        clicked.mouse(PointerEvent { MouseAction::Release, 1, { thumb.col, thumb.row } }, 50);
+        clicked.check([&](HeadlessScreen& moved) { back = moved.text() == before; });
+      });
+    });
+    session.run_program();
+    EXPECT_TRUE(kept) << page_downs << " Page Downs; before:\n" << before << "after:\n" << after;
+    EXPECT_TRUE(back) << page_downs << " Page Downs: moved and back";
+  }
+}
+
+// A scroll arrow held down scrolls once at the press, and again while it is
+// held: after a pause, at a steady pace, until it is let go. A click scrolls
+// once. Only the held arrow's timer wakes the program; once it is let go,
+// the program waits for input again (the session's script ends it).
+TEST(ListBoxArrows, AHeldArrowRepeatsUntilItIsLetGo)
+{
+  std::string items;
+  for (int i = 0; i < 100; ++i)
+    items += text_records({ "record number " + std::to_string(i) + " " });
+  struct Case {
+    tav::display::Millis held;
+    int least, most; // rows scrolled
+  };
+  for (Case const c : { Case { 50, 1, 1 }, Case { 300, 1, 1 }, Case { 1000, 8, 16 }, Case { 2000, 25, 40 } }) {
+    HeadlessSession session;
+    session.write_items(items);
+    int top_before = -1, top_after = -1, top_later = -1;
+    auto top_record = [](HeadlessScreen& s) {
+      for (int n = 99; n >= 0; --n) {
+        if (s.contains("record number " + std::to_string(n) + " "))
+          return n;
+      }
+      return -1;
+    };
+    auto& screen = session.screen();
+    screen.key(Key::F5).check([&](HeadlessScreen& s) {
+      // The list's down arrow: below the thumb, in its column.
+      auto arrow = find_byte_on_screen(s, k_thumb);
+      ASSERT_GE(arrow.row, 0) << s.text();
+      while (arrow.row < s.size().rows && s.cell(arrow.col, arrow.row).byte != 0x1F)
+        ++arrow.row;
+      ASSERT_LT(arrow.row, s.size().rows) << s.text();
+      top_before = top_record(s);
+      s.mouse(PointerEvent { MouseAction::Press, 1, { arrow.col, arrow.row } }, 1000);
+      s.mouse(PointerEvent { MouseAction::Release, 1, { arrow.col, arrow.row } }, c.held);
+      s.check([&](HeadlessScreen& after) {
+        top_after = top_record(after);
+        after.key(Key::Home, false).key(Key::End, false).key(Key::Home, false);
+        after.check([&](HeadlessScreen& later) { top_later = top_record(later); });
+      });
+    });
+    session.run_program();
+    int const scrolled = top_before - top_after;
+    EXPECT_GE(scrolled, c.least) << "held " << c.held << " ms";
+    EXPECT_LE(scrolled, c.most) << "held " << c.held << " ms";
+    EXPECT_EQ(top_later, 99) << "held " << c.held << " ms: the keys after it";
+  }
+}

@@ -32,6 +32,28 @@ TEST(DisplayDpi, TakesTheFirstBelievableReport)
   }
 }
 
+// A fine resolution on a screen too small for the first look at it draws
+// at the finest that fits (the 192 dpi of a 1,280 x 1,024 screen at 120),
+// never below 96 for that reason, and a coarse one as it is.
+TEST(DisplayDpi, DrawsNoFinerThanTheScreenHasRoomFor)
+{
+  struct Case {
+    int dpi, width, height, drawn;
+  };
+  Case const cases[] = {
+    { 192, 1280, 1024, 120 },
+    { 192, 3840, 2160, 192 },
+    { 192, 2048, 1536, 192 },
+    { 144, 1920, 1080, 135 },
+    { 96, 1024, 768, 96 },
+    { 120, 800, 600, 96 },
+    { 72, 640, 480, 72 },
+    { 96, 160, 120, 96 },
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(drawing_dpi(c.dpi, c.width, c.height), c.drawn) << c.dpi << " dpi on " << c.width << " x " << c.height;
+}
+
 TEST(DisplayDpi, ReadsXftDpiFromTheResources)
 {
   struct Case {

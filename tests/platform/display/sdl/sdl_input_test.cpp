@@ -12,12 +12,13 @@ namespace tav::display::sdl {
 
 namespace {
 
-SDL_Event key_down(SDL_Keycode sym, Uint16 mod = KMOD_NONE)
+SDL_Event key_down(SDL_Keycode sym, Uint16 mod = KMOD_NONE, SDL_Scancode code = SDL_SCANCODE_UNKNOWN)
 {
   SDL_Event e {};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = sym;
   e.key.keysym.mod = mod;
+  e.key.keysym.scancode = code;
   return e;
 }
 
@@ -104,6 +105,26 @@ TEST(SdlInput, TextIsTypedOnceAsCodePageBytes)
   EXPECT_TRUE(run({ text("\xC3") }).empty());
   EXPECT_TRUE(run({ text("\x1B") }).empty());
   EXPECT_EQ(run({ text("ab") }).size(), 2u);
+}
+
+// On a layout whose letters are not Latin, Alt+letter and the letters that
+// choose a mnemonic go by the Latin letter of the same key: the Russian
+// layout's key F gives the symbol U+0430 and types it as text. A letter the
+// code page holds (a German ä) is typed as itself.
+TEST(SdlInput, KeysOfANonLatinLayoutActByTheirLatinLetters)
+{
+  SDL_Keycode const cyrillic_a = 0x430, cyrillic_ve = 0x432, german_ae = 0xE4;
+  EXPECT_EQ(only_key(run({ key_down(cyrillic_a, KMOD_LALT, SDL_SCANCODE_F), text("\xD0\xB0") })),
+      (KeyEvent { Key::Char, 'f', true }));
+  EXPECT_EQ(only_key(run({ key_down(cyrillic_ve, KMOD_NONE, SDL_SCANCODE_D), text("\xD0\xB2") })),
+      (KeyEvent { Key::Char, 'd', false }));
+  EXPECT_EQ(only_key(run({ key_down(cyrillic_a, KMOD_RALT, SDL_SCANCODE_7) })), (KeyEvent { Key::Char, '7', true }));
+  EXPECT_TRUE(run({ key_down(cyrillic_a, KMOD_LCTRL, SDL_SCANCODE_F), text("\xD0\xB0") }).empty());
+  EXPECT_EQ(only_key(run({ key_down(german_ae, KMOD_NONE, SDL_SCANCODE_APOSTROPHE), text("\xC3\xA4") })),
+      (KeyEvent { Key::Char, 0x84, false }));
+  // A Latin layout's letters stay its own, wherever its keys lie (AZERTY's
+  // A is where QWERTY has Q).
+  EXPECT_EQ(only_key(run({ key_down(SDLK_a, KMOD_LALT, SDL_SCANCODE_Q) })), (KeyEvent { Key::Char, 'a', true }));
 }
 
 TEST(SdlInput, CodePageBytesOfCharacters)

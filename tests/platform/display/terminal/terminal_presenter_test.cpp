@@ -245,7 +245,7 @@ TEST_P(TerminalRefusalTest, RefusesWithAReasonAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalRefusalTest,
     ::testing::Values(RefusalCase { "dumb", "the terminal type 'dumb' cannot move the cursor" },
         RefusalCase { "no-such-terminal", "the terminal type 'no-such-terminal' is not known to terminfo" },
-        RefusalCase { nullptr, "TERM is not set" }, RefusalCase { "", "TERM is not set" }));
+        RefusalCase { nullptr, "TERM is not set" }, RefusalCase { "", "TERM is empty" }));
 
 TEST(TerminalPresenterTest, RefusesWhenInputOrOutputIsNotATerminal)
 {

@@ -1,0 +1,32 @@
+#include "tests/e2e_gui/gui_checks.h"
+
+namespace tav::e2e_gui {
+
+bool first_frame(Image const& image)
+{
+  std::uint32_t const bar = image.at(image.width / 2, 3);
+  return bar != 0 && image.at(image.width / 3, 3) == bar && image.at(image.width * 2 / 3, 3) == bar;
+}
+
+testing::AssertionResult ends_with_status(GuiProgram& program, int code)
+{
+  auto status = wait_exit(program.process());
+  if (!status)
+    return testing::AssertionFailure() << "still running; stderr: " << program.stderr_text();
+  if (!status->exited || status->code != code)
+    return testing::AssertionFailure() << "ended with " << *status << "; stderr: " << program.stderr_text();
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
+{
+  key(x, "F3");
+  if (!wait_for_screen(x, [](Image const& i) {
+        return find_text(i, "Really want to end program?", system_font()).has_value();
+      }).held)
+    return testing::AssertionFailure() << "F3 asked nothing";
+  key(x, "Return");
+  return ends_with_status(program, 0);
+}
+
+}

@@ -1,0 +1,18 @@
+// What the window program's tests check again and again: its first frame on
+// the screen, and how it ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e_gui/gui_program.h"
+
+namespace tav::e2e_gui {
+
+// The program's first frame: its title bar across the top of the screen.
+bool first_frame(Image const& image);
+// The program ends, before the deadline, with the status.
+testing::AssertionResult ends_with_status(GuiProgram& program, int code);
+// F3 asks, Enter presses OK, and the program ends with status 0.
+testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program);
+
+}

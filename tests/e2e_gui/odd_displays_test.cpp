@@ -1,0 +1,135 @@
+// The window program on displays it cannot use, and under other clients
+// acting on its window: one line and status 1 before any window, or an end
+// as a closed window's, never an X error dump and never a window that shows
+// nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/e2e_gui/gui_checks.h"
+#include "tests/e2e_gui/gui_program.h"
+
+namespace tav::e2e_gui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string items()
+{
+  return record("Newest headline, shown on top") + record("Older headline");
+}
+
+testing::AssertionResult one_printable_line(std::string const& err)
+{
+  if (std::count(err.begin(), err.end(), '\n') != 1 || err.back() != '\n')
+    return testing::AssertionFailure() << "not one line: " << err;
+  if (!std::all_of(err.begin(), err.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
+    return testing::AssertionFailure() << "a byte that is not printable ASCII in: " << err;
+  return testing::AssertionSuccess();
+}
+
+}
+
+// X servers the window cannot draw on, each refused in one line that says
+// what it lacks, with status 1; servers that lack only what the window can
+// do without run it as usual, and quietly.
+TEST(OddDisplays, ServersTheWindowCannotUseAreRefusedInOneLine)
+{
+  struct Case {
+    int depth;
+    std::vector<std::string> options;
+    char const* refusal; // a word of the line, or null where the program runs
+  };
+  Case const cases[] = {
+    { 24, { "-extension", "XFIXES" }, "XFIXES" },
+    { 8, {}, "format" },
+    { 30, {}, "format" },
+    { 24, { "-extension", "RANDR" }, nullptr },
+    { 24, { "-extension", "MIT-SHM" }, nullptr },
+    { 24, { "-extension", "XInputExtension" }, nullptr },
+    { 24, { "-extension", "RENDER" }, nullptr },
+  };
+  for (Case const& c : cases) {
+    std::string const name = "depth " + std::to_string(c.depth) + (c.options.empty() ? "" : " " + c.options[1]);
+    Xvfb x { 640, 480, c.depth, c.options };
+    GuiProgram program { x, items() };
+    if (c.refusal) {
+      EXPECT_TRUE(ends_with_status(program, 1)) << name;
+      std::string const err = program.stderr_text();
+      EXPECT_TRUE(one_printable_line(err)) << name;
+      EXPECT_NE(err.find(c.refusal), std::string::npos) << name << ": " << err;
+      continue;
+    }
+    ASSERT_TRUE(wait_for_screen(x, first_frame).held) << name << ": " << program.stderr_text();
+    EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << name;
+    EXPECT_EQ(program.stderr_text(), "") << name;
+  }
+}
+
+// Another client destroying the window (as xdotool windowclose does) ends
+// the program as closing it does: status 0, nothing on standard error.
+TEST(OddDisplays, AWindowDestroyedByAnotherClientEndsWithStatusZero)
+{
+  Xvfb x;
+  GuiProgram program { x, items() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, [](Image const& i) {
+    return find_text(i, "News Headlines", courier_font()).has_value();
+  }).held);
+  ToolResult const destroyed = run_tool(x, { "xdotool", "windowclose", program.window() });
+  ASSERT_TRUE(destroyed.status.exited && destroyed.status.code == 0) << destroyed.output;
+  EXPECT_TRUE(ends_with_status(program, 0));
+  EXPECT_EQ(program.stderr_text(), "");
+}
+
+// A Wayland compositor without an X server: the pixels cannot reach it, so
+// the program says so in one line with status 1 (it neither crashes in the
+// window library's start nor runs without a window). Run against a headless
+// weston when it is installed; the refusal comes before any connection, so
+// the same holds without one.
+TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
+{
+  Xvfb x;
+  fs::path const runtime = fs::temp_directory_path() / ("tav-wayland-" + std::to_string(::getpid()));
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  std::unique_ptr<e2e::PtyProcess> compositor;
+  if (::access("/usr/bin/weston", X_OK) == 0) {
+    e2e::SpawnRequest request;
+    request.argv = { "weston", "--backend=headless-backend.so", "--socket=tav-wayland", "--idle-time=0" };
+    request.working_directory = runtime;
+    request.environment = environment_without_display();
+    request.environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    request.stdin_source = e2e::StdinSource::DevNull;
+    request.stderr_path = runtime / "weston.log";
+    compositor = std::make_unique<e2e::PtyProcess>(request);
+    auto const until = Clock::now() + kDeadline;
+    while (!fs::exists(runtime / "tav-wayland") && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(runtime / "tav-wayland")) << "weston did not start";
+  }
+  std::string const socket = "WAYLAND_DISPLAY=tav-wayland", dir = "XDG_RUNTIME_DIR=" + runtime.string();
+  for (auto const& env : { std::vector<std::string> { "DISPLAY=", socket, dir },
+           std::vector<std::string> { "DISPLAY=", "SDL_VIDEODRIVER=wayland", socket, dir },
+           std::vector<std::string> { "SDL_VIDEODRIVER=wayland", socket, dir } }) {
+    GuiProgram program { x, items(), env };
+    EXPECT_TRUE(ends_with_status(program, 1)) << env[1];
+    std::string const err = program.stderr_text();
+    EXPECT_TRUE(one_printable_line(err)) << env[1];
+    EXPECT_NE(err.find("Wayland"), std::string::npos) << err;
+  }
+  if (compositor) {
+    compositor->signal(SIGTERM);
+    wait_exit(*compositor);
+  }
+  std::error_code ignored;
+  fs::remove_all(runtime, ignored);
+}
+
+}

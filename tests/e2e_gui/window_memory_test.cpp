@@ -1,0 +1,171 @@
+// The window program's memory: what a larger window took is given back when
+// it shrinks, and memory that runs out (under `ulimit -v`) ends the start in
+// one line, or keeps the window at its last good size, never in an abort.
+// Address-space limits and resident sizes mean nothing under the address
+// sanitizer (its shadow memory alone is terabytes of address space), so
+// these tests skip there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/e2e_gui/gui_checks.h"
+#include "tests/e2e_gui/gui_program.h"
+
+namespace tav::e2e_gui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool k_sanitized = true;
+#else
+constexpr bool k_sanitized = false;
+#endif
+#else
+constexpr bool k_sanitized = false;
+#endif
+
+std::string items()
+{
+  return record("Newest headline, shown on top") + record("Older headline");
+}
+
+// The resident size of the process in kilobytes, 0 when it cannot be read.
+long resident_kb(pid_t pid)
+{
+  std::ifstream status { "/proc/" + std::to_string(pid) + "/status" };
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// Polls the resident size until the condition holds on it or the deadline
+// passes; the last size read.
+template <typename Holds> long resident_when(pid_t pid, Holds holds)
+{
+  auto const until = Clock::now() + kDeadline;
+  long kb = resident_kb(pid);
+  while (!holds(kb) && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kb = resident_kb(pid);
+  }
+  return kb;
+}
+
+// Fontconfig short of memory takes its caches for stale and writes new ones
+// from what it could read; a run under a limit gets a cache folder of its
+// own ahead of the system's, so that nothing it writes reaches the system's.
+class PrivateFontCache {
+  public:
+  PrivateFontCache()
+      : m_dir(fs::temp_directory_path() / ("tav-fc-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count)))
+  {
+    fs::create_directories(m_dir / "cache");
+    std::ofstream conf { m_dir / "fonts.conf" };
+    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+         << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n  <dir>/usr/share/fonts</dir>\n"
+         << "  <cachedir>" << (m_dir / "cache").string() << "</cachedir>\n"
+         << "  <cachedir>/var/cache/fontconfig</cachedir>\n</fontconfig>\n";
+  }
+  ~PrivateFontCache()
+  {
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+  std::string variable() const { return "FONTCONFIG_FILE=" + (m_dir / "fonts.conf").string(); }
+
+  private:
+  static inline int s_count = 0;
+  fs::path m_dir;
+};
+
+std::vector<std::string> limited(long kb)
+{
+  return { "/bin/sh", "-c", "ulimit -v " + std::to_string(kb) + " && exec \"$0\"" };
+}
+
+}
+
+// A window grown to 3,840 x 2,160 and back gives back the memory of its
+// pixels: the resident size comes back near where it was.
+TEST(WindowMemory, ALargerWindowsMemoryIsGivenBackWhenItShrinks)
+{
+  if (k_sanitized)
+    GTEST_SKIP() << "resident sizes under the address sanitizer hold its quarantine";
+  Xvfb x;
+  GuiProgram program { x, items() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  pid_t const pid = program.process().pid();
+  long const start = resident_kb(pid);
+  ASSERT_GT(start, 0);
+  // The pixels of 3,840 x 2,160 are 32 MB, and the window's surface as much.
+  run_tool(x, { "xdotool", "windowsize", program.window(), "3840", "2160" });
+  long const large = resident_when(pid, [&](long kb) { return kb > start + 50'000; });
+  ASSERT_GT(large, start + 50'000) << "the larger window took no memory";
+  run_tool(x, { "xdotool", "windowsize", program.window(), "1024", "768" });
+  long const back = resident_when(pid, [&](long kb) { return kb < start + 16'000; });
+  EXPECT_LT(back, start + 16'000) << "resident " << start << " kB at start, " << large << " kB at 3840 x 2160, " << back
+                                  << " kB back at 1024 x 768";
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
+// Start-up under address-space limits from too small to enough: each start
+// either runs, or ends with one line about memory and status 1; never an
+// abort, and never the claim that a font is not installed.
+TEST(WindowMemory, StartingShortOfMemoryIsOneLineOrARun)
+{
+  if (k_sanitized)
+    GTEST_SKIP() << "ulimit -v leaves the address sanitizer no room for its shadow memory";
+  Xvfb x;
+  int runs = 0, refusals = 0;
+  for (long kb : { 29'000L, 31'000L, 32'000L, 33'000L, 34'000L, 36'000L, 40'000L, 60'000L, 120'000L }) {
+    PrivateFontCache cache;
+    GuiProgram program { x, items(), { cache.variable() }, limited(kb) };
+    auto status = wait_exit(program.process(), std::chrono::milliseconds(1500));
+    std::string const err = program.stderr_text();
+    if (!status) {
+      ++runs;
+      EXPECT_EQ(err, "") << kb << " kB";
+      continue;
+    }
+    ++refusals;
+    EXPECT_TRUE(status->exited && status->code == 1) << kb << " kB: " << *status << ", " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << kb << " kB: " << err;
+    EXPECT_NE(err.find("memory"), std::string::npos) << kb << " kB: " << err;
+    EXPECT_EQ(err.find("not installed"), std::string::npos) << kb << " kB: " << err;
+  }
+  EXPECT_GT(runs, 0) << "no limit was enough to run";
+  EXPECT_GT(refusals, 0) << "no limit was too small";
+}
+
+// A window grown past what the memory limit allows keeps its last good
+// size, and goes on: shrunk again, its frame follows, and it ends as usual.
+TEST(WindowMemory, AWindowGrownPastTheMemoryLimitKeepsItsLastGoodSize)
+{
+  if (k_sanitized)
+    GTEST_SKIP() << "ulimit -v leaves the address sanitizer no room for its shadow memory";
+  Xvfb x;
+  PrivateFontCache cache;
+  GuiProgram program { x, items(), { cache.variable() }, limited(200'000) };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  std::uint32_t const bar = screenshot(x).at(512, 3);
+  // 8,000 x 8,000 pixels are 256 MB.
+  run_tool(x, { "xdotool", "windowsize", program.window(), "8000", "8000" });
+  run_tool(x, { "xdotool", "windowsize", program.window(), "640", "480" });
+  auto small = wait_for_screen(x, [&](Image const& i) { return i.at(500, 3) == bar && i.at(700, 3) != bar; });
+  EXPECT_TRUE(small.held) << "the frame does not follow the window; stderr: " << program.stderr_text();
+  ASSERT_FALSE(program.process().try_reap()) << program.stderr_text();
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+  EXPECT_EQ(program.stderr_text(), "");
+}
+
+}
