@@ -31,7 +31,8 @@ struct Modal {
 };
 
 struct System {
-  explicit System(std::unique_ptr<display::Device> device, std::size_t window_capacity);
+  // options.device is the device picked for the system.
+  explicit System(StartOptions options);
   ~System();
 
   WindowTable windows;
@@ -42,6 +43,7 @@ struct System {
   // typed ahead goes to the window that is active by then.
   std::deque<display::TimedDeviceEvent> unrouted;
   std::unique_ptr<display::Device> device;
+  std::vector<std::pair<LONG, display::Color>> system_colors; // from the start's options
   HWND focus { NULLHANDLE };
   HWND capture { NULLHANDLE }; // receives every mouse event while set
   std::vector<Modal> modals; // innermost last

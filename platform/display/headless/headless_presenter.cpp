@@ -1,8 +1,5 @@
 #include "platform/display/headless/headless_presenter.h"
 
-#include "platform/display/cell/cell_device.h"
-#include "platform/display/device_registry.h"
-
 namespace tav::display {
 
 HeadlessScreen::HeadlessScreen(CellSize size)
@@ -124,11 +121,6 @@ void HeadlessPresenter::wait_input(std::vector<TimedEvent>& out)
     return;
   }
   out.push_back({ HangupEvent {}, m_screen->m_clock });
-}
-
-void install_presenter(std::unique_ptr<CellPresenter> presenter)
-{
-  install_device(presenter ? std::make_unique<CellDevice>(std::move(presenter)) : nullptr);
 }
 
 }
