@@ -32,9 +32,10 @@ void invalidate_screen(Rect const& screen_area)
 
 namespace {
 
-// One walk of the showing tree. `passed` holds, in screen coordinates, the
+// One walk of the showing tree. m_passed holds, in screen coordinates, the
 // damage of every window reached so far, each clipped to where that window
-// can be seen: it reaches every window painted after it.
+// can be seen: it reaches every window painted after it. Each window adds
+// one rectangle at most, so the list stays as short as the damage is.
 class DamageWalk {
   public:
   explicit DamageWalk(std::vector<HWND>& to_paint)
@@ -74,10 +75,6 @@ class DamageWalk {
   std::vector<HWND>& m_to_paint;
   std::vector<Rect> m_passed;
 };
-
-}
-
-namespace {
 
 void pass_damage_on(System* sys)
 {
