@@ -139,18 +139,23 @@ void write_news(char byte) noexcept
 extern "C" void on_news(int signal)
 {
   int const saved_errno = errno;
-  if (signal == SIGWINCH) {
-    // The kernel signals every change of size, but a signal sent by hand, or
-    // one coming after the size has changed and changed back, leaves the
-    // screen as it was: only a size other than the one drawn is news.
-    winsize window {};
-    bool const same = ioctl(g_state.output_fd, TIOCGWINSZ, &window) == 0 && window.ws_col == g_state.cols.load()
-        && window.ws_row == g_state.rows.load();
-    if (!same)
-      write_news(k_resized);
-  } else {
-    write_news(signal == SIGTSTP ? k_stop : k_continued);
-  }
+  write_news(signal == SIGTSTP ? k_stop : k_continued);
+  errno = saved_errno;
+}
+
+// The kernel signals every change of size, and changes that come before the
+// handler runs make one signal between them: a terminal whose size is back
+// at the one drawn may have been smaller meanwhile and lost what it showed,
+// so a signal from the kernel is always news. One sent by hand leaves the
+// screen as it was, and is news only with a size other than the one drawn.
+extern "C" void on_resize(int, siginfo_t* info, void*)
+{
+  int const saved_errno = errno;
+  winsize window {};
+  bool const same = ioctl(g_state.output_fd, TIOCGWINSZ, &window) == 0 && window.ws_col == g_state.cols.load()
+      && window.ws_row == g_state.rows.load();
+  if (!same || (info && info->si_code == SI_KERNEL))
+    write_news(k_resized);
   errno = saved_errno;
 }
 
@@ -214,15 +219,30 @@ bool ignored(int signal)
   return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+void install(int signal, struct sigaction const& action)
+{
+  Saved& saved = g_saved[g_saved_count++];
+  saved.signal = signal;
+  sigaction(signal, &action, &saved.action);
+}
+
 void handle(int signal, void (*handler)(int), int flags, sigset_t const& mask)
 {
   struct sigaction action { };
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = flags;
-  Saved& saved = g_saved[g_saved_count++];
-  saved.signal = signal;
-  sigaction(signal, &action, &saved.action);
+  install(signal, action);
+}
+
+// The same for a handler that is told who sent the signal.
+void handle(int signal, void (*handler)(int, siginfo_t*, void*), int flags, sigset_t const& mask)
+{
+  struct sigaction action { };
+  action.sa_sigaction = handler;
+  action.sa_mask = mask;
+  action.sa_flags = flags | SA_SIGINFO;
+  install(signal, action);
 }
 
 }
@@ -303,8 +323,8 @@ std::unique_ptr<SignalTrap> SignalTrap::install(Streams streams, TtyState const&
     if (ends_process(signal) && !ignored(signal))
       handle(signal, on_dying, SA_ONSTACK, dying_mask);
   }
-  for (int signal : { SIGWINCH, SIGCONT })
-    handle(signal, on_news, SA_RESTART, no_mask);
+  handle(SIGWINCH, on_resize, SA_RESTART, no_mask);
+  handle(SIGCONT, on_news, SA_RESTART, no_mask);
   // Ctrl-Z does nothing where the one who started the program ignored it.
   if (!ignored(SIGTSTP))
     handle(SIGTSTP, on_news, SA_RESTART, no_mask);
