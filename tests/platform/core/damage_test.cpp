@@ -46,6 +46,15 @@ void record_paints(std::vector<Paint>& paints)
   };
 }
 
+// Lets every window paint what it was created with, then notes only the
+// paints that follow.
+void settle(RecordingDesktop& desktop, std::vector<Paint>& paints)
+{
+  record_paints(paints);
+  desktop.run_loop();
+  paints.clear();
+}
+
 struct DamageCase {
   char const* what;
   char const* window; // which window is invalidated
@@ -74,19 +83,17 @@ TEST_P(Damage, ReachesTheWindowAndEveryWindowAboveItThatOverlapsIt)
   std::vector<std::pair<HWND, std::string>> const names { { HWND_DESKTOP, "desktop" }, { low, "low" },
     { inner, "inner" }, { high, "high" }, { apart, "apart" } };
   std::vector<Paint> paints;
-  record_paints(paints);
-  desktop.run_loop();
-  paints.clear();
+  settle(desktop, paints);
 
   HWND target = NULLHANDLE;
   for (auto const& [handle, name] : names)
     if (name == c.window)
       target = handle;
   // Invalidated in two halves, which are painted as one.
-  RECTL const first { c.area.xLeft * 8, c.area.yBottom * 16, c.area.xRight * 8, c.area.yTop * 16 };
-  LONG const middle = (first.xLeft + first.xRight) / 2;
-  RECTL const left_half { first.xLeft, first.yBottom, middle, first.yTop };
-  RECTL const right_half { middle, first.yBottom, first.xRight, first.yTop };
+  RECTL const whole { c.area.xLeft * 8, c.area.yBottom * 16, c.area.xRight * 8, c.area.yTop * 16 };
+  LONG const middle = (whole.xLeft + whole.xRight) / 2;
+  RECTL const left_half { whole.xLeft, whole.yBottom, middle, whole.yTop };
+  RECTL const right_half { middle, whole.yBottom, whole.xRight, whole.yTop };
   ASSERT_TRUE(WinInvalidateRect(target, &left_half, FALSE));
   ASSERT_TRUE(WinInvalidateRect(target, &right_half, FALSE));
   desktop.run_loop();
@@ -118,9 +125,7 @@ TEST(DamageOrder, AHiddenWindowsDamageIsDroppedAndShowingItPaintsItWhole)
   RecordingDesktop desktop;
   HWND const w = desktop.create_recorder(HWND_DESKTOP, 0, 0, 10, 5);
   std::vector<Paint> paints;
-  record_paints(paints);
-  desktop.run_loop();
-  paints.clear();
+  settle(desktop, paints);
   RECTL const corner { 0, 0, 8, 16 };
   WinInvalidateRect(w, &corner, FALSE);
   WinSetWindowPos(w, NULLHANDLE, 0, 0, 0, 0, SWP_HIDE);
@@ -141,9 +146,7 @@ TEST(DamageOrder, AWindowRaisedAboveTheDamagedOnePaintsAfterIt)
   HWND const a = desktop.create_recorder(HWND_DESKTOP, 0, 0, 10, 5);
   HWND const b = desktop.create_recorder(HWND_DESKTOP, 0, 0, 10, 5);
   std::vector<Paint> paints;
-  record_paints(paints);
-  desktop.run_loop();
-  paints.clear();
+  settle(desktop, paints);
   // b lies above a until a is raised; what is damaged on the desktop is
   // painted bottom up in the order that holds when painting starts.
   RECTL const all { 0, 0, 80, 80 };
