@@ -1,11 +1,13 @@
 #include "bench/bench_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "platform/display/device_registry.h"
+#include "platform/core/system.h"
+#include "platform/display/cell/cell_device.h"
 #include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
 
@@ -38,7 +40,12 @@ MRESULT plain_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 HWND make_headlines_window()
 {
   auto screen = std::make_shared<display::headless::HeadlessScreen>();
-  display::headless::install_presenter(std::make_unique<display::headless::HeadlessPresenter>(screen));
+  core::StartOptions options;
+  options.device
+      = std::make_unique<display::cell::CellDevice>(std::make_unique<display::headless::HeadlessPresenter>(screen));
+  std::string error;
+  if (!core::start_system(std::move(options), error))
+    std::abort();
   HAB hab = WinInitialize(0);
   WinRegisterClass(hab, "BenchDialog", plain_proc, 0, 0);
   HWND dialog

@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/device_registry.h"
+#include "platform/core/system.h"
+#include "platform/display/cell/cell_device.h"
 #include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
 
@@ -28,7 +29,12 @@ HWND make_dialog()
   if (!mkdtemp(dir) || chdir(dir) != 0)
     std::abort();
   auto screen = std::make_shared<tav::display::headless::HeadlessScreen>();
-  tav::display::headless::install_presenter(std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
+  tav::core::StartOptions options;
+  options.device = std::make_unique<tav::display::cell::CellDevice>(
+      std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
+  std::string error;
+  if (!tav::core::start_system(std::move(options), error))
+    std::abort();
   HAB hab = WinInitialize(0);
   WinRegisterClass(hab, "FuzzParent", parent_proc, 0, 0);
   HWND parent

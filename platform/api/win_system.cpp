@@ -16,10 +16,12 @@ constexpr HMQ the_queue = 1;
 
 extern "C" {
 
+// Starts the window system with the usual options. Where a test has started
+// it already, with options of its own, the system is kept as it is.
 HAB WinInitialize(ULONG)
 {
   std::string error;
-  if (!tav::core::start_system(error)) {
+  if (!tav::core::start_system({}, error)) {
     // Without a screen there is nothing the program can show: say why on
     // one line and end before any window exists.
     std::fprintf(stderr, "tavrine: %s\n", error.c_str());

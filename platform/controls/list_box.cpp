@@ -300,8 +300,8 @@ void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
 }
 
 // An item inserted at index moves the items from there down, and changes the
-// scroll bar's thumb. Out of line: a list that is not shown never needs it.
-[[gnu::noinline]] void invalidate_inserted(HWND hwnd, ListBoxState const& s, int index)
+// scroll bar's thumb.
+void invalidate_inserted(HWND hwnd, ListBoxState const& s, int index)
 {
   Layout const l = layout_of(hwnd, s);
   int const slot = std::max(0, index - s.top);
@@ -311,7 +311,7 @@ void drag_thumb(HWND hwnd, ListBoxState& s, LONG y)
     core::invalidate(hwnd, { l.text_right, 0, l.width, l.height });
 }
 
-MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
+MRESULT insert(HWND hwnd, core::Window const& window, ListBoxState& s, SHORT where, PCSZ text)
 {
   if (s.items.size() >= LIST_MAX_ITEMS)
     return MRFROMSHORT(LIT_MEMERROR);
@@ -325,41 +325,49 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     return MRFROMSHORT(LIT_MEMERROR);
   if (s.selected >= index)
     ++s.selected;
-  if (core::is_showing(hwnd))
+  if (core::is_showing(window))
     invalidate_inserted(hwnd, s, index);
   return MRFROMSHORT(index);
 }
 
-// Every message but LM_INSERTITEM. Kept out of line, so that an insertion,
-// which a loader sends for each of its thousands of items, does not pay for
-// the registers the other messages need.
-[[gnu::noinline]] MRESULT other_message(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+// Makes the list box's state and measures its items.
+void create(HWND hwnd)
+{
+  auto* window = core::find_window(hwnd);
+  auto state = std::make_unique<ListBoxState>();
+  state->owner_draw = (window->style & LS_OWNERDRAW) != 0;
+  // An item is a line of the list box's font unless its owner says else.
+  LONG const line = core::device().font_metrics(gpi::font_of_window(hwnd)).line_height();
+  auto const grid = core::metrics().grid.height;
+  state->item_step = std::max<LONG>(grid, core::snap_up(line, grid));
+  window->state = std::move(state);
+  if ((window->style & LS_OWNERDRAW)) {
+    // Measured once, now: the owner answers with the item height.
+    HWND const owner = window->owner ? window->owner : window->parent;
+    MRESULT const h = core::send_message(owner, WM_MEASUREITEM, MPFROMSHORT(window->id), MPVOID);
+    if (auto* s = list_state(hwnd)) {
+      LONG const height = static_cast<SHORT>(SHORT1FROMMR(h));
+      if (height > 0)
+        s->item_step = std::max<LONG>(grid, core::snap_up(height, grid));
+    }
+  }
+}
+
+}
+
+MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CREATE) {
-    auto* window = core::find_window(hwnd);
-    auto state = std::make_unique<ListBoxState>();
-    state->owner_draw = (window->style & LS_OWNERDRAW) != 0;
-    // An item is a line of the list box's font unless its owner says else.
-    LONG const line = core::device().font_metrics(gpi::font_of_window(hwnd)).line_height();
-    auto const grid = core::metrics().grid.height;
-    state->item_step = std::max<LONG>(grid, core::snap_up(line, grid));
-    window->state = std::move(state);
-    if ((window->style & LS_OWNERDRAW)) {
-      // Measured once, now: the owner answers with the item height.
-      HWND const owner = window->owner ? window->owner : window->parent;
-      MRESULT const h = core::send_message(owner, WM_MEASUREITEM, MPFROMSHORT(window->id), MPVOID);
-      if (auto* s = list_state(hwnd)) {
-        LONG const height = static_cast<SHORT>(SHORT1FROMMR(h));
-        if (height > 0)
-          s->item_step = std::max<LONG>(grid, core::snap_up(height, grid));
-      }
-    }
+    create(hwnd);
     return nullptr;
   }
-  auto* s = list_state(hwnd);
+  auto* window = core::find_window(hwnd);
+  auto* s = core::state_of<ListBoxState>(window);
   if (!s)
     return core::default_window_proc(hwnd, msg, mp1, mp2);
   switch (msg) {
+  case LM_INSERTITEM:
+    return insert(hwnd, *window, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
   case WM_PAINT:
     paint(hwnd, *s);
     return nullptr;
@@ -460,16 +468,4 @@ MRESULT insert(HWND hwnd, ListBoxState& s, SHORT where, PCSZ text)
     return core::default_window_proc(hwnd, msg, mp1, mp2);
   }
 }
-
-}
-
-MRESULT list_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
-{
-  if (msg != LM_INSERTITEM)
-    return other_message(hwnd, msg, mp1, mp2);
-  if (auto* s = list_state(hwnd))
-    return insert(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<PCSZ>(mp2));
-  return core::default_window_proc(hwnd, msg, mp1, mp2);
-}
-
 }

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/core/system.h"
+
 namespace tav::controls {
 
 namespace {
@@ -12,16 +14,28 @@ namespace {
 constexpr std::size_t kept_most = 32;
 constexpr std::size_t kept_bytes_most = 6 * 1024 * 1024;
 
-struct Kept {
-  char* data;
-  std::size_t size;
-};
+// The regions kept for the next list. The System owns the shelf, so what it
+// keeps goes back to the system at WinTerminate; a list destroyed while no
+// window system runs (the system's own windows go after its layers' states)
+// gives its regions straight back.
+struct Shelf : core::LayerState {
+  struct Kept {
+    char* data;
+    std::size_t size;
+  };
+  Kept kept[kept_most];
+  std::size_t count = 0;
+  std::size_t bytes = 0;
 
-// Plain values, so that a list destroyed during the program's exit still
-// finds the shelf in place.
-Kept g_kept[kept_most];
-std::size_t g_kept_count = 0;
-std::size_t g_kept_bytes = 0;
+  Shelf() = default;
+  Shelf(Shelf const&) = delete;
+  Shelf& operator=(Shelf const&) = delete;
+  ~Shelf() override
+  {
+    for (std::size_t i = 0; i < count; ++i)
+      munmap(kept[i].data, kept[i].size);
+  }
+};
 
 std::size_t page_rounded(std::size_t bytes)
 {
@@ -34,13 +48,15 @@ std::size_t page_rounded(std::size_t bytes)
 ListRegion::ListRegion(std::size_t bytes, Pages pages)
 {
   std::size_t const size = page_rounded(bytes == 0 ? 1 : bytes);
-  for (std::size_t i = g_kept_count; i-- > 0;) {
-    if (g_kept[i].size == size) {
-      m_data = g_kept[i].data;
-      m_size = size;
-      g_kept[i] = g_kept[--g_kept_count];
-      g_kept_bytes -= size;
-      return;
+  if (auto* shelf = core::existing_layer_state<Shelf>()) {
+    for (std::size_t i = shelf->count; i-- > 0;) {
+      if (shelf->kept[i].size == size) {
+        m_data = shelf->kept[i].data;
+        m_size = size;
+        shelf->kept[i] = shelf->kept[--shelf->count];
+        shelf->bytes -= size;
+        return;
+      }
     }
   }
   int const flags = MAP_PRIVATE | MAP_ANONYMOUS | (pages == Pages::Populated ? MAP_POPULATE : 0);
@@ -70,9 +86,10 @@ void ListRegion::release()
 {
   if (m_data == nullptr)
     return;
-  if (g_kept_count < kept_most && g_kept_bytes + m_size <= kept_bytes_most) {
-    g_kept[g_kept_count++] = { m_data, m_size };
-    g_kept_bytes += m_size;
+  auto* shelf = core::layer_state<Shelf>();
+  if (shelf && shelf->count < kept_most && shelf->bytes + m_size <= kept_bytes_most) {
+    shelf->kept[shelf->count++] = { m_data, m_size };
+    shelf->bytes += m_size;
   } else {
     munmap(m_data, m_size);
   }

@@ -5,7 +5,8 @@
 // already in place (one call instead of a fault per page), and a list that
 // lets its regions go hands them to the next list: a list filled again, as
 // when its dialog is opened anew, touches no fresh memory at all. A few
-// regions are kept that way; the rest go back to the system.
+// regions are kept that way, for as long as the window system runs; the rest
+// go back to the system at once, and the kept ones at WinTerminate.
 #pragma once
 
 #include <cstddef>

@@ -159,7 +159,12 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  return send_message(child_by_id(hwndDlg, idItem), msg, mp1, mp2);
+  // The child's record is at hand, so it is not looked up again: a loader
+  // sends each of its thousands of items this way.
+  auto* child = child_window_by_id(hwndDlg, idItem);
+  if (!child || !child->proc)
+    return nullptr;
+  return child->proc(child->handle, static_cast<USHORT>(msg), mp1, mp2);
 }
 
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG)

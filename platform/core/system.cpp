@@ -10,14 +10,12 @@ namespace tav::core {
 
 namespace {
 std::unique_ptr<System> g_system;
-constexpr std::size_t usual_window_capacity = 4096;
-// Handed to the next start and reset by it, like the installed device.
-std::size_t g_next_window_capacity = usual_window_capacity;
 }
 
-System::System(std::unique_ptr<display::Device> d, std::size_t window_capacity)
-    : windows(window_capacity)
-    , device(std::move(d))
+System::System(StartOptions options)
+    : windows(options.window_capacity)
+    , device(std::move(options.device))
+    , system_colors(std::move(options.system_colors))
 {
 }
 
@@ -31,23 +29,15 @@ System* system()
   return g_system.get();
 }
 
-void set_window_capacity(std::size_t capacity)
-{
-  g_next_window_capacity = capacity;
-}
-
-bool start_system(std::string& error)
+bool start_system(StartOptions options, std::string& error)
 {
   if (g_system)
     return true;
-  std::size_t const capacity = std::exchange(g_next_window_capacity, usual_window_capacity);
   try {
-    auto device = display::take_installed_device();
-    if (!device)
-      device = display::open_screen_device(error);
-    if (!device)
+    options.device = display::pick_device(std::move(options.device), error);
+    if (!options.device)
       return false;
-    g_system = std::make_unique<System>(std::move(device), capacity);
+    g_system = std::make_unique<System>(std::move(options));
     auto& desktop = g_system->windows.desktop();
     desktop.style = WS_VISIBLE;
     resize_desktop();
@@ -64,6 +54,15 @@ bool start_system(std::string& error)
 void stop_system()
 {
   g_system.reset();
+}
+
+std::optional<display::Color> system_color_setting(LONG system_color)
+{
+  if (auto* sys = system())
+    for (auto const& [value, shown] : sys->system_colors)
+      if (value == system_color)
+        return shown;
+  return std::nullopt;
 }
 
 Window* find_window(HWND handle)

@@ -5,12 +5,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/core/class_names.h"
 #include "platform/core/geometry.h"
 #include "platform/core/window.h"
+#include "platform/display/color.h"
 #include "platform/display/device.h"
 
 namespace tav::core {
@@ -20,15 +24,30 @@ struct System;
 // Null before WinInitialize and after WinTerminate.
 System* system();
 
-// Starts the window system on the device that the backend picks. Fails,
-// with the reason in error, when there is no usable screen.
-bool start_system(std::string& error);
+inline constexpr std::size_t usual_window_capacity = 4096;
+
+// What a window system starts with, and keeps until it ends. The program
+// starts with the defaults, through WinInitialize; tests, fuzzers and
+// benchmarks start the system with their own, and their WinInitialize then
+// finds it running.
+struct StartOptions {
+  // The device to run on; null opens the screen device the program links.
+  std::unique_ptr<display::Device> device;
+  // How many windows the table holds besides the desktop.
+  std::size_t window_capacity { usual_window_capacity };
+  // System colours (SYSCLR_*) shown as other colours, as a user's colour
+  // settings would show them.
+  std::vector<std::pair<LONG, display::Color>> system_colors;
+};
+
+// Starts the window system. A system that is running already is kept as
+// it is, and the options are dropped. Fails, with the reason in error, when
+// there is no usable screen.
+bool start_system(StartOptions options, std::string& error);
 void stop_system();
 
-// How many windows the table of the next start holds; tests lower it to
-// make creation fail. Taken by that start, so every start after it has the
-// usual capacity again.
-void set_window_capacity(std::size_t capacity);
+// The colour the start's options show a system colour as, if they name it.
+std::optional<display::Color> system_color_setting(LONG system_color);
 
 Window* find_window(HWND handle);
 std::size_t window_count();

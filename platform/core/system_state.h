@@ -4,7 +4,6 @@
 // header; the other layers use the verbs of core/system.h.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -39,7 +38,8 @@ struct Timer {
 };
 
 struct System {
-  explicit System(std::unique_ptr<display::Device> device, std::size_t window_capacity);
+  // options.device is the device picked for the system.
+  explicit System(StartOptions options);
   ~System();
 
   WindowTable windows;
@@ -51,6 +51,7 @@ struct System {
   std::deque<display::TimedEvent> unrouted;
   std::unique_ptr<display::Device> device;
   std::vector<Timer> timers;
+  std::vector<std::pair<LONG, display::Color>> system_colors; // from the start's options
   HWND focus { NULLHANDLE };
   HWND capture { NULLHANDLE }; // receives every mouse event while set
   std::vector<Modal> modals; // innermost last
@@ -61,27 +62,13 @@ struct System {
   // program that ends without destroying its queue leaves nothing behind.
   bool queue_created { false };
   MessageFilter filter { nullptr };
-  // Counts every change to any window's list of children, so that the last
-  // child found by its id is known to be the answer still while it is
-  // unchanged: a loader sends each of its thousands of messages through the
-  // same child.
-  std::uint64_t children_version { 0 };
-  struct ChildById {
-    HWND parent { NULLHANDLE };
-    ULONG id { 0 };
-    HWND child { NULLHANDLE };
-    std::uint64_t version { ~std::uint64_t { 0 } };
-  } last_child_by_id;
-  // Counts every change that may turn a window's showing on or off: a
-  // window created, destroyed, shown or hidden. The last answer of
-  // is_showing stands while it is unchanged, as a list box asks it for each
-  // of the thousands of items a loader inserts.
-  std::uint64_t showing_version { 0 };
-  struct Showing {
-    HWND window { NULLHANDLE };
-    bool showing { false };
-    std::uint64_t version { ~std::uint64_t { 0 } };
-  } last_showing;
+  // Windows with damage recorded and not yet passed on, each once.
+  std::vector<HWND> damaged;
+  // The windows that the last pass found invalid, in painting order, and
+  // the next of them to paint. The order holds until the tree changes shape.
+  std::vector<HWND> to_paint;
+  std::size_t next_to_paint { 0 };
+  bool paint_order_known { false };
   // Destroyed before the windows, whose states may not refer to them.
   std::map<std::type_index, std::unique_ptr<LayerState>> layers;
 };

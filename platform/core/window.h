@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/classic/tavwin.h"
@@ -39,9 +40,17 @@ struct Window {
   // smaller desktop keeps the window inside it (see top_anchor.h).
   Rect placed;
   std::vector<HWND> children; // bottom of the z-order first
+  // For each id among the children, the lowest in the z-order that has it.
+  // The tree's operations keep it in step with children.
+  // A window's record stays where it is from its creation to its
+  // destruction, so the entries point at the children's records.
+  std::vector<std::pair<ULONG, Window*>> child_ids;
   std::string text;
   std::string font; // the PP_FONTNAMESIZE presentation parameter, if set
-  Rect invalid; // in the window's own coordinates; empty when valid
+  // Damage recorded on the window and not yet passed on (core/damage.h), in
+  // its own coordinates.
+  Rect damage;
+  Rect invalid; // what the window is to paint, in its own coordinates; empty when valid
   std::uint32_t invalidations { 0 }; // counts every invalidation, to tell a repaint request made while painting
   bool destroying { false };
   std::unique_ptr<ControlState> state;

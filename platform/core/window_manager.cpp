@@ -20,6 +20,59 @@ std::string class_key(PCSZ class_name)
   return class_name ? std::string(class_name) : std::string();
 }
 
+namespace {
+
+enum class Stacked { OnTop, Below };
+
+std::pair<ULONG, Window*>* child_id_entry(Window& parent, ULONG id)
+{
+  for (auto& entry : parent.child_ids)
+    if (entry.first == id)
+      return &entry;
+  return nullptr;
+}
+
+// Finds the lowest child with the id anew, after the children changed.
+void reindex_child_id(Window& parent, ULONG id)
+{
+  Window* lowest = nullptr;
+  for (HWND child : parent.children) {
+    if (auto* w = find_window(child); w && w->id == id) {
+      lowest = w;
+      break;
+    }
+  }
+  auto& ids = parent.child_ids;
+  if (auto* entry = child_id_entry(parent, id)) {
+    if (lowest)
+      entry->second = lowest;
+    else
+      ids.erase(ids.begin() + (entry - ids.data()));
+  } else if (lowest) {
+    ids.emplace_back(id, lowest);
+  }
+}
+
+// A child was added to the children. On top of the others it is the lowest
+// with its id only when it is the only one.
+void note_child_id(Window& parent, ULONG id, Window* child, Stacked stacked)
+{
+  auto* entry = child_id_entry(parent, id);
+  if (!entry)
+    parent.child_ids.emplace_back(id, child);
+  else if (stacked == Stacked::Below)
+    reindex_child_id(parent, id);
+}
+
+// A child left the children, or moved within them.
+void forget_child_id(Window& parent, Window const& child)
+{
+  if (auto* entry = child_id_entry(parent, child.id); entry && entry->second == &child)
+    reindex_child_id(parent, child.id);
+}
+
+}
+
 HWND create_window(CreateParams const& params)
 {
   auto* sys = system();
@@ -51,12 +104,14 @@ HWND create_window(CreateParams const& params)
 
   auto& siblings = parent->children;
   auto const behind = std::find(siblings.begin(), siblings.end(), params.insert_behind);
-  if (params.insert_behind == HWND_TOP || behind == siblings.end())
+  if (params.insert_behind == HWND_TOP || behind == siblings.end()) {
     siblings.push_back(handle);
-  else
+    note_child_id(*parent, window->id, window, Stacked::OnTop);
+  } else {
     siblings.insert(behind, handle);
-  ++sys->children_version;
-  ++sys->showing_version;
+    note_child_id(*parent, window->id, window, Stacked::Below);
+  }
+  tree_changed();
 
   if (send_message(handle, WM_CREATE, params.control_data, MPVOID) != nullptr) {
     destroy_window(handle);
@@ -106,9 +161,10 @@ void destroy_window(HWND handle)
   if (auto* p = find_window(parent)) {
     auto& siblings = p->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+    if (auto* w = find_window(handle))
+      forget_child_id(*p, *w);
   }
-  ++sys->children_version;
-  ++sys->showing_version;
+  tree_changed();
   sys->windows.release(handle);
   if (was_showing)
     invalidate_screen(area);
@@ -139,30 +195,21 @@ Rect visible_screen_rect(HWND handle)
   return r;
 }
 
-namespace {
-
-bool find_showing(HWND handle)
+bool is_showing(HWND handle)
 {
-  for (auto* w = find_window(handle); w; w = find_window(w->parent)) {
+  auto* window = find_window(handle);
+  return window && is_showing(*window);
+}
+
+bool is_showing(Window const& window)
+{
+  for (auto const* w = &window; w; w = find_window(w->parent)) {
     if (!w->visible() && w->handle != HWND_DESKTOP)
       return false;
     if (w->handle == HWND_DESKTOP)
       return true;
   }
   return false;
-}
-
-}
-
-bool is_showing(HWND handle)
-{
-  auto* sys = system();
-  if (!sys)
-    return false;
-  auto& last = sys->last_showing;
-  if (last.version != sys->showing_version || last.window != handle)
-    last = { handle, find_showing(handle), sys->showing_version };
-  return last.showing;
 }
 
 bool is_descendant(HWND handle, HWND ancestor)
@@ -193,79 +240,11 @@ HWND deepest_at(HWND handle, LONG x, LONG y)
   return handle;
 }
 
-// Calls f for every showing window in painting order: a parent before its
-// children, children from the bottom of the z-order to the top.
-template <typename F> void for_each_in_paint_order(HWND handle, F& f)
-{
-  auto* window = find_window(handle);
-  if (!window || (!window->visible() && handle != HWND_DESKTOP))
-    return;
-  f(handle);
-  auto const children = window->children;
-  for (HWND child : children)
-    for_each_in_paint_order(child, f);
-}
-
 }
 
 HWND window_at(LONG x, LONG y)
 {
   return deepest_at(HWND_DESKTOP, x, y);
-}
-
-void invalidate(HWND handle, Rect const& window_area)
-{
-  if (!is_showing(handle))
-    return;
-  Rect const origin = screen_rect(handle);
-  Rect const area = intersect(window_area.offset(origin.left, origin.bottom), visible_screen_rect(handle));
-  if (area.empty())
-    return;
-  // The window and everything painted after it that overlaps the area must
-  // be painted again, so that what lies above stays above.
-  bool reached = false;
-  auto mark = [&](HWND w) {
-    if (w == handle)
-      reached = true;
-    if (!reached)
-      return;
-    Rect const part = intersect(area, visible_screen_rect(w));
-    if (part.empty())
-      return;
-    Rect const own = screen_rect(w);
-    auto* window = find_window(w);
-    window->invalid = unite(window->invalid, part.offset(-own.left, -own.bottom));
-    ++window->invalidations;
-  };
-  for_each_in_paint_order(HWND_DESKTOP, mark);
-}
-
-void invalidate_all(HWND handle)
-{
-  if (auto* window = find_window(handle))
-    invalidate(handle, { 0, 0, window->rect.width(), window->rect.height() });
-}
-
-void invalidate_screen(Rect const& screen_area)
-{
-  invalidate(HWND_DESKTOP, screen_area);
-}
-
-HWND next_window_to_paint()
-{
-  HWND found = NULLHANDLE;
-  auto pick = [&](HWND w) {
-    if (!found && !find_window(w)->invalid.empty())
-      found = w;
-  };
-  for_each_in_paint_order(HWND_DESKTOP, pick);
-  return found;
-}
-
-void validate(HWND handle)
-{
-  if (auto* window = find_window(handle))
-    window->invalid = {};
 }
 
 void place_window(HWND handle, Rect rect)
@@ -313,8 +292,7 @@ void show_window(HWND handle, bool show)
 void set_visible_style(Window& window, bool visible)
 {
   window.style = visible ? (window.style | WS_VISIBLE) : (window.style & ~ULONG { WS_VISIBLE });
-  if (auto* sys = system())
-    ++sys->showing_version;
+  tree_changed();
 }
 
 void bring_to_top(HWND handle)
@@ -330,8 +308,8 @@ void bring_to_top(HWND handle)
     return;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   siblings.push_back(handle);
-  if (auto* sys = system())
-    ++sys->children_version;
+  forget_child_id(*parent, *window);
+  tree_changed();
   invalidate_all(handle);
 }
 
@@ -386,26 +364,19 @@ bool accepts_input(HWND handle)
   return true;
 }
 
-HWND child_by_id(HWND parent, ULONG id)
+Window* child_window_by_id(HWND parent, ULONG id)
 {
-  auto* sys = system();
-  if (!sys)
-    return NULLHANDLE;
-  auto& last = sys->last_child_by_id;
-  if (last.version == sys->children_version && last.parent == parent && last.id == id)
-    return last.child;
   auto* p = find_window(parent);
   if (!p)
-    return NULLHANDLE;
-  HWND found = NULLHANDLE;
-  for (HWND child : p->children) {
-    if (auto* w = find_window(child); w && w->id == id) {
-      found = child;
-      break;
-    }
-  }
-  last = { parent, id, found, sys->children_version };
-  return found;
+    return nullptr;
+  auto* entry = child_id_entry(*p, id);
+  return entry ? entry->second : nullptr;
+}
+
+HWND child_by_id(HWND parent, ULONG id)
+{
+  auto* child = child_window_by_id(parent, id);
+  return child ? child->handle : NULLHANDLE;
 }
 
 void enable_window(HWND handle, bool enable)

@@ -1,9 +1,10 @@
-// The window tree: creation, destruction, geometry, focus, and the
-// invalidation that drives painting. Every function takes handles and
+// The window tree: creation, destruction, geometry and focus; the damage
+// that drives painting is core/damage.h's. Every function takes handles and
 // re-finds windows after calling a window procedure, because a procedure may
 // destroy any window, itself included.
 #pragma once
 
+#include "platform/core/damage.h"
 #include "platform/core/system.h"
 
 namespace tav::core {
@@ -32,6 +33,7 @@ Rect screen_rect(HWND handle);
 // by every ancestor's.
 Rect visible_screen_rect(HWND handle);
 bool is_showing(HWND handle);
+bool is_showing(Window const& window);
 bool is_descendant(HWND handle, HWND ancestor); // a window is its own descendant
 // The deepest showing window under a screen point, the desktop if none.
 HWND window_at(LONG x, LONG y);
@@ -44,12 +46,6 @@ void show_window(HWND handle, bool show);
 void set_visible_style(Window& window, bool visible);
 void bring_to_top(HWND handle);
 
-void invalidate(HWND handle, Rect const& window_area);
-void invalidate_all(HWND handle);
-void invalidate_screen(Rect const& screen_area);
-HWND next_window_to_paint();
-void validate(HWND handle);
-
 void set_focus(HWND handle);
 // Tells the device where the focus window shows its focus (WM_FOCUSAREA),
 // on the screen and inside what can be seen of the window.
@@ -59,6 +55,7 @@ bool accepts_input(HWND handle);
 
 // The child with the id, null if none (WinWindowFromID).
 HWND child_by_id(HWND parent, ULONG id);
+Window* child_window_by_id(HWND parent, ULONG id);
 // Enables or disables a window, telling it with WM_ENABLE when that changes.
 void enable_window(HWND handle, bool enable);
 

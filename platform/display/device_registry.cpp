@@ -2,24 +2,9 @@
 
 namespace tav::display {
 
-namespace {
-// Handed over before WinInitialize and taken by it, so it is empty while
-// the window system runs and after it ends.
-std::unique_ptr<Device>& installed()
+std::unique_ptr<Device> pick_device(std::unique_ptr<Device> given, std::string& error)
 {
-  static std::unique_ptr<Device> device;
-  return device;
-}
-}
-
-void install_device(std::unique_ptr<Device> device)
-{
-  installed() = std::move(device);
-}
-
-std::unique_ptr<Device> take_installed_device()
-{
-  return std::move(installed());
+  return given ? std::move(given) : open_screen_device(error);
 }
 
 }

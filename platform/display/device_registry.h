@@ -1,5 +1,5 @@
-// The one place that picks the device. A test installs one before the first
-// window system call; otherwise the program opens the screen device it was
+// The one place that picks the device. A test hands one to the start of the
+// window system; otherwise the program opens the screen device it was
 // linked with: the terminal for tavrine, a desktop window for tavrine-gui.
 // Which one that is, is decided by the one device library a program links
 // (see platform/CMakeLists.txt), never by a run-time switch.
@@ -12,14 +12,12 @@
 
 namespace tav::display {
 
-// Installs the device that the next WinInitialize takes; null removes it.
-void install_device(std::unique_ptr<Device> device);
-
-// The installed device, null when none is installed.
-std::unique_ptr<Device> take_installed_device();
+// The device a window system starts on: the one its start was given, else
+// the screen device (null, with the reason in error, when there is none).
+std::unique_ptr<Device> pick_device(std::unique_ptr<Device> given, std::string& error);
 
 // Defined by the screen device library that the program links, and opened
-// by WinInitialize when no device is installed. Null, with a one-line
+// by the start of the window system when it is given no device. Null, with a one-line
 // reason, when there is no usable screen (no terminal, no display).
 std::unique_ptr<Device> open_screen_device(std::string& error);
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/system.h"
 #include "platform/display/cell/cell_device.h"
 #include "platform/display/codepage/code_page.h"
-#include "platform/display/device_registry.h"
 #include "platform/display/headless/headless_presenter.h"
 
 namespace {
@@ -23,7 +23,11 @@ HWND make_window()
   auto device = std::make_unique<tav::display::cell::CellDevice>(
       std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
   g_device = device.get();
-  tav::display::install_device(std::move(device));
+  tav::core::StartOptions options;
+  options.device = std::move(device);
+  std::string error;
+  if (!tav::core::start_system(std::move(options), error))
+    std::abort();
   WinInitialize(0);
   return WinCreateWindow(
       HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 80, 32, 160, 96, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);

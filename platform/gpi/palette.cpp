@@ -1,36 +1,12 @@
 #include "platform/gpi/palette.h"
 
 #include <array>
-#include <utility>
-#include <vector>
 
 #include "platform/core/system.h"
 
 namespace tav::gpi {
 
 using display::Color;
-
-namespace {
-
-struct SystemColors : core::LayerState {
-  std::vector<std::pair<LONG, Color>> replaced;
-};
-
-}
-
-void set_system_color(LONG system_color, Color shown)
-{
-  auto* colors = core::layer_state<SystemColors>();
-  if (!colors)
-    return;
-  for (auto& [value, color] : colors->replaced) {
-    if (value == system_color) {
-      color = shown;
-      return;
-    }
-  }
-  colors->replaced.emplace_back(system_color, shown);
-}
 
 display::Color color_of(LONG color)
 {
@@ -56,11 +32,8 @@ display::Color color_of(LONG color)
   };
   if (color >= 0)
     return table[static_cast<std::size_t>(color) % table.size()];
-  if (auto const* colors = core::existing_layer_state<SystemColors>()) {
-    for (auto const& [value, shown] : colors->replaced)
-      if (value == color)
-        return shown;
-  }
+  if (auto const shown = core::system_color_setting(color))
+    return *shown;
   switch (color) {
   case SYSCLR_HELPHILITE:
     // Bright yellow reads clearly on black and on the blue selection.

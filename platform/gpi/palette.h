@@ -10,12 +10,8 @@
 
 namespace tav::gpi {
 
+// A system colour shows as the start's options say, if they name it (tests
+// use them to tell which colour value a drawing was given), else as usual.
 display::Color color_of(LONG color);
-
-// Shows a system colour as another colour until the window system ends,
-// as a user's colour settings would (tests use it to tell which colour
-// value a drawing was given). The setting belongs to the System, so every
-// start begins with the usual colours.
-void set_system_color(LONG system_color, display::Color shown);
 
 }

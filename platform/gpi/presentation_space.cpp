@@ -77,6 +77,7 @@ void release_space(HPS hps)
 
 HPS begin_paint(HWND hwnd, core::Rect* update)
 {
+  core::settle_damage();
   auto* window = core::find_window(hwnd);
   if (!window)
     return NULLHANDLE;

@@ -187,12 +187,14 @@ TEST(DrawHeadline, PaintsWithTheSystemHighlightAndTheTableColours)
   for (bool const selected : { false, true }) {
     SCOPED_TRACE(selected ? "selected" : "normal");
     HeadlessSession session;
+    session.options().system_colors = {
+      { SYSCLR_HILITEFOREGROUND, Color::Red },
+      { SYSCLR_HILITEBACKGROUND, Color::Green },
+      { SYSCLR_HELPHILITE, Color::Magenta },
+      { SYSCLR_WINDOWTEXT, Color::Brown },
+      { SYSCLR_WINDOW, Color::LightBlue },
+    };
     HAB const hab = session.start();
-    tav::gpi::set_system_color(SYSCLR_HILITEFOREGROUND, Color::Red);
-    tav::gpi::set_system_color(SYSCLR_HILITEBACKGROUND, Color::Green);
-    tav::gpi::set_system_color(SYSCLR_HELPHILITE, Color::Magenta);
-    tav::gpi::set_system_color(SYSCLR_WINDOWTEXT, Color::Brown);
-    tav::gpi::set_system_color(SYSCLR_WINDOW, Color::LightBlue);
     ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry);
     host.insert(LIT_END, text.c_str());
     if (selected)

@@ -108,21 +108,23 @@ TEST(SelectDialog, MeasuresItemsBeforeItInitialisesFromTheFontMetrics)
 }
 
 // The width is taken from the font each time the dialog opens, not kept from
-// the first opening.
+// the first opening: each opening here is on a window system started with
+// another Courier, while the program's width lives on between them.
 TEST(SelectDialog, MeasuresTheCharacterWidthAgainOnEveryOpening)
 {
   HeadlessSession session;
-  session.start();
   session.write_items(text_records({ "ONE", "TWO" }));
   LONG const widths[] = { 8, 6, 11, 8 };
   for (LONG width : widths) {
     SCOPED_TRACE("Courier " + std::to_string(width) + " wide");
-    session.cell_device().set_face("Courier", { width, 12 });
+    session.use_faces({ { "Courier", { width, 12 } } });
+    HAB const hab = session.start();
     LONG width_while_open = -1;
     session.screen().check([&](auto&) { width_while_open = lCharWidth; });
     session.screen().key(Key::Escape);
     EXPECT_EQ(run_dialog(), did_cancel);
     EXPECT_EQ(width_while_open, width);
+    EXPECT_TRUE(WinTerminate(hab));
   }
 }
 

@@ -407,7 +407,7 @@ class EarlyReturn : public ::testing::TestWithParam<std::size_t> { };
 TEST_P(EarlyReturn, WithoutItsWindowsTheProgramEndsBeforeItsLoop)
 {
   HeadlessSession session;
-  tav::core::set_window_capacity(GetParam());
+  session.options().window_capacity = GetParam();
   bool checked = false;
   session.screen().key(Key::F5).check([&](auto&) { checked = true; });
   EXPECT_EQ(session.run_program(), 0) << "capacity " << GetParam();
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(TooFewWindows, EarlyReturn, ::testing::Values(0u, 1u, 2
 TEST(EarlyReturnControl, FourWindowsAreEnoughToRun)
 {
   HeadlessSession session;
-  tav::core::set_window_capacity(4);
+  session.options().window_capacity = 4;
   bool checked = false;
   session.screen().check([&](auto& s) { checked = s.row_text(1).starts_with(" File "); });
   EXPECT_EQ(session.run_program(), 0);

@@ -2,22 +2,20 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/core/system.h"
-#include "platform/display/device_registry.h"
 #include "shell/tavrine.h"
 
 namespace tav::testing {
 
 HeadlessSession::HeadlessSession(display::cell::CellSize size, display::cell::CellFaces faces)
     : m_screen(std::make_shared<display::headless::HeadlessScreen>(size))
+    , m_faces(std::move(faces))
 {
-  auto device = std::make_unique<display::cell::CellDevice>(
-      std::make_unique<display::headless::HeadlessPresenter>(m_screen), std::move(faces));
-  m_device = device.get();
-  display::install_device(std::move(device));
+  m_options.device = cell_device();
   m_previous_dir = std::filesystem::current_path();
   std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-test-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
@@ -35,7 +33,6 @@ HeadlessSession::~HeadlessSession()
   // A program that ended without WinTerminate leaves the system running;
   // the session ends it, so the next one starts afresh.
   core::stop_system();
-  display::install_device(nullptr);
   std::filesystem::current_path(m_previous_dir);
   std::error_code ignored;
   std::filesystem::remove_all(m_dir, ignored);
@@ -52,18 +49,45 @@ void HeadlessSession::remove_items()
   std::filesystem::remove(m_dir / "items.txt");
 }
 
+std::unique_ptr<display::Device> HeadlessSession::cell_device() const
+{
+  return std::make_unique<display::cell::CellDevice>(
+      std::make_unique<display::headless::HeadlessPresenter>(m_screen), m_faces);
+}
+
 void HeadlessSession::use_device(std::unique_ptr<display::Device> device)
 {
-  display::install_device(std::move(device));
+  m_options.device = std::move(device);
+}
+
+void HeadlessSession::use_faces(display::cell::CellFaces faces)
+{
+  m_faces = std::move(faces);
+  m_options.device = cell_device();
+}
+
+void HeadlessSession::start_system()
+{
+  if (core::system())
+    return;
+  std::string error;
+  if (!core::start_system(std::move(m_options), error)) {
+    std::fprintf(stderr, "the headless session cannot start: %s\n", error.c_str());
+    std::abort();
+  }
+  m_options = {};
+  m_options.device = cell_device();
 }
 
 HAB HeadlessSession::start()
 {
+  start_system();
   return WinInitialize(0);
 }
 
 int HeadlessSession::run_program()
 {
+  start_system();
   char name[] = "tavrine";
   char* argv[] = { name, nullptr };
   return TavrineMain(1, argv);

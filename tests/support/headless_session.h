@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/classic/tavwin.h"
+#include "platform/core/system.h"
 #include "platform/display/cell/cell_device.h"
 #include "platform/display/headless/headless_presenter.h"
 
@@ -24,27 +25,37 @@ class HeadlessSession {
   HeadlessSession& operator=(HeadlessSession const&) = delete;
 
   display::headless::HeadlessScreen& screen() { return *m_screen; }
-  // The session's cell device: the window system owns it from start() until
-  // it ends.
-  display::cell::CellDevice& cell_device() { return *m_device; }
 
   // The working directory holds "items.txt" with exactly these bytes.
   void write_items(std::string_view bytes);
   void remove_items();
   std::filesystem::path const& directory() const { return m_dir; }
 
-  // Runs the session on another device instead of the headless cell screen.
+  // What the next start hands the window system: a cell device on the
+  // session's screen, the usual capacity and colours, unless the test says
+  // otherwise. Each start takes them; the one after it gets a new cell
+  // device on the same screen and the usual settings.
+  core::StartOptions& options() { return m_options; }
+  // Runs the next start on another device instead of the headless cell
+  // screen.
   void use_device(std::unique_ptr<display::Device> device);
+  // The next start's cell device reports the faces' metrics from the table.
+  void use_faces(display::cell::CellFaces faces);
 
-  // Starts the window system on the headless presenter.
+  // Starts the window system with the options, unless it runs already.
   HAB start();
 
-  // Runs the program's entry function; the script drives it.
+  // Runs the program's entry function on a window system started with the
+  // options; the script drives it.
   int run_program();
 
   private:
+  void start_system();
+  std::unique_ptr<display::Device> cell_device() const;
+
   std::shared_ptr<display::headless::HeadlessScreen> m_screen;
-  display::cell::CellDevice* m_device { nullptr };
+  display::cell::CellFaces m_faces;
+  core::StartOptions m_options;
   std::filesystem::path m_dir;
   std::filesystem::path m_previous_dir;
 };

@@ -82,11 +82,13 @@ inline std::vector<USHORT> commands_of(HWND hwnd)
 // recording class registered.
 class RecordingDesktop {
   public:
-  explicit RecordingDesktop(display::cell::CellSize size = { 80, 24 })
+  explicit RecordingDesktop(
+      display::cell::CellSize size = { 80, 24 }, std::size_t window_capacity = core::usual_window_capacity)
       : m_session(size)
   {
     received().clear();
     reaction() = nullptr;
+    m_session.options().window_capacity = window_capacity;
     m_hab = m_session.start();
     m_hmq = WinCreateMsgQueue(m_hab, 0);
     WinRegisterClass(m_hab, recorder_class, recording_proc, 0, 0);

@@ -56,9 +56,6 @@ class CellDevice final : public Device {
   // screen.
   void focus_at(Rect const& area) override;
 
-  // Gives a face other measurements from now on, as a new font would.
-  void set_face(std::string_view face, CellFace metrics) { m_faces[std::string(face)] = metrics; }
-
   // The cells as painted, for tests and fuzzers that read them back.
   CellSurface& surface() { return m_surface; }
 

@@ -1,8 +1,5 @@
 #include "platform/display/headless/headless_presenter.h"
 
-#include "platform/display/cell/cell_device.h"
-#include "platform/display/device_registry.h"
-
 namespace tav::display::headless {
 
 HeadlessScreen::HeadlessScreen(cell::CellSize size)
@@ -92,11 +89,6 @@ void HeadlessPresenter::wait_input_until(std::vector<TimedEvent>& out, Millis un
 {
   ++m_screen->m_waits;
   m_screen->next_step_until(out, until);
-}
-
-void install_presenter(std::unique_ptr<cell::CellPresenter> presenter)
-{
-  install_device(presenter ? std::make_unique<cell::CellDevice>(std::move(presenter)) : nullptr);
 }
 
 }

@@ -66,8 +66,4 @@ class HeadlessPresenter final : public cell::CellPresenter {
   std::shared_ptr<HeadlessScreen> m_screen;
 };
 
-// Installs a cell presenter for the next WinInitialize, shown through the
-// cell device.
-void install_presenter(std::unique_ptr<cell::CellPresenter> presenter);
-
 }

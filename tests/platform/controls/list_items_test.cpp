@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/controls/list_items.h"
+#include "tests/support/headless_session.h"
 
 namespace {
 
@@ -92,7 +93,10 @@ TEST(ListItems, HoldsItsCapFromEitherEndAndRefusesOneMore)
 TEST(ListItems, ListsFilledFromMemoryAnotherLetGoKeepTheirOwnTexts)
 {
   // The first list's chunks go to the second when it is cleared and
-  // destroyed; a list that lives on beside them must not share any.
+  // destroyed; a list that lives on beside them must not share any. The
+  // memory is kept for the next list while a window system runs.
+  tav::testing::HeadlessSession session;
+  session.start();
   ListItems survivor;
   {
     ListItems first;

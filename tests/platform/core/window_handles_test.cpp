@@ -153,8 +153,7 @@ TEST(WindowHandles, TheDesktopCannotBeDestroyedOrMoved)
 TEST(WindowHandles, AReusedSlotGetsANewHandleAndTheOldOneNeverReachesIt)
 {
   // One slot only, so the second window must take the first one's slot.
-  tav::core::set_window_capacity(1);
-  RecordingDesktop desktop;
+  RecordingDesktop desktop({ 80, 24 }, 1);
   HWND const first = desktop.create_recorder(HWND_DESKTOP, 0, 0, 10, 5);
   ASSERT_NE(first, NULLHANDLE);
   EXPECT_EQ(desktop.create_recorder(HWND_DESKTOP, 0, 0, 10, 5), NULLHANDLE) << "the table was meant to be full";
