@@ -197,12 +197,13 @@ TEST(GuiProgram, MaximisedFrameFollowsTheHostWindow)
 }
 
 // Every byte of a record, controls and all, is one glyph of the Courier
-// face on its pitch: the list row is exactly the record drawn by the faces.
+// face on its pitch: the list row is exactly the record drawn by the faces,
+// up to a CR or LF, which ends the line.
 TEST(GuiProgram, HostileBytesShowOneGlyphEach)
 {
   std::string hostile;
   for (int b = 1; b < 77; ++b)
-    hostile += static_cast<char>(b == 0x0A ? 0x1B : b);
+    hostile += static_cast<char>(b == 0x0A || b == 0x0D ? 0x1B : b);
   std::string high;
   for (int b = 0x80; b < 0x80 + 76; ++b)
     high += static_cast<char>(b);
@@ -213,7 +214,8 @@ TEST(GuiProgram, HostileBytesShowOneGlyphEach)
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
   auto const shot = screenshot(x);
   EXPECT_TRUE(find_text(shot, high.substr(0, 60), courier_font())) << "the top item (0x80 and up)";
-  EXPECT_TRUE(find_text(shot, "\x7F\x9B\x1B[2J\x1B]0;pwned\x07\r\n\x8D\x9D\xFF", courier_font()));
+  EXPECT_TRUE(find_text(shot, "\x7F\x9B\x1B[2J\x1B]0;pwned\x07", courier_font()));
+  EXPECT_FALSE(find_text(shot, "\x8D\x9D\xFF", courier_font())) << "drawn past the CR LF";
   EXPECT_TRUE(find_text(shot, hostile.substr(0, 60), courier_font())) << "the control bytes";
   ASSERT_FALSE(program.process().try_reap());
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
