@@ -11,4 +11,10 @@ inline constexpr ULONG WM_MENUEND = 0x0F02; // a menu closed; mp1 the command ch
 inline constexpr ULONG WM_DISMISS = 0x0F03; // a modal window ends; mp1 its result
 inline constexpr ULONG WM_MINMAXFRAME = 0x0F04; // a frame is to be maximised, minimised or restored; mp1 the SWP_ flag
 
+// The mp2 of a WM_BUTTON1UP that the window system makes when the screen
+// loses the keyboard in the middle of a press or a drag: the button counts
+// as let go outside the window, wherever the pointer was last seen, so a
+// push button or a menu item is not chosen and a drag stays where it was.
+inline constexpr ULONG k_released_outside = 0x0F01;
+
 }

@@ -190,7 +190,7 @@ TEST(PixelDevice, HeadlinesDialogIsLaidOutInDialogUnitsAndItemHeights)
       }
     }
     LONG const mid = first->at.y + courier_height / 2;
-    EXPECT_EQ(s.at(first->at.x + courier_advance / 2, mid), first->colors.fg) << "the first glyph's ink";
+    EXPECT_EQ(s.at(first->at.x + courier_advance / 2, mid), first->colors.fg.cell) << "the first glyph's ink";
     EXPECT_EQ(s.at(bar_left + m.scroll_bar_width / 2, mid), Color::Black) << "three items need no scroll bar";
   });
   // Moving the selection repaints and shows only the two items it moves
@@ -229,7 +229,9 @@ TEST(PixelDevice, MessageBoxesAreCentredAndSizedByTheirTexts)
     ASSERT_NE(report, nullptr);
     LONG const text_w = static_cast<LONG>(report->bytes.size()) * space;
     EXPECT_EQ(box.width(), text_w + 2 * m.border.width + 2 * space);
-    EXPECT_EQ(box.height(), system_line + m.border.height + 3 * system_line + m.button_height);
+    // A border thinner than a line puts the caption on a title bar under it.
+    LONG const top_band = m.border.height + std::max(system_line, m.title_bar_height);
+    EXPECT_EQ(box.height(), top_band + m.border.height + 3 * system_line + m.button_height);
     EXPECT_EQ(box.left, (desktop_w - box.width()) / 2);
     EXPECT_EQ(box.bottom, (desktop_h - box.height()) / 2);
     auto const buttons = parts_of(s, Part::PushButton);

@@ -17,17 +17,20 @@ std::string fixture()
       + record("Newest headline, shown on top");
 }
 
-bool yellowish(std::uint32_t p)
+// The keyword's ink: the help highlight's dark red, whole or smoothed into
+// the white list or the light selection. No other part of the look is red.
+bool keyword_ink(std::uint32_t p)
 {
-  return ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) < 0x40;
+  int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r > 0x60 && r - g > 0x40 && r - b > 0x40;
 }
 
-int yellow_pixels(Image const& image, int x0, int y0, int x1, int y1)
+int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1)
 {
   int n = 0;
   for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
     for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
-      n += yellowish(image.at(x, y));
+      n += keyword_ink(image.at(x, y));
   }
   return n;
 }
@@ -86,17 +89,17 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
     return find_text(i, "News Headlines", courier_font()) && find_text(i, "Traders ", courier_font());
   });
   ASSERT_TRUE(dialog.held) << program.stderr_text();
-  // The keyword where the whole headline is drawn: yellow inside "SELL",
+  // The keyword where the whole headline is drawn: its ink inside "SELL",
   // and none anywhere else.
   auto line = find_text(dialog.image, "Traders ", courier_font());
   ASSERT_TRUE(line);
   int const adv = courier_font().metrics().advance;
   int const from = line->x + 8 * adv;
   int const to = from + 4 * adv;
-  int const inside = yellow_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);
-  int const all = yellow_pixels(dialog.image, 0, 0, dialog.image.width, dialog.image.height);
+  int const inside = keyword_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);
+  int const all = keyword_pixels(dialog.image, 0, 0, dialog.image.width, dialog.image.height);
   EXPECT_GT(inside, 0);
-  EXPECT_EQ(all, inside) << "yellow outside the keyword";
+  EXPECT_EQ(all, inside) << "the keyword's ink outside the keyword";
 
   key(x, "Down Down Return");
   ASSERT_TRUE(wait_for_screen(x, shows("Index of selected item: 1", system_font())).held);

@@ -50,6 +50,21 @@ ScriptedPixelScreen& ScriptedPixelScreen::drag(Point from, Point to)
   return add(TimedDeviceEvent { PointerEvent { MouseAction::Release, 1, to }, 0 }, 50);
 }
 
+ScriptedPixelScreen& ScriptedPixelScreen::press(Point at)
+{
+  return add(TimedDeviceEvent { PointerEvent { MouseAction::Press, 1, at }, 0 }, 1000);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::move(Point to)
+{
+  return add(TimedDeviceEvent { PointerEvent { MouseAction::Move, 0, to }, 0 }, 50);
+}
+
+ScriptedPixelScreen& ScriptedPixelScreen::focus(bool focused)
+{
+  return add(TimedDeviceEvent { FocusEvent { focused }, 0 }, 1000);
+}
+
 ScriptedPixelScreen& ScriptedPixelScreen::resize(int width, int height)
 {
   return add(Resize { width, height }, 1000);

@@ -32,6 +32,11 @@ class ScriptedPixelScreen final : public display::sdl::PixelScreen {
   ScriptedPixelScreen& click(display::Point at, display::Millis after = 1000);
   // A press at one point, a move to the other and the release there.
   ScriptedPixelScreen& drag(display::Point from, display::Point to);
+  // A press, or a move with the button held, without the release.
+  ScriptedPixelScreen& press(display::Point at);
+  ScriptedPixelScreen& move(display::Point to);
+  // The host window gains or loses the keyboard.
+  ScriptedPixelScreen& focus(bool focused);
   ScriptedPixelScreen& resize(int width, int height);
   // Runs when the program next waits: everything is handled and shown.
   // Steps a check adds come next, before the rest of the script.

@@ -142,7 +142,7 @@ void PixelDevice::fill_with(Rect const& area, Color c, Rect const& clip)
 
 void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
 {
-  fill_with(area, colors.bg, clip);
+  fill_with(area, colors.bg.cell, clip);
 }
 
 LONG PixelDevice::text(Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip)
@@ -156,10 +156,10 @@ LONG PixelDevice::text(Point at, std::string_view bytes, Font const& font, Color
     if (x > INT32_MAX - advance || at.y > INT32_MAX - fm.line_height)
       break;
     Rect const box { static_cast<LONG>(x), at.y, static_cast<LONG>(x) + advance, at.y + fm.line_height };
-    fill_with(box, colors.bg, clip);
+    fill_with(box, colors.bg.cell, clip);
     // Every glyph but the space is a block of ink inside its box.
     if (bytes[i] != ' ')
-      fill_with({ box.left + 1, box.bottom + 2, box.right - 1, box.top - 2 }, colors.fg, clip);
+      fill_with({ box.left + 1, box.bottom + 2, box.right - 1, box.top - 2 }, colors.fg.cell, clip);
     if (intersect(box, clip) == box)
       ++drawn;
   }
@@ -176,12 +176,12 @@ void PixelDevice::invert(Rect const& area, Rect const& clip)
 
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
 {
-  m_screen->m_parts.push_back({ part, area, { style.colors, style.state, {} }, clip });
+  m_screen->m_parts.push_back({ part, area, { style.colors, style.state, {}, style.bevel }, clip });
   auto ring = [&](LONG w, LONG h) {
-    fill_with({ area.left, area.top - h, area.right, area.top }, style.colors.fg, clip);
-    fill_with({ area.left, area.bottom, area.right, area.bottom + h }, style.colors.fg, clip);
-    fill_with({ area.left, area.bottom, area.left + w, area.top }, style.colors.fg, clip);
-    fill_with({ area.right - w, area.bottom, area.right, area.top }, style.colors.fg, clip);
+    fill_with({ area.left, area.top - h, area.right, area.top }, style.colors.fg.cell, clip);
+    fill_with({ area.left, area.bottom, area.right, area.bottom + h }, style.colors.fg.cell, clip);
+    fill_with({ area.left, area.bottom, area.left + w, area.top }, style.colors.fg.cell, clip);
+    fill_with({ area.right - w, area.bottom, area.right, area.top }, style.colors.fg.cell, clip);
   };
   switch (part) {
   case Part::DialogBorder:
@@ -191,23 +191,23 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     return;
   case Part::MenuSeparator: {
     LONG const mid = area.bottom + area.height() / 2;
-    fill_with(area, style.colors.bg, clip);
-    fill_with({ area.left, mid, area.right, mid + 1 }, style.colors.fg, clip);
+    fill_with(area, style.colors.bg.cell, clip);
+    fill_with({ area.left, mid, area.right, mid + 1 }, style.colors.fg.cell, clip);
     return;
   }
   case Part::ScrollThumb:
   case Part::QuestionIcon:
-    fill_with(area, style.colors.fg, clip);
+    fill_with(area, style.colors.fg.cell, clip);
     return;
   case Part::PushButton:
   case Part::MinimizedFrame:
-    fill_with(area, style.colors.bg, clip);
+    fill_with(area, style.colors.bg.cell, clip);
     ring(1, 1);
     text({ area.left + m_metrics.button_margin, area.bottom + (area.height() - pixel_system_height) / 2 }, style.label,
         {}, style.colors, intersect(area, clip));
     return;
   default:
-    fill_with(area, style.colors.bg, clip);
+    fill_with(area, style.colors.bg.cell, clip);
     ring(1, 1);
     return;
   }

@@ -51,6 +51,9 @@ class PixelScreen {
   PixelScreen& ch(char c, bool alt = false);
   PixelScreen& click(Point at);
   PixelScreen& resize(Size size);
+  // Any other event, as the user or the desktop makes it: a press held, a
+  // move, a release, the keyboard gained or lost.
+  PixelScreen& send(DeviceEvent event) { return add(std::move(event)); }
   // Runs when the program next waits for input, with the screen up to date.
   PixelScreen& check(Check check);
 

@@ -54,8 +54,8 @@ class PixelDevice final : public Device {
   private:
   FontStack& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
-  void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);
-  void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip, FontStack const& stack);
+  void draw_centred(Rect const& area, std::string_view label, Shade colour, Rect const& clip);
+  void draw_centred(Rect const& area, std::string_view label, Shade colour, Rect const& clip, FontStack const& stack);
 
   std::unique_ptr<PixelScreen> m_screen;
   PixelBuffer m_pixels;

@@ -225,6 +225,10 @@ void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb backgro
   case SDL_WINDOWEVENT_EXPOSED:
     show(pixels, { pixels.bounds() });
     return;
+  case SDL_WINDOWEVENT_FOCUS_GAINED:
+  case SDL_WINDOWEVENT_FOCUS_LOST:
+    out.push_back({ FocusEvent { event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED }, event.common.timestamp });
+    return;
   default:
     return;
   }

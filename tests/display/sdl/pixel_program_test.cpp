@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display/sdl/faces.h"
+#include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
 
 namespace tav::testing {
@@ -52,17 +53,22 @@ std::optional<std::pair<int, int>> yellow_rows(PixelBuffer const& b)
 }
 
 // The top item starts with a full block, whose ink marks where the item's
-// first character cell begins: the leftmost pixel of the rows in the item
-// colour.
+// first character cell begins: the leftmost pixel of the rows that starts
+// three in the item colour, wider than any frame's line.
 int first_cell_x(PixelBuffer const& b, int top, int bottom, std::uint32_t colour)
 {
-  for (int x = 0; x < b.width(); ++x) {
-    for (int y = top; y < bottom; ++y) {
-      if (rgb(b, x, y) == colour)
-        return x;
-    }
+  int const y = (top + bottom) / 2;
+  for (int x = 0; x + 2 < b.width(); ++x) {
+    if (rgb(b, x, y) == colour && rgb(b, x + 1, y) == colour && rgb(b, x + 2, y) == colour)
+      return x;
   }
   return -1;
+}
+
+// The item's text colour in the window.
+std::uint32_t item_ink()
+{
+  return gpi::color_of(CLR_NEUTRAL).rgb;
 }
 
 }
@@ -83,31 +89,35 @@ TEST(PixelProgram, KeywordHighlightLandsOnItsCharactersOnly)
   ASSERT_TRUE(courier) << error;
   int const adv = courier->advance('S');
   bool checked = false;
-  session.screen().key(Key::F5).check([&](PixelBuffer const& b) {
-    auto rows = yellow_rows(b);
-    ASSERT_TRUE(rows) << "no keyword drawn";
-    int const left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
-    ASSERT_GE(left, 0);
-    int const from = left + 5 * adv;
-    int const to = from + 4 * adv;
-    int cells[4] = { 0, 0, 0, 0 };
-    int outside = 0;
-    for (int y = 0; y < b.height(); ++y) {
-      for (int x = 0; x < b.width(); ++x) {
-        if (!yellowish(rgb(b, x, y)))
-          continue;
-        // A glyph's smoothing may reach one pixel into the next cell.
-        if (x >= from && x <= to && y >= rows->first && y < rows->second)
-          ++cells[std::min(3, (x - from) / adv)];
-        else
-          ++outside;
-      }
-    }
-    EXPECT_EQ(outside, 0);
-    for (int i = 0; i < 4; ++i)
-      EXPECT_GT(cells[i], 0) << "no yellow in the keyword's cell " << i;
-    checked = true;
-  });
+  // The highlight shown yellow, which no other part of the look is.
+  session.screen()
+      .check([](PixelBuffer const&) { gpi::set_system_color(SYSCLR_HELPHILITE, display::Color::Yellow); })
+      .key(Key::F5)
+      .check([&](PixelBuffer const& b) {
+        auto rows = yellow_rows(b);
+        ASSERT_TRUE(rows) << "no keyword drawn";
+        int const left = first_cell_x(b, rows->first, rows->second, item_ink());
+        ASSERT_GE(left, 0);
+        int const from = left + 5 * adv;
+        int const to = from + 4 * adv;
+        int cells[4] = { 0, 0, 0, 0 };
+        int outside = 0;
+        for (int y = 0; y < b.height(); ++y) {
+          for (int x = 0; x < b.width(); ++x) {
+            if (!yellowish(rgb(b, x, y)))
+              continue;
+            // A glyph's smoothing may reach one pixel into the next cell.
+            if (x >= from && x <= to && y >= rows->first && y < rows->second)
+              ++cells[std::min(3, (x - from) / adv)];
+            else
+              ++outside;
+          }
+        }
+        EXPECT_EQ(outside, 0);
+        for (int i = 0; i < 4; ++i)
+          EXPECT_GT(cells[i], 0) << "no yellow in the keyword's cell " << i;
+        checked = true;
+      });
   session.run_program();
   EXPECT_TRUE(checked);
 }
@@ -126,12 +136,13 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
   std::uint32_t unselected = 0;
   bool checked = false;
   session.screen()
+      .check([](PixelBuffer const&) { gpi::set_system_color(SYSCLR_HELPHILITE, display::Color::Yellow); })
       .key(Key::F5)
       .check([&](PixelBuffer const& b) {
         auto rows = yellow_rows(b);
         ASSERT_TRUE(rows);
         top = rows->first;
-        left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
+        left = first_cell_x(b, rows->first, rows->second, item_ink());
         ASSERT_GE(left, 0);
         unselected = rgb(b, left + 40 * fm.ave_char_width, top);
       })
@@ -301,34 +312,38 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 
 namespace tav::testing {
 
-// A menu's mnemonic is underlined: below the red "x" of "Exit..." runs a
-// line as wide as the letter, which the letter's own two feet are not.
+// A menu's mnemonic is underlined: below the "x" of "Exit..." (shown red
+// here, to be told apart from the rest of the item) runs a line as wide as
+// the letter, which the letter's own two feet are not.
 TEST(PixelProgram, MenuMnemonicsAreUnderlined)
 {
   PixelSession session;
   session.write_items(record("one"));
   int widest = 0;
   bool checked = false;
-  session.screen().ch('f', true).check([&](PixelBuffer const& b) {
-    auto red = [&](int x, int y) {
-      std::uint32_t const p = rgb(b, x, y);
-      return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
-    };
-    int lowest = -1;
-    for (int y = 0; y < b.height(); ++y) {
-      for (int x = 0; x < b.width(); ++x) {
-        if (red(x, y))
-          lowest = y;
-      }
-    }
-    ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
-    int run = 0;
-    for (int x = 0; x < b.width(); ++x) {
-      run = red(x, lowest) ? run + 1 : 0;
-      widest = std::max(widest, run);
-    }
-    checked = true;
-  });
+  session.screen()
+      .check([](PixelBuffer const&) { gpi::set_system_color(gpi::clr_mnemonic, display::Color::Red); })
+      .ch('f', true)
+      .check([&](PixelBuffer const& b) {
+        auto red = [&](int x, int y) {
+          std::uint32_t const p = rgb(b, x, y);
+          return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+        };
+        int lowest = -1;
+        for (int y = 0; y < b.height(); ++y) {
+          for (int x = 0; x < b.width(); ++x) {
+            if (red(x, y))
+              lowest = y;
+          }
+        }
+        ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
+        int run = 0;
+        for (int x = 0; x < b.width(); ++x) {
+          run = red(x, lowest) ? run + 1 : 0;
+          widest = std::max(widest, run);
+        }
+        checked = true;
+      });
   session.run_program();
   EXPECT_TRUE(checked);
   std::string error;
@@ -368,7 +383,7 @@ TEST(WindowPixels, PressedPushButtonIsSunk)
     int left = b.width(), top = b.height();
     for (int y = box.y + 4; y < box.bottom() - 4; ++y) {
       for (int x = box.x + 4; x < box.right() - 4; ++x) {
-        if (rgb(b, x, y) != 0x000080u) {
+        if (rgb(b, x, y) != 0xC0C0C0u) {
           left = std::min(left, x);
           top = std::min(top, y);
         }
