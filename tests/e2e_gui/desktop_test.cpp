@@ -46,35 +46,6 @@ std::vector<long> numbers(std::string const& text)
   return out;
 }
 
-// Openbox on the display, until the test ends; up once it has said on the
-// root window that it manages the screen.
-class Openbox {
-  public:
-  explicit Openbox(Xvfb const& x)
-  {
-    e2e::SpawnRequest request;
-    request.argv = { "openbox", "--sm-disable" };
-    request.working_directory = fs::temp_directory_path();
-    request.environment = x.environment();
-    request.stdin_source = e2e::StdinSource::DevNull;
-    m_process = std::make_unique<e2e::PtyProcess>(request);
-    auto const deadline = Clock::now() + kDeadline;
-    while (prop(x, "", "_NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
-      if (Clock::now() > deadline || !m_process->running())
-        throw std::runtime_error("openbox did not start");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~Openbox()
-  {
-    m_process->signal(SIGTERM);
-    wait_exit(*m_process, std::chrono::seconds(5));
-  }
-
-  private:
-  std::unique_ptr<e2e::PtyProcess> m_process;
-};
-
 struct Geometry {
   long x { 0 }, y { 0 }, w { 0 }, h { 0 };
 };
@@ -214,8 +185,8 @@ TEST(Desktop, TheEntryIsValidAndStartsTheProgramInTheFilesFolder)
       e = "PATH=" + bin.string() + ":" + e.substr(5);
   e2e::SpawnRequest request;
   // In a session of its own and away from the pty, as from a desktop: the
-  // pty's hang-up when the launcher ends would end the program.
-  request.argv = { "sh", "-c", "setsid --fork gio launch \"$0\" \"$1\" >/dev/null 2>&1", entry.string(),
+  // pty's hang-up when the shell ends would end whatever is still in it.
+  request.argv = { "sh", "-c", "setsid gio launch \"$0\" \"$1\" >/dev/null 2>&1", entry.string(),
     (folder / "items.txt").string() };
   request.working_directory = root;
   request.environment = env;
