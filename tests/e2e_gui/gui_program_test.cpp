@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/e2e_gui/gui_program.h"
@@ -255,6 +257,61 @@ TEST(GuiProgram, LostDisplayEndsTheProgram)
   ASSERT_TRUE(status) << "still running after the display went away";
   EXPECT_EQ(*status, (e2e::ExitStatus { true, 0, 0 }));
   EXPECT_EQ(program.stderr_text(), "tavrine: the display went away\n");
+}
+
+}
+
+namespace tav::e2e_gui {
+
+// The platform's look on the screen, under openbox: the main window's title
+// bar in the active colour, its menu bar grey, the list white with black
+// headlines, the selected one on the light selection, the keyword in the
+// help highlight's dark red on both, and the title bar inactive once
+// another window takes the keyboard.
+TEST(GuiProgram, ThePlatformsLookOnTheScreen)
+{
+  Xvfb x;
+  Openbox wm { x };
+  GuiProgram program { x, fixture() };
+  auto start = wait_for_screen(x, shows("ile", system_font()));
+  ASSERT_TRUE(start.held) << program.stderr_text();
+  auto const file = *find_text(start.image, "ile", system_font());
+  EXPECT_EQ(file.bg, 0xCCCCCCu) << "the menu bar";
+  EXPECT_LT(file.fg & 0xFF, 0x60u) << "the menu's text";
+  int const bar_y = file.y - 6; // inside the inner title bar, above the menu bar
+  EXPECT_EQ(start.image.at(start.image.width / 2, bar_y), 0x000080u) << "the active title bar";
+
+  key(x, "F5");
+  auto dialog = wait_for_screen(x, shows("Oldest headline", courier_font()));
+  ASSERT_TRUE(dialog.held);
+  auto const normal = *find_text(dialog.image, "Oldest headline", courier_font());
+  EXPECT_EQ(normal.bg, 0xFFFFFFu) << "the list";
+  EXPECT_LT(normal.fg & 0xFF, 0x60u) << "a headline";
+  key(x, "Down Down");
+  auto selected = wait_for_screen(x, [](Image const& i) {
+    auto line = find_text(i, "Traders ", courier_font());
+    return line && line->bg == 0xA8C8F0u;
+  });
+  ASSERT_TRUE(selected.held) << "no headline on the selection colour";
+  auto const line = *find_text(selected.image, "Traders ", courier_font());
+  int const adv = courier_font().metrics().advance;
+  EXPECT_GT(keyword_pixels(selected.image, line.x + 8 * adv, line.y, line.x + 12 * adv, line.y + line.h), 0)
+      << "no keyword ink on the selection";
+
+  // Another window takes the keyboard: the title bar turns inactive.
+  Xvfb const& display = x;
+  e2e::SpawnRequest other;
+  other.argv = { "xmessage", "-center", "another window" };
+  other.working_directory = std::filesystem::temp_directory_path();
+  other.environment = display.environment();
+  other.stdin_source = e2e::StdinSource::DevNull;
+  e2e::PtyProcess xmessage { other };
+  auto inactive = wait_for_screen(x, [&](Image const& i) { return i.at(i.width / 2, bar_y) == 0xA0A0A0u; });
+  EXPECT_TRUE(inactive.held) << "the title bar stays active";
+  xmessage.signal(SIGTERM);
+  wait_exit(xmessage);
+  ASSERT_TRUE(ask_window_to_close(x.display(), program.window()));
+  EXPECT_TRUE(ends_with_status(program, 0));
 }
 
 }
