@@ -102,6 +102,16 @@ TEST(Desktop, WindowPropertiesWithAndWithoutAWindowManager)
       wm.emplace(x);
     GuiProgram program { x, fixture() };
     ASSERT_FALSE(program.window().empty()) << program.stderr_text();
+    // Managed, the window is in a state once the window manager has taken
+    // it (which may come after it is mapped); the program draws its first
+    // frame in any case.
+    auto const deadline = Clock::now() + kDeadline;
+    std::string wm_state = prop(x, program.window(), "WM_STATE");
+    while (managed && wm_state.find("window state") == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      wm_state = prop(x, program.window(), "WM_STATE");
+    }
+    ASSERT_TRUE(wait_for_screen(x, [](Image const& i) { return find_text(i, "ile", system_font()).has_value(); }).held);
     EXPECT_NE(prop(x, program.window(), "WM_CLASS").find("= \"Tavrine\", \"Tavrine\""), std::string::npos)
         << prop(x, program.window(), "WM_CLASS");
     EXPECT_NE(prop(x, program.window(), "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos);
@@ -109,7 +119,6 @@ TEST(Desktop, WindowPropertiesWithAndWithoutAWindowManager)
     std::string const state = prop(x, program.window(), "_NET_WM_STATE");
     for (char const* never : { "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN" })
       EXPECT_EQ(state.find(never), std::string::npos) << state;
-    std::string const wm_state = prop(x, program.window(), "WM_STATE");
     if (managed)
       EXPECT_NE(wm_state.find("window state: Normal"), std::string::npos) << wm_state;
     else
