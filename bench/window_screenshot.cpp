@@ -1,6 +1,6 @@
 // Writes a PNG of the real window program: tavrine-gui on the sample
-// headlines at 1024 x 768 under an Xvfb of its own, the headlines dialog
-// open and a SELL headline selected.
+// headlines on a 1024 x 768 desktop of its own (Xvfb, managed by openbox),
+// the headlines dialog open and a SELL headline selected.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     return 2;
   }
   Xvfb x { 1024, 768 };
+  Openbox wm { x };
   GuiProgram program { x, example_items() };
   auto shown = [](std::string text, tav::display::faces::FontStack const& font) {
     return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };

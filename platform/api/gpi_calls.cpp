@@ -95,7 +95,11 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
   if (!gpi::find_space(hps) || !lpchText || !prcl)
     return 0;
   std::size_t const length = cchText < 0 ? std::strlen(lpchText) : static_cast<std::size_t>(cchText);
-  return gpi::draw_text_in(hps, core::Rect::from(*prcl), std::string_view(lpchText, length), clrFore, clrBack, flCmd);
+  // A carriage return or a line feed always ends the line: neither it nor
+  // anything after it is drawn. Every other control byte shows its picture.
+  std::string_view text(lpchText, length);
+  text = text.substr(0, text.find_first_of("\r\n"));
+  return gpi::draw_text_in(hps, core::Rect::from(*prcl), text, clrFore, clrBack, flCmd);
 }
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam)

@@ -8,6 +8,7 @@
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/gpi/fonts.h"
+#include "platform/gpi/palette.h"
 #include "platform/gpi/presentation_space.h"
 
 namespace tav::controls {
@@ -52,7 +53,8 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
         : focused                                  ? gpi::PartState::Focused
                                                    : gpi::PartState::Normal;
     gpi::draw_part(hps, gpi::Part::PushButton, { 0, 0, window->rect.width(), window->rect.height() },
-        focused ? CLR_WHITE : CLR_BACKGROUND, focused ? CLR_BLUE : CLR_NEUTRAL, look, window->text);
+        focused ? gpi::clr_focus_button_text : gpi::clr_button_text,
+        focused ? gpi::clr_focus_button : SYSCLR_BUTTONMIDDLE, look, window->text);
     gpi::release_space(hps);
     return nullptr;
   }
@@ -92,13 +94,15 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   }
   case WM_BUTTON1UP: {
     ButtonState& s = state_of(window);
-    bool const inside = window->rect.offset(-window->rect.left, -window->rect.bottom)
-                            .contains(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+    bool const inside = LONGFROMMP(mp2) != core::k_released_outside
+        && window->rect.offset(-window->rect.left, -window->rect.bottom)
+               .contains(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
     bool const was_held = s.held;
     s.held = false;
     core::release_capture(hwnd);
     core::invalidate_all(hwnd);
-    // A press that began elsewhere, or is let go off the button, is none.
+    // A press that began elsewhere, or is let go off the button, is none;
+    // so is one that the lost keyboard ended.
     if (was_held && inside && core::focus() == hwnd)
       press(hwnd);
     return MRFROMLONG(TRUE);

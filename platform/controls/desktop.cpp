@@ -10,7 +10,7 @@ MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   if (msg == WM_PAINT) {
     core::Rect update;
     HPS hps = gpi::begin_paint(hwnd, &update);
-    gpi::draw_part(hps, gpi::Part::Desktop, update, CLR_DARKGRAY, CLR_BACKGROUND);
+    gpi::draw_part(hps, gpi::Part::Desktop, update, CLR_DARKGRAY, SYSCLR_BACKGROUND);
     gpi::release_space(hps);
     return nullptr;
   }

@@ -132,16 +132,17 @@ void paint_scroll_bar(HPS hps, Layout const& l, ListBoxState const& s)
   int const count = static_cast<int>(s.items.size());
   Rect const column { x, 0, l.width, l.height };
   if (count <= l.visible || l.height < 2 * arrow + thumb) {
-    gpi::fill_rect(hps, column, CLR_NEUTRAL, CLR_BACKGROUND);
+    gpi::fill_rect(hps, column, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
     return;
   }
   LONG const thumb_top = l.height - arrow - thumb_offset(l, s);
   gpi::draw_part(
-      hps, gpi::Part::ScrollUpArrow, { x, l.height - arrow, l.width, l.height }, CLR_NEUTRAL, CLR_BACKGROUND);
-  gpi::draw_part(hps, gpi::Part::ScrollTrack, { x, arrow, l.width, l.height - arrow }, CLR_NEUTRAL, CLR_BACKGROUND);
+      hps, gpi::Part::ScrollUpArrow, { x, l.height - arrow, l.width, l.height }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
   gpi::draw_part(
-      hps, gpi::Part::ScrollThumb, { x, thumb_top - thumb, l.width, thumb_top }, CLR_NEUTRAL, CLR_BACKGROUND);
-  gpi::draw_part(hps, gpi::Part::ScrollDownArrow, { x, 0, l.width, arrow }, CLR_NEUTRAL, CLR_BACKGROUND);
+      hps, gpi::Part::ScrollTrack, { x, arrow, l.width, l.height - arrow }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
+  gpi::draw_part(
+      hps, gpi::Part::ScrollThumb, { x, thumb_top - thumb, l.width, thumb_top }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
+  gpi::draw_part(hps, gpi::Part::ScrollDownArrow, { x, 0, l.width, arrow }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
 }
 
 void paint(HWND hwnd, ListBoxState& s)
@@ -158,7 +159,7 @@ void paint(HWND hwnd, ListBoxState& s)
       continue;
     int const index = s.top + slot;
     if (index >= static_cast<int>(s.items.size())) {
-      gpi::fill_rect(hps, r, CLR_NEUTRAL, CLR_BACKGROUND);
+      gpi::fill_rect(hps, r, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
       continue;
     }
     bool const selected = index == s.selected;
@@ -186,7 +187,7 @@ void paint(HWND hwnd, ListBoxState& s)
     }
   }
   LONG const used = static_cast<LONG>(l.visible) * s.item_step;
-  gpi::fill_rect(hps, { 0, 0, l.text_right, l.height - used }, CLR_NEUTRAL, CLR_BACKGROUND);
+  gpi::fill_rect(hps, { 0, 0, l.text_right, l.height - used }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
   paint_scroll_bar(hps, l, s);
   gpi::release_space(hps);
 }

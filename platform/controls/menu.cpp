@@ -351,8 +351,10 @@ MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_BUTTON1DBLCLK:
   case WM_BUTTON1UP:
   case WM_MOUSEMOVE: {
-    auto const x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-    auto const y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    // A release that the lost keyboard made is one outside the menu.
+    bool const outside = msg == WM_BUTTON1UP && LONGFROMMP(mp2) == core::k_released_outside;
+    auto const x = outside ? SHORT { -1 } : static_cast<SHORT>(SHORT1FROMMP(mp1));
+    auto const y = outside ? SHORT { -1 } : static_cast<SHORT>(SHORT2FROMMP(mp1));
     if (!s->bar) {
       popup_mouse(hwnd, *s, msg, x, y);
     } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {

@@ -6,6 +6,7 @@
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/gpi/fonts.h"
+#include "platform/gpi/palette.h"
 #include "platform/gpi/presentation_space.h"
 
 namespace tav::controls {
@@ -15,12 +16,12 @@ using gpi::system_text_width;
 
 namespace {
 
-constexpr LONG menu_fg = CLR_BACKGROUND;
-constexpr LONG menu_bg = CLR_NEUTRAL;
-constexpr LONG mnemonic_fg = CLR_RED;
-constexpr LONG selected_fg = CLR_WHITE;
-constexpr LONG selected_bg = CLR_BACKGROUND;
-constexpr LONG disabled_fg = CLR_DARKGRAY;
+constexpr LONG menu_fg = SYSCLR_MENUTEXT;
+constexpr LONG menu_bg = SYSCLR_MENU;
+constexpr LONG mnemonic_fg = gpi::clr_mnemonic;
+constexpr LONG selected_fg = SYSCLR_MENUHILITE;
+constexpr LONG selected_bg = SYSCLR_MENUHILITEBGND;
+constexpr LONG disabled_fg = SYSCLR_MENUDISABLEDTEXT;
 
 LONG space_width()
 {
@@ -161,7 +162,7 @@ void paint_bar(HWND hwnd, MenuState const& s)
     LONG const x = bar_item_x(s, i);
     gpi::draw_text_in(hps, { x, 0, x + bar_item_width(e), h }, " " + e.label + " ", fg, bg, DT_LEFT | DT_VCENTER);
     if (e.mnemonic >= 0)
-      draw_mnemonic(hps, e, x + space_width(), 0, h, sel ? CLR_YELLOW : mnemonic_fg, bg);
+      draw_mnemonic(hps, e, x + space_width(), 0, h, sel ? gpi::clr_mnemonic_hilite : mnemonic_fg, bg);
   }
   gpi::release_space(hps);
 }
@@ -194,7 +195,7 @@ void paint_popup(HWND hwnd, MenuState const& s)
     if (!e.key.empty())
       gpi::draw_text_in(hps, { left, bottom, right - space_width(), top }, e.key, fg, bg, DT_RIGHT | DT_VCENTER);
     if (e.mnemonic >= 0 && e.selectable())
-      draw_mnemonic(hps, e, label_x, bottom, top, sel ? CLR_YELLOW : mnemonic_fg, bg);
+      draw_mnemonic(hps, e, label_x, bottom, top, sel ? gpi::clr_mnemonic_hilite : mnemonic_fg, bg);
   }
   gpi::release_space(hps);
 }

@@ -7,27 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/activity.h"
 #include "platform/core/messages.h"
 #include "platform/core/modal_loop.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/gpi/fonts.h"
+#include "platform/gpi/palette.h"
 #include "platform/gpi/presentation_space.h"
 
 using namespace tav;
 
 namespace {
 
-constexpr LONG box_fg = CLR_BACKGROUND;
-constexpr LONG box_bg = CLR_NEUTRAL;
+constexpr LONG box_fg = gpi::clr_box_text;
+constexpr LONG box_bg = gpi::clr_box_background;
 
 // The box's layout, all from the device's metrics and the system font: a
 // border, a blank line, the text (after the icon, if any), a blank line,
-// the row of buttons, the border. The caption sits in the top band.
+// the row of buttons, the border. The caption sits in the top band: in the
+// border itself where the border is a line high (a cell device's), else on
+// a title bar of its own under the border.
 struct BoxLayout {
   LONG space { 0 }; // the advance of a space
   LONG line { 0 }; // a line of text
   LONG top_band { 0 }; // the border at the top, tall enough for the caption
+  LONG title { 0 }; // the caption's bar inside that band
   LONG icon { 0 }; // the icon's width and the space after it; 0 without one
 
   explicit BoxLayout(bool question)
@@ -35,7 +40,8 @@ struct BoxLayout {
     auto const& m = core::metrics();
     space = gpi::system_text_width(" ");
     line = core::snap_up(core::device().font_metrics({}).line_height(), m.grid.height);
-    top_band = std::max(m.border.height, line);
+    title = m.border.height >= line ? line : std::max(line, m.title_bar_height);
+    top_band = m.border.height >= line ? m.border.height : m.border.height + title;
     icon = question ? m.icon.width + space : 0;
   }
   LONG text_left() const { return core::metrics().border.width + space + icon; }
@@ -94,8 +100,13 @@ void paint(HWND hwnd, MessageBoxState const& s)
     LONG const room = std::max<LONG>(w - 2 * m.border.width, 0);
     LONG const n = std::min(gpi::text_width(hps, caption), room);
     LONG const at = std::max(m.border.width, core::snap_down((w - n) / 2, m.grid.width));
-    gpi::draw_text_in(
-        hps, { at, h - l.top_band, w - m.border.width, h }, caption, CLR_BLUE, box_bg, DT_LEFT | DT_VCENTER);
+    LONG const bar_top = h - l.top_band + l.title;
+    bool const active = core::is_active(hwnd);
+    LONG const fg = active ? gpi::clr_box_caption_text : SYSCLR_INACTIVETITLETEXT;
+    LONG const bg = active ? gpi::clr_box_caption : SYSCLR_INACTIVETITLE;
+    if (l.title < l.top_band)
+      gpi::fill_rect(hps, { m.border.width, h - l.top_band, w - m.border.width, bar_top }, fg, bg);
+    gpi::draw_text_in(hps, { at, h - l.top_band, w - m.border.width, bar_top }, caption, fg, bg, DT_LEFT | DT_VCENTER);
   }
   LONG const first = h - l.top_band - 2 * l.line; // the first line's bottom
   for (std::size_t i = 0; i < s.lines.size(); ++i)

@@ -13,8 +13,8 @@ MRESULT static_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   auto* window = core::find_window(hwnd);
   HPS hps = gpi::begin_paint(hwnd);
   ULONG const align = window->style & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM);
-  gpi::draw_text_in(hps, { 0, 0, window->rect.width(), window->rect.height() }, window->text, CLR_WHITE, CLR_BACKGROUND,
-      align | DT_ERASERECT);
+  gpi::draw_text_in(hps, { 0, 0, window->rect.width(), window->rect.height() }, window->text, SYSCLR_WINDOWSTATICTEXT,
+      SYSCLR_DIALOGBACKGROUND, align | DT_ERASERECT);
   gpi::release_space(hps);
   return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/activity.h"
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
@@ -84,6 +85,7 @@ void route_mouse(display::PointerEvent const& mouse, display::Millis time)
 {
   auto* sys = system();
   POINTL const at { mouse.at.x, mouse.at.y };
+  sys->pointer = mouse.at;
   HWND target = sys->capture ? sys->capture : window_at(at.x, at.y);
   if (!sys->capture && !accepts_input(target))
     return;
@@ -153,6 +155,8 @@ void route_input(display::TimedEvent const& event)
     route_mouse(*mouse, event.time);
   } else if (std::holds_alternative<display::ResizeEvent>(event.event)) {
     resize_desktop();
+  } else if (auto const* focus = std::get_if<display::FocusEvent>(&event.event)) {
+    set_screen_focused(focus->focused);
   } else if (std::holds_alternative<display::RepaintEvent>(event.event)) {
     // The device sends everything on its next present; nothing else changed.
   } else if (std::holds_alternative<display::HangupEvent>(event.event)) {

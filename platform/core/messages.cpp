@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/activity.h"
 #include "platform/core/input_router.h"
 #include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
@@ -50,6 +51,9 @@ bool get_message(QMSG& msg)
         sys->filter(msg);
       return msg.msg != WM_QUIT;
     }
+    // Once the queue is empty, which window is active has settled; its
+    // title bar and the one before are painted again if it changed.
+    refresh_activity();
     if (HWND w = next_window_to_paint()) {
       msg = QMSG {};
       msg.hwnd = w;

@@ -16,4 +16,10 @@ inline constexpr ULONG WM_MINMAXFRAME = 0x0F04; // a frame is to be maximised, m
 // that answers nothing has the focus at its upper-left corner.
 inline constexpr ULONG WM_FOCUSAREA = 0x0F05;
 
+// The mp2 of a WM_BUTTON1UP that the window system makes when the screen
+// loses the keyboard in the middle of a press or a drag: the button counts
+// as let go outside the window, wherever the pointer was last seen, so a
+// push button or a menu item is not chosen and a drag stays where it was.
+inline constexpr ULONG k_released_outside = 0x0F01;
+
 }

@@ -54,6 +54,9 @@ struct System {
   std::vector<std::pair<LONG, display::Color>> system_colors; // from the start's options
   HWND focus { NULLHANDLE };
   HWND capture { NULLHANDLE }; // receives every mouse event while set
+  Point pointer { 0, 0 }; // where the pointer was last seen, on the desktop
+  bool screen_focused { true }; // the screen has the keyboard (FocusEvent)
+  HWND shown_active { NULLHANDLE }; // the top-level window last painted active
   std::vector<Modal> modals; // innermost last
   ClickMemory last_click;
   ULONG time { 0 };

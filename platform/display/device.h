@@ -13,9 +13,9 @@
 // Painting: every verb is clipped to the rectangle it is given (desktop
 // coordinates), and touches nothing outside it. Strings are code page 850
 // bytes; each byte has exactly one glyph, control bytes included, so a
-// device never lets a byte act as a control. Colours are the sixteen of
-// display::Color; the window system's palette has already mapped its
-// colour values onto them.
+// device never lets a byte act as a control. Colours are Shades: the
+// window system's palette has already given each colour value both the
+// cell colour a terminal shows and the RGB a window shows.
 //
 // Showing: painting changes only the device's own surface. present() sends
 // what changed since the last call to the screen (a cell device its
@@ -112,8 +112,8 @@ struct TextSpan {
 };
 
 struct Colors {
-  Color fg { Color::LightGray };
-  Color bg { Color::Black };
+  Shade fg { Color::LightGray };
+  Shade bg { Color::Black };
   friend bool operator==(Colors const&, Colors const&) = default;
 };
 
@@ -141,10 +141,30 @@ enum class Part : std::uint8_t {
 // Pressed: a push button held down by the mouse (it has the focus too).
 enum class PartState : std::uint8_t { Normal, Focused, Disabled, Pressed };
 
+// The shades of the 3D look, from the palette: a raised face is the face
+// colour with the light edge above and to the left and the dark one below
+// and to the right (sunk, the other way round); the outline rings the
+// default or focused button; lines are the thin frames of windows and
+// menus; text is the glyphs and labels on a face; track is the scroll
+// bar's track; disabled_text a label that cannot be chosen. A cell device draws its parts in the part's colours and
+// needs none of them.
+struct Bevel {
+  Shade light { Color::White };
+  Shade face { Color::LightGray };
+  Shade dark { Color::DarkGray };
+  Shade outline { Color::Black };
+  Shade line { Color::Black };
+  Shade text { Color::Black };
+  Shade track { Color::LightGray };
+  Shade disabled_text { Color::DarkGray }; // a label that cannot be chosen
+  friend bool operator==(Bevel const&, Bevel const&) = default;
+};
+
 struct PartStyle {
   Colors colors;
   PartState state { PartState::Normal };
   std::string_view label {}; // PushButton and MinimizedFrame only
+  Bevel bevel {};
 };
 
 class Device {

@@ -82,9 +82,16 @@ struct RepaintEvent {
   friend bool operator==(RepaintEvent const&, RepaintEvent const&) = default;
 };
 
+// The screen (the host window) gained or lost the keyboard; a terminal
+// never sends it, its screen always has the keyboard.
+struct FocusEvent {
+  bool focused { true };
+  friend bool operator==(FocusEvent const&, FocusEvent const&) = default;
+};
+
 // What presenters hand their device and devices the window system: the one
 // vocabulary of input on every layer.
-using InputEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent>;
+using InputEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent, FocusEvent>;
 
 struct TimedEvent {
   InputEvent event;

@@ -62,14 +62,16 @@ void paint_frame(HWND hwnd)
   auto* window = core::find_window(hwnd);
   Rect const all { 0, 0, window->rect.width(), window->rect.height() };
   if (state && state->size == Size::Minimized) {
-    gpi::draw_part(hps, gpi::Part::MinimizedFrame, all, CLR_WHITE, CLR_BLUE, gpi::PartState::Normal, state->title);
+    gpi::draw_part(hps, gpi::Part::MinimizedFrame, all, SYSCLR_ACTIVETITLETEXT, SYSCLR_ACTIVETITLE,
+        gpi::PartState::Normal, state->title);
     gpi::release_space(hps);
     return;
   }
-  gpi::fill_rect(hps, all, CLR_NEUTRAL, CLR_BACKGROUND);
+  gpi::fill_rect(hps, all, SYSCLR_WINDOWTEXT, SYSCLR_DIALOGBACKGROUND);
   if (!border_size(hwnd).empty()) {
     bool const dialog = (window->style & FS_DLGBORDER) != 0;
-    gpi::draw_part(hps, dialog ? gpi::Part::DialogBorder : gpi::Part::SizingBorder, all, CLR_WHITE, CLR_BACKGROUND);
+    gpi::draw_part(hps, dialog ? gpi::Part::DialogBorder : gpi::Part::SizingBorder, all, SYSCLR_WINDOWFRAME,
+        SYSCLR_DIALOGBACKGROUND);
   }
   gpi::release_space(hps);
 }

@@ -1,5 +1,6 @@
 #include "platform/frame/title_bar.h"
 
+#include "platform/core/activity.h"
 #include "platform/core/messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
@@ -42,26 +43,29 @@ void paint(HWND hwnd)
   LONG const w = window->rect.width();
   LONG const h = window->rect.height();
   LONG const bw = button_width();
-  gpi::fill_rect(hps, { 0, 0, w, h }, CLR_WHITE, CLR_BLUE);
+  bool const active = core::is_active(frame);
+  LONG const fg = active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT;
+  LONG const bg = active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE;
+  gpi::fill_rect(hps, { 0, 0, w, h }, fg, bg);
   Glyphs const g = glyphs_of(frame);
   if (g.system_menu && w >= bw)
-    gpi::draw_part(hps, gpi::Part::SystemMenuButton, { 0, 0, bw, h }, CLR_WHITE, CLR_BLUE);
+    gpi::draw_part(hps, gpi::Part::SystemMenuButton, { 0, 0, bw, h }, fg, bg);
   LONG right = w;
   if (g.maximize && right - bw >= bw) {
     bool const maximized = state && state->size == Size::Maximized;
-    gpi::draw_part(hps, maximized ? gpi::Part::RestoreButton : gpi::Part::MaximizeButton, { right - bw, 0, right, h },
-        CLR_WHITE, CLR_BLUE);
+    gpi::draw_part(
+        hps, maximized ? gpi::Part::RestoreButton : gpi::Part::MaximizeButton, { right - bw, 0, right, h }, fg, bg);
     right -= bw;
   }
   if (g.minimize && right - bw >= bw) {
-    gpi::draw_part(hps, gpi::Part::MinimizeButton, { right - bw, 0, right, h }, CLR_WHITE, CLR_BLUE);
+    gpi::draw_part(hps, gpi::Part::MinimizeButton, { right - bw, 0, right, h }, fg, bg);
     right -= bw;
   }
   // The bar shows the title the frame was made with, centred between the
   // buttons; a frame made without one (the main window) has none on its
   // bar, though it is still listed under its class's name.
   if (!window->text.empty() && right > bw)
-    gpi::draw_text_in(hps, { bw, 0, right, h }, window->text, CLR_WHITE, CLR_BLUE, DT_CENTER | DT_VCENTER);
+    gpi::draw_text_in(hps, { bw, 0, right, h }, window->text, fg, bg, DT_CENTER | DT_VCENTER);
   gpi::release_space(hps);
 }
 

@@ -170,8 +170,8 @@ void invert_rect(HPS hps, core::Rect const& area)
 void draw_part(HPS hps, Part part, core::Rect const& area, LONG fg, LONG bg, PartState state, std::string_view label)
 {
   if (auto* space = find_space(hps))
-    core::device().part(
-        part, area.offset(space->origin.left, space->origin.bottom), { colors(fg, bg), state, label }, space->clip);
+    core::device().part(part, area.offset(space->origin.left, space->origin.bottom),
+        { colors(fg, bg), state, label, bevel() }, space->clip);
 }
 
 LONG text_width(HPS hps, std::string_view bytes)

@@ -319,8 +319,10 @@ TEST(CLocale, FramesFromTheLineDrawingSetAndOneAsciiCellPerByte)
 {
   // Letters with accents, box pieces (single and double), controls and the
   // keyword, in code page 850.
-  const std::string headline = "Caf\x82 Z\x81rich \xa4 \xc4\xb3\xda\xc9\xcd\xbb SELL \r\n\x1b\x01\x7f"
+  // The line ends at the CR: what follows it is not drawn.
+  const std::string headline = "Caf\x82 Z\x81rich \xa4 \xc4\xb3\xda\xc9\xcd\xbb SELL \x1b\x01\x7f\x0b\r\n"
                                " end";
+  const std::size_t line_end = headline.find('\r');
   ProgramSession session(records({ headline }),
       [](Options& options) { options.set_env("LANG", "C").set_env("LC_ALL", "C").unset_env("LANGUAGE"); });
   PtyTerminal& term = session.term();
@@ -353,6 +355,11 @@ TEST(CLocale, FramesFromTheLineDrawingSetAndOneAsciiCellPerByte)
     const char32_t c = shown_char(cell);
     const auto byte = static_cast<unsigned char>(headline[i]);
     SCOPED_TRACE("byte " + std::to_string(i) + " (" + std::to_string(byte) + ")");
+    if (i >= line_end) {
+      EXPECT_EQ(c, U' ') << cell;
+      EXPECT_EQ(cell.bg, kBlack) << cell;
+      continue;
+    }
     EXPECT_EQ(cell.chars.size(), 1u) << cell;
     EXPECT_TRUE((c >= 0x21 && c < 0x7F) || c == U' ' || dec_graphic(c)) << cell;
     if (byte >= 0x20 && byte < 0x7F) {

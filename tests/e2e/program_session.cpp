@@ -158,17 +158,20 @@ char32_t shown_char(const CellInfo& cell)
   const Colour fg = selected ? kWhite : kLightGray;
   const Colour bg = selected ? kBlue : kBlack;
   const auto keyword_at = text.find(kKeyword);
+  // The line ends at the first CR or LF; the keyword is drawn again at its
+  // index wherever that is, past the line's end too.
+  const std::size_t line = std::min(text.size(), text.find_first_of("\r\n"));
   std::ostringstream faults;
   int fault_count = 0;
   for (int i = 0; i < kListWidth; ++i) {
     const CellInfo cell = term.cell(kListLeft + i, row);
     const auto index = static_cast<std::size_t>(i);
     std::string fault;
-    if (index < text.size()) {
+    const bool in_keyword
+        = keyword_at != std::string_view::npos && index >= keyword_at && index < keyword_at + kKeyword.size();
+    if (index < line || in_keyword) {
       const auto byte = static_cast<std::uint8_t>(text[index]);
       const char32_t expected = headline_glyph(byte);
-      const bool in_keyword
-          = keyword_at != std::string_view::npos && index >= keyword_at && index < keyword_at + kKeyword.size();
       const Colour expected_fg = in_keyword ? kYellow : fg;
       if (cell.chars.size() > 1 || shown_char(cell) != expected || cell.width != 1)
         fault = "shows " + describe(shown_char(cell)) + " for byte " + std::to_string(byte) + ", expected "

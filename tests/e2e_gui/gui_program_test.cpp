@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/e2e_gui/gui_checks.h"
@@ -18,17 +20,20 @@ std::string fixture()
       + record("Newest headline, shown on top");
 }
 
-bool yellowish(std::uint32_t p)
+// The keyword's ink: the help highlight's dark red, whole or smoothed into
+// the white list or the light selection. No other part of the look is red.
+bool keyword_ink(std::uint32_t p)
 {
-  return ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) < 0x40;
+  int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r > 0x60 && r - g > 0x40 && r - b > 0x40;
 }
 
-int yellow_pixels(Image const& image, int x0, int y0, int x1, int y1)
+int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1)
 {
   int n = 0;
   for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
     for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
-      n += yellowish(image.at(x, y));
+      n += keyword_ink(image.at(x, y));
   }
   return n;
 }
@@ -60,17 +65,17 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
     return find_text(i, "News Headlines", courier_font()) && find_text(i, "Traders ", courier_font());
   });
   ASSERT_TRUE(dialog.held) << program.stderr_text();
-  // The keyword where the whole headline is drawn: yellow inside "SELL",
+  // The keyword where the whole headline is drawn: its ink inside "SELL",
   // and none anywhere else.
   auto line = find_text(dialog.image, "Traders ", courier_font());
   ASSERT_TRUE(line);
   int const adv = courier_font().metrics().average_advance;
   int const from = line->x + 8 * adv;
   int const to = from + 4 * adv;
-  int const inside = yellow_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);
-  int const all = yellow_pixels(dialog.image, 0, 0, dialog.image.width, dialog.image.height);
+  int const inside = keyword_pixels(dialog.image, from, line->y, to + 1, line->y + line->h);
+  int const all = keyword_pixels(dialog.image, 0, 0, dialog.image.width, dialog.image.height);
   EXPECT_GT(inside, 0);
-  EXPECT_EQ(all, inside) << "yellow outside the keyword";
+  EXPECT_EQ(all, inside) << "the keyword's ink outside the keyword";
 
   key(x, "Down Down Return");
   ASSERT_TRUE(wait_for_screen(x, shows("Index of selected item: 1", system_font())).held);
@@ -190,12 +195,13 @@ TEST(GuiProgram, MaximisedFrameFollowsTheHostWindow)
 }
 
 // Every byte of a record, controls and all, is one glyph of the Courier
-// face on its pitch: the list row is exactly the record drawn by the faces.
+// face on its pitch: the list row is exactly the record drawn by the faces,
+// up to a CR or LF, which ends the line.
 TEST(GuiProgram, HostileBytesShowOneGlyphEach)
 {
   std::string hostile;
   for (int b = 1; b < 77; ++b)
-    hostile += static_cast<char>(b == 0x0A ? 0x1B : b);
+    hostile += static_cast<char>(b == 0x0A || b == 0x0D ? 0x1B : b);
   std::string high;
   for (int b = 0x80; b < 0x80 + 76; ++b)
     high += static_cast<char>(b);
@@ -206,7 +212,8 @@ TEST(GuiProgram, HostileBytesShowOneGlyphEach)
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
   auto const shot = screenshot(x);
   EXPECT_TRUE(find_text(shot, high.substr(0, 60), courier_font())) << "the top item (0x80 and up)";
-  EXPECT_TRUE(find_text(shot, "\x7F\x9B\x1B[2J\x1B]0;pwned\x07\r\n\x8D\x9D\xFF", courier_font()));
+  EXPECT_TRUE(find_text(shot, "\x7F\x9B\x1B[2J\x1B]0;pwned\x07", courier_font()));
+  EXPECT_FALSE(find_text(shot, "\x8D\x9D\xFF", courier_font())) << "drawn past the CR LF";
   EXPECT_TRUE(find_text(shot, hostile.substr(0, 60), courier_font())) << "the control bytes";
   ASSERT_FALSE(program.process().try_reap());
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
@@ -243,6 +250,61 @@ TEST(GuiProgram, LostDisplayEndsTheProgram)
   ASSERT_TRUE(status) << "still running after the display went away";
   EXPECT_EQ(*status, (e2e::ExitStatus { true, 0, 0 }));
   EXPECT_EQ(program.stderr_text(), "tavrine: the display went away\n");
+}
+
+}
+
+namespace tav::e2e_gui {
+
+// The platform's look on the screen, under openbox: the main window's title
+// bar in the active colour, its menu bar grey, the list white with black
+// headlines, the selected one on the light selection, the keyword in the
+// help highlight's dark red on both, and the title bar inactive once
+// another window takes the keyboard.
+TEST(GuiProgram, ThePlatformsLookOnTheScreen)
+{
+  Xvfb x;
+  Openbox wm { x };
+  GuiProgram program { x, fixture() };
+  auto start = wait_for_screen(x, shows("ile", system_font()));
+  ASSERT_TRUE(start.held) << program.stderr_text();
+  auto const file = *find_text(start.image, "ile", system_font());
+  EXPECT_EQ(file.bg, 0xCCCCCCu) << "the menu bar";
+  EXPECT_LT(file.fg & 0xFF, 0x60u) << "the menu's text";
+  int const bar_y = file.y - 6; // inside the inner title bar, above the menu bar
+  EXPECT_EQ(start.image.at(start.image.width / 2, bar_y), 0x000080u) << "the active title bar";
+
+  key(x, "F5");
+  auto dialog = wait_for_screen(x, shows("Oldest headline", courier_font()));
+  ASSERT_TRUE(dialog.held);
+  auto const normal = *find_text(dialog.image, "Oldest headline", courier_font());
+  EXPECT_EQ(normal.bg, 0xFFFFFFu) << "the list";
+  EXPECT_LT(normal.fg & 0xFF, 0x60u) << "a headline";
+  key(x, "Down Down");
+  auto selected = wait_for_screen(x, [](Image const& i) {
+    auto line = find_text(i, "Traders ", courier_font());
+    return line && line->bg == 0xA8C8F0u;
+  });
+  ASSERT_TRUE(selected.held) << "no headline on the selection colour";
+  auto const line = *find_text(selected.image, "Traders ", courier_font());
+  int const adv = courier_font().metrics().average_advance;
+  EXPECT_GT(keyword_pixels(selected.image, line.x + 8 * adv, line.y, line.x + 12 * adv, line.y + line.h), 0)
+      << "no keyword ink on the selection";
+
+  // Another window takes the keyboard: the title bar turns inactive.
+  Xvfb const& display = x;
+  e2e::SpawnRequest other;
+  other.argv = { "xmessage", "-center", "another window" };
+  other.working_directory = std::filesystem::temp_directory_path();
+  other.environment = display.environment();
+  other.stdin_source = e2e::StdinSource::DevNull;
+  e2e::PtyProcess xmessage { other };
+  auto inactive = wait_for_screen(x, [&](Image const& i) { return i.at(i.width / 2, bar_y) == 0xA0A0A0u; });
+  EXPECT_TRUE(inactive.held) << "the title bar stays active";
+  xmessage.signal(SIGTERM);
+  wait_exit(xmessage);
+  ASSERT_TRUE(ask_window_to_close(x.display(), program.window()));
+  EXPECT_TRUE(ends_with_status(program, 0));
 }
 
 }

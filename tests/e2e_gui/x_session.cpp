@@ -161,6 +161,30 @@ ToolResult run_tool(Xvfb const& x, std::vector<std::string> argv)
   return result;
 }
 
+Openbox::Openbox(Xvfb const& x)
+{
+  e2e::SpawnRequest request;
+  request.argv = { "openbox", "--sm-disable" };
+  request.working_directory = fs::temp_directory_path();
+  request.environment = x.environment();
+  request.stdin_source = e2e::StdinSource::DevNull;
+  m_process = std::make_unique<e2e::PtyProcess>(request);
+  auto const deadline = Clock::now() + kDeadline;
+  while (run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") == std::string::npos) {
+    if (Clock::now() > deadline || !m_process->running())
+      throw std::runtime_error("openbox did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+Openbox::~Openbox()
+{
+  m_process->signal(SIGTERM);
+  if (!wait_exit(*m_process, std::chrono::seconds(5)))
+    m_process->signal(SIGKILL);
+  wait_exit(*m_process, std::chrono::seconds(5));
+}
+
 void key(Xvfb const& x, std::string const& keys)
 {
   std::vector<std::string> argv { "xdotool", "key", "--delay", "30" };

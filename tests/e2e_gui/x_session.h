@@ -48,6 +48,20 @@ class Xvfb {
   std::string m_display;
 };
 
+// Openbox managing the display, from when it has said so on the root window
+// until the object goes. Throws std::runtime_error when it does not come up
+// before the deadline.
+class Openbox {
+  public:
+  explicit Openbox(Xvfb const& x);
+  ~Openbox();
+  Openbox(Openbox const&) = delete;
+  Openbox& operator=(Openbox const&) = delete;
+
+  private:
+  std::unique_ptr<e2e::PtyProcess> m_process;
+};
+
 struct ToolResult {
   e2e::ExitStatus status;
   std::string output;

@@ -131,6 +131,7 @@ struct PaintCase {
   bool selected;
   LONG char_width;
   KeywordCells keyword;
+  std::string shown {}; // what the row shows, when not the text itself
 };
 
 TEST(DrawHeadline, PaintsEachItemThroughTheListsDrawRequest)
@@ -148,6 +149,13 @@ TEST(DrawHeadline, PaintsEachItemThroughTheListsDrawRequest)
     { "character width 0: a keyword of no width", "STOCKS TO SELL", false, 0, {} },
     { "keyword cut by the right edge", "xxxxxxxxxxxxxxxxxSELL", false, 8, { 17, 2 } },
     { "keyword wholly beyond the right edge", "xxxxxxxxxxxxxxxxxxxxxxxxxxSELL", false, 8, {} },
+    // A CR or an LF ends the line; the keyword is drawn at its index still.
+    { "CR LF at the end", "HEADLINE\r\n", false, 8, {}, "HEADLINE" },
+    { "CR ends the line before the keyword", "AB\rCD SELL", false, 8, { 6, 4 }, "AB    SELL" },
+    { "LF ends the line, selected", "AB\nCD SELL", true, 8, { 6, 4 }, "AB    SELL" },
+    { "LF before CR", "AB\nC\rD", false, 8, {}, "AB" },
+    { "CR first: nothing drawn", "\rQUIET", false, 8, {}, " " },
+    { "other controls keep their pictures", "A\tB\x1b\x0b\x0c\x7f\x01C", false, 8, {} },
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +170,7 @@ TEST(DrawHeadline, PaintsEachItemThroughTheListsDrawRequest)
     bool checked = false;
     TAV_CHECK_SCREEN(session.screen(), {
       checked = true;
-      expect_top_row(s, c.text.substr(0, text_cols), c.selected, c.keyword);
+      expect_top_row(s, (c.shown.empty() ? c.text : c.shown).substr(0, text_cols), c.selected, c.keyword);
       expect_nothing_outside_list(s);
     });
     run_loop(hab);

@@ -121,7 +121,7 @@ Size CellDevice::desktop_size() const
 
 void CellDevice::fill(Rect const& area, Colors colors, Rect const& clip)
 {
-  Cell const cell { ' ', colors.fg, colors.bg };
+  Cell const cell { ' ', colors.fg.cell, colors.bg.cell };
   for_cells(m_surface, area, clip, [&](int col, int row) { m_surface.put(col, row, cell); });
 }
 
@@ -139,7 +139,8 @@ LONG CellDevice::text(
     Rect const box { left, at.y, left + cell_width, at.y + cell_height };
     bool inside = false;
     for_cells(m_surface, box, clip, [&](int col, int row) {
-      m_surface.put(col, row, { static_cast<std::uint8_t>(bytes[i]), colors.fg, colors.bg, underline.holds(i) });
+      m_surface.put(
+          col, row, { static_cast<std::uint8_t>(bytes[i]), colors.fg.cell, colors.bg.cell, underline.holds(i) });
       inside = true;
     });
     if (inside)
@@ -161,7 +162,7 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
 {
   Colors const c = style.colors;
   auto glyphs = [&](Rect const& r, std::uint8_t byte) {
-    Cell const cell { byte, c.fg, c.bg };
+    Cell const cell { byte, c.fg.cell, c.bg.cell };
     for_cells(m_surface, r, clip, [&](int col, int row) { m_surface.put(col, row, cell); });
   };
   // One glyph in the middle cell of the area, blanks around it.

@@ -46,6 +46,13 @@ Color PixelScreen::at(LONG x, LONG y) const
   return Color::Black;
 }
 
+raster::Argb PixelScreen::argb_at(LONG x, LONG y) const
+{
+  if (!m_pixels || x < 0 || y < 0 || x >= m_pixels->width() || y >= m_pixels->height())
+    return 0;
+  return m_pixels->at(x, m_pixels->height() - 1 - y);
+}
+
 Rect PixelScreen::last_presented() const
 {
   if (m_shown.empty() || !m_pixels)

@@ -25,6 +25,15 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   // A press at one point, a move to the other and the release there.
   PixelScreen& drag(Point from, Point to);
   PixelScreen& resize(Size size);
+  // A press held at a point, and a move of the pointer, without the rest of
+  // a click.
+  PixelScreen& press(Point at, Millis after = 1000) { return add(PointerEvent { MouseAction::Press, 1, at }, after); }
+  PixelScreen& move(Point to, Millis after = 50) { return add(PointerEvent { MouseAction::Move, 0, to }, after); }
+  // The host window gains or loses the keyboard.
+  PixelScreen& focus(bool focused, Millis after = 1000) { return add(FocusEvent { focused }, after); }
+  // Any other event, as the user or the desktop makes it: a press held, a
+  // move, a release, the keyboard gained or lost.
+  PixelScreen& send(InputEvent event, Millis after = 1000) { return add(std::move(event), after); }
 
   Size size() const { return { m_width, m_height }; }
   // The pixels as the device holds them, valid inside a check.
@@ -32,6 +41,9 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   // The colour at a desktop pixel (y up) of the sixteen; outside the
   // screen, or a colour of none of them, black.
   Color at(LONG x, LONG y) const;
+  // The pixel at a desktop point (y up) as the device painted it; outside
+  // the screen, 0.
+  raster::Argb argb_at(LONG x, LONG y) const;
   // The areas sent to the screen by each present, latest last.
   std::vector<std::vector<raster::PixelRect>> const& shown() const { return m_shown; }
   // What the last present showed, as one desktop rectangle.

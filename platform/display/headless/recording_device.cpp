@@ -16,7 +16,7 @@ LONG RecordingDevice::text(
 
 void RecordingDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
 {
-  m_parts.push_back({ part, area, { style.colors, style.state, {} }, clip });
+  m_parts.push_back({ part, area, { style.colors, style.state, {}, style.bevel }, clip });
   m_device->part(part, area, style, clip);
 }
 

@@ -55,6 +55,8 @@ class RecordingDevice final : public Device {
 
   void present() override { m_device->present(); }
   void wait_input(std::vector<TimedEvent>& out) override { m_device->wait_input(out); }
+  void wait_input_until(std::vector<TimedEvent>& out, Millis until) override { m_device->wait_input_until(out, until); }
+  void focus_at(Rect const& area) override { m_device->focus_at(area); }
   void set_title(std::string_view title) override { m_device->set_title(title); }
 
   private:

@@ -1,4 +1,4 @@
-// The sixteen colours as the window shows them.
+// Colours as the window's pixels hold them.
 #pragma once
 
 #include "platform/display/color.h"
@@ -6,27 +6,9 @@
 
 namespace tav::display::raster {
 
-constexpr Argb argb_of(Color c)
+constexpr Argb argb_of(Shade s)
 {
-  constexpr Argb table[16] = {
-    0xFF000000u, // Black
-    0xFF800000u, // Red
-    0xFF008000u, // Green
-    0xFF808000u, // Brown
-    0xFF000080u, // Blue
-    0xFF800080u, // Magenta
-    0xFF008080u, // Cyan
-    0xFFC0C0C0u, // LightGray
-    0xFF808080u, // DarkGray
-    0xFFFF0000u, // LightRed
-    0xFF00FF00u, // LightGreen
-    0xFFFFFF00u, // Yellow
-    0xFF0000FFu, // LightBlue
-    0xFFFF00FFu, // LightMagenta
-    0xFF00FFFFu, // LightCyan
-    0xFFFFFFFFu, // White
-  };
-  return table[static_cast<int>(c) & 15];
+  return 0xFF000000u | (s.rgb & 0xFFFFFFu);
 }
 
 }

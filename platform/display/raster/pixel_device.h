@@ -57,9 +57,9 @@ class PixelDevice final : public Device {
   void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before);
   GlyphSource& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
-  void draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip);
+  void draw_centred(Rect const& area, std::string_view label, Shade colour, Rect const& clip);
   void draw_centred(
-      Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& glyphs);
+      Rect const& area, std::string_view label, Shade colour, Rect const& clip, GlyphSource const& glyphs);
 
   std::unique_ptr<PixelPresenter> m_presenter;
   std::unique_ptr<GlyphSources> m_glyphs;

@@ -1,7 +1,8 @@
-// The platform's look in pixels, our own art: light-grey controls raised by
-// a white edge above and to the left and a dark-grey one below and to the
-// right, black outlines for frames and focus, symbols drawn from filled
-// rectangles so they stay crisp at any size.
+// The platform's look in pixels, our own art in the palette's 3D shades:
+// faces raised by the light edge above and to the left and the dark one
+// below and to the right, thin lines around frames and menus, the default
+// outline around the focused button, symbols drawn from filled rectangles
+// so they stay crisp at any size.
 #include <algorithm>
 
 #include "platform/display/raster/pixel_colors.h"
@@ -50,19 +51,6 @@ void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
   }
 }
 
-// A sparse dot pattern of the foreground on the background, the pixels'
-// form of the light shade the terminal draws these areas with.
-void shade(PixelBuffer& b, PixelRect r, Argb fg, Argb bg)
-{
-  b.fill(r, bg);
-  for (int y = r.y; y < r.bottom(); ++y) {
-    for (int x = r.x + ((y & 1) ? 2 : 0) - (r.x % 4); x < r.right(); x += 4) {
-      if (x >= r.x)
-        b.blend(x, y, fg, 255);
-    }
-  }
-}
-
 void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
 {
   int const d = std::min(r.w, r.h);
@@ -80,13 +68,13 @@ void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
 
 }
 
-void PixelDevice::draw_centred(Rect const& area, std::string_view label, Color colour, Rect const& clip)
+void PixelDevice::draw_centred(Rect const& area, std::string_view label, Shade colour, Rect const& clip)
 {
   draw_centred(area, label, colour, clip, *m_system);
 }
 
 void PixelDevice::draw_centred(
-    Rect const& area, std::string_view label, Color colour, Rect const& clip, GlyphSource const& stack)
+    Rect const& area, std::string_view label, Shade colour, Rect const& clip, GlyphSource const& stack)
 {
   FontMetrics const& m = stack.metrics();
   LONG const w = stack.width(label);
@@ -102,69 +90,76 @@ void PixelDevice::draw_centred(
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
 {
   Colors const c = style.colors;
+  Bevel const& b = style.bevel;
   PixelRect const box = shape_in_pixels(area);
   PixelRect const within = intersect(box, to_pixels(clip));
   if (within.empty())
     return;
-  Argb const black = argb_of(Color::Black);
   Argb const fg = argb_of(c.fg);
   Argb const bg = argb_of(c.bg);
+  Argb const light = argb_of(b.light);
+  Argb const face = argb_of(b.face);
+  Argb const dark = argb_of(b.dark);
+  Argb const line = argb_of(b.line);
+  Argb const symbol = argb_of(b.text);
   int const border = static_cast<int>(m_metrics.border.width);
-  // A raised face: the background with its edges.
+  // A raised face with its edges, in the button shades.
   auto raised = [&] {
-    m_pixels.fill(within, bg);
-    edges(m_pixels, box, argb_of(Color::White), argb_of(Color::DarkGray), within);
+    m_pixels.fill(within, face);
+    edges(m_pixels, box, light, dark, within);
+  };
+  // A frame's border: a thin line outside, a raised ring of the face, and
+  // the inside sunk by the edges reversed.
+  auto frame_border = [&] {
+    ring(m_pixels, box, border, face, within);
+    ring(m_pixels, box, 1, line, within);
+    edges(m_pixels, shrink(box, 1), light, dark, within);
+    if (border > 3)
+      edges(m_pixels, shrink(box, border - 1), dark, light, within);
   };
   int const cx = box.x + box.w / 2;
   int const cy = box.y + box.h / 2;
   switch (part) {
   case Part::Desktop:
+    m_pixels.fill(within, bg);
+    return;
   case Part::ScrollTrack:
-    shade(m_pixels, within, fg, bg);
+    m_pixels.fill(within, argb_of(b.track));
     return;
   case Part::DialogBorder:
-    // Two lines of the foreground, as the terminal's double line.
-    ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, fg, within);
-    ring(m_pixels, shrink(box, border - 2), 1, fg, within);
-    return;
   case Part::SizingBorder:
-    // A line of the foreground outside, a grey one inside: a frame that can
-    // be taken by its edge.
-    ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, fg, within);
-    ring(m_pixels, shrink(box, border - 1), 1, argb_of(Color::DarkGray), within);
+    frame_border();
     return;
   case Part::MenuFrame:
     ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, black, within);
-    edges(m_pixels, shrink(box, 1), argb_of(Color::White), argb_of(Color::DarkGray), within);
+    ring(m_pixels, box, 1, line, within);
+    edges(m_pixels, shrink(box, 1), light, dark, within);
     return;
   case Part::MenuSeparator: {
     m_pixels.fill(within, bg);
     // The frame's sides run through the separator's height.
-    m_pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), black);
-    m_pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), black);
-    m_pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), argb_of(Color::White));
-    m_pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), argb_of(Color::DarkGray));
-    PixelRect const line { box.x + border + 2, cy - 1, box.w - 2 * border - 4, 1 };
-    m_pixels.fill(intersect(line, within), argb_of(Color::DarkGray));
-    m_pixels.fill(intersect({ line.x, line.y + 1, line.w, 1 }, within), argb_of(Color::White));
+    m_pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
+    m_pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
+    m_pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
+    m_pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
+    PixelRect const groove { box.x + border + 2, cy - 1, box.w - 2 * border - 4, 1 };
+    m_pixels.fill(intersect(groove, within), dark);
+    m_pixels.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
     return;
   }
   case Part::SystemMenuButton:
     raised();
-    m_pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), fg);
+    m_pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
     return;
   case Part::MinimizeButton:
     raised();
-    m_pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), fg);
+    m_pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
     return;
   case Part::MaximizeButton: {
     raised();
     PixelRect const w { box.x + box.w / 4, box.y + box.h / 4, box.w / 2, box.h / 2 };
-    ring(m_pixels, w, 1, fg, within);
-    m_pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), fg);
+    ring(m_pixels, w, 1, symbol, within);
+    m_pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
     return;
   }
   case Part::RestoreButton: {
@@ -172,38 +167,39 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     int const s = std::max(4, box.w * 3 / 8);
     PixelRect const back { cx - s / 2 + 2, cy - s / 2 - 2, s, s };
     PixelRect const front { cx - s / 2 - 1, cy - s / 2 + 1, s, s };
-    ring(m_pixels, back, 1, fg, within);
-    m_pixels.fill(intersect(front, within), bg);
-    ring(m_pixels, front, 1, fg, within);
-    m_pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), fg);
+    ring(m_pixels, back, 1, symbol, within);
+    m_pixels.fill(intersect(front, within), face);
+    ring(m_pixels, front, 1, symbol, within);
+    m_pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
     return;
   }
   case Part::ScrollUpArrow:
   case Part::ScrollDownArrow:
     raised();
-    triangle(m_pixels, shrink(box, 2), part == Part::ScrollUpArrow, fg, within);
+    triangle(m_pixels, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
     return;
   case Part::ScrollThumb:
     raised();
     return;
   case Part::PushButton: {
     // Raised by two edges; pressed, sunk by them, with the label a pixel
-    // down and to the right. The focused (and the pressed) button has a
-    // black outline, the others a grey one.
+    // down and to the right. The focused (and the pressed) button has the
+    // default outline, the others the dark shade's.
     bool const pressed = style.state == PartState::Pressed;
     bool const outlined = pressed || style.state == PartState::Focused;
-    Argb const light = argb_of(pressed ? Color::DarkGray : Color::White);
-    Argb const dark = argb_of(pressed ? Color::White : Color::DarkGray);
-    m_pixels.fill(within, bg);
-    PixelRect const face = shrink(box, 1);
-    edges(m_pixels, face, light, dark, within);
-    edges(m_pixels, shrink(face, 1), light, dark, within);
-    ring(m_pixels, box, 1, outlined ? black : argb_of(Color::DarkGray), within);
+    Argb const lit = pressed ? dark : light;
+    Argb const shadow = pressed ? light : dark;
+    Argb const outline = argb_of(b.outline);
+    m_pixels.fill(within, face);
+    PixelRect const inner = shrink(box, 1);
+    edges(m_pixels, inner, lit, shadow, within);
+    edges(m_pixels, shrink(inner, 1), lit, shadow, within);
+    ring(m_pixels, box, 1, outlined ? outline : dark, within);
     if (outlined)
-      ring(m_pixels, shrink(box, 1), 1, black, within);
+      ring(m_pixels, shrink(box, 1), 1, outline, within);
     Rect const label = pressed ? area.offset(1, -1) : area;
     draw_centred(
-        label, style.label, style.state == PartState::Disabled ? Color::DarkGray : c.fg, intersect(area, clip));
+        label, style.label, style.state == PartState::Disabled ? b.disabled_text : c.fg, intersect(area, clip));
     return;
   }
   case Part::QuestionIcon:
@@ -213,8 +209,11 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     draw_centred(area, "?", c.fg, clip, font({ "", area.height() / 2 }));
     return;
   case Part::MinimizedFrame: {
-    raised();
-    ring(m_pixels, box, 1, black, within);
+    // A small title bar: the frame's title colours, raised, with a line
+    // around it.
+    m_pixels.fill(within, bg);
+    edges(m_pixels, box, light, dark, within);
+    ring(m_pixels, box, 1, line, within);
     int const bar = static_cast<int>(m_metrics.title_button_width);
     m_pixels.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
     Rect const label { area.left + bar, area.bottom, area.right, area.top };

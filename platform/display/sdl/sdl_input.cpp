@@ -9,6 +9,36 @@ namespace tav::display::sdl {
 
 namespace {
 
+// With NumLock off the keypad's digits and point are the keys printed
+// under them; with it on they type their characters as text.
+std::optional<Key> keypad_key(SDL_Keycode sym)
+{
+  switch (sym) {
+  case SDLK_KP_8:
+    return Key::Up;
+  case SDLK_KP_2:
+    return Key::Down;
+  case SDLK_KP_4:
+    return Key::Left;
+  case SDLK_KP_6:
+    return Key::Right;
+  case SDLK_KP_7:
+    return Key::Home;
+  case SDLK_KP_1:
+    return Key::End;
+  case SDLK_KP_9:
+    return Key::PageUp;
+  case SDLK_KP_3:
+    return Key::PageDown;
+  case SDLK_KP_0:
+    return Key::Insert;
+  case SDLK_KP_PERIOD:
+    return Key::Delete;
+  default:
+    return std::nullopt;
+  }
+}
+
 std::optional<Key> named_key(SDL_Keycode sym, bool shift)
 {
   switch (sym) {
@@ -125,7 +155,10 @@ void SdlInput::translate(SDL_Event const& event, int desktop_height, std::vector
     bool const alt = (k.mod & KMOD_ALT) != 0;
     bool const ctrl = (k.mod & KMOD_CTRL) != 0;
     m_swallow_text = false;
-    if (auto key = named_key(k.sym, (k.mod & KMOD_SHIFT) != 0)) {
+    auto key = named_key(k.sym, (k.mod & KMOD_SHIFT) != 0);
+    if (!key && !(k.mod & KMOD_NUM))
+      key = keypad_key(k.sym);
+    if (key) {
       out.push_back({ KeyEvent { *key, 0, alt }, time });
       return;
     }

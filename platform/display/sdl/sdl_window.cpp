@@ -26,6 +26,9 @@ namespace {
 // nothing either.
 constexpr char const* k_real_drivers[] = { "x11", "wayland", "KMSDRM" };
 
+constexpr char const* k_window_class = "Tavrine";
+constexpr char const* k_application_id = "tavrine";
+
 bool is_real(char const* driver)
 {
   return std::any_of(std::begin(k_real_drivers), std::end(k_real_drivers),
@@ -59,6 +62,31 @@ void append_utf8(std::string& out, char32_t cp)
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+// The window manager's frame comes on top of the window's size: once it is
+// known, the window is made smaller where frame and window together would
+// run past the work area, and moved inside it, so that the whole window
+// starts on the screen at any resolution. False while the frame is unknown.
+bool fit_in_work_area(SDL_Window* window, SDL_Rect const& usable)
+{
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
+    return false;
+  if (usable.w <= 0 || usable.h <= 0)
+    return true;
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowPosition(window, &x, &y);
+  int const fit_w = std::min(w, usable.w - left - right);
+  int const fit_h = std::min(h, usable.h - top - bottom);
+  if (fit_w != w || fit_h != h)
+    SDL_SetWindowSize(window, std::max(fit_w, 160), std::max(fit_h, 120));
+  int const fx = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - fit_w));
+  int const fy = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - fit_h));
+  if (fx != x || fy != y)
+    SDL_SetWindowPosition(window, fx, fy);
+  return true;
 }
 
 }
@@ -118,6 +146,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's class is the program's, whatever the environment says, so
+  // that the desktop entry's StartupWMClass (X) and its file name (Wayland's
+  // application id) find it.
+  // SDL reads both from the environment when the video starts.
+  setenv("SDL_VIDEO_X11_WMCLASS", k_window_class, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", k_application_id, 1);
   bool const x11 = SDL_strcasecmp(driver.c_str(), "x11") == 0;
   if (x11 && !x11_has_what_the_window_needs(error))
     return nullptr;
@@ -171,12 +205,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     watch_for_destruction(window);
   SDL_SetWindowMinimumSize(window, 160, 120);
   SDL_StartTextInput();
-  return std::make_unique<SdlWindow>(PassKey<SdlWindow> {}, window, dpi);
+  return std::make_unique<SdlWindow>(PassKey<SdlWindow> {}, window, dpi, usable);
 }
 
-SdlWindow::SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi)
+SdlWindow::SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi, SDL_Rect usable)
     : m_window(window)
     , m_dpi(dpi)
+    , m_usable(usable)
 {
   SDL_GetWindowSize(m_window, &m_width, &m_height);
 }
@@ -294,6 +329,8 @@ void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb backgro
     m_input.translate(event, m_height, out);
     return;
   }
+  if (!m_fitted)
+    m_fitted = fit_in_work_area(m_window, m_usable);
   switch (event.window.event) {
   case SDL_WINDOWEVENT_CLOSE:
     m_gone = true;
@@ -321,6 +358,10 @@ void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb backgro
   }
   case SDL_WINDOWEVENT_EXPOSED:
     show(pixels, { pixels.bounds() });
+    return;
+  case SDL_WINDOWEVENT_FOCUS_GAINED:
+  case SDL_WINDOWEVENT_FOCUS_LOST:
+    out.push_back({ FocusEvent { event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED }, event.common.timestamp });
     return;
   default:
     return;

@@ -29,7 +29,7 @@ class SdlWindow final : public raster::PixelPresenter {
   // Null, with one line saying why, when there is no display to open the
   // window on or the window cannot be made.
   static std::unique_ptr<SdlWindow> open(std::string& error);
-  SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi);
+  SdlWindow(PassKey<SdlWindow>, SDL_Window* window, int dpi, SDL_Rect usable);
   ~SdlWindow() override;
   SdlWindow(SdlWindow const&) = delete;
   SdlWindow& operator=(SdlWindow const&) = delete;
@@ -57,6 +57,11 @@ class SdlWindow final : public raster::PixelPresenter {
 
   SDL_Window* m_window;
   int m_dpi;
+  // The display's work area when the window opened. The window is fitted
+  // into it, frame and all, once the window manager has said how large its
+  // frame is (never, without one).
+  SDL_Rect m_usable;
+  bool m_fitted { false };
   int m_width { 0 };
   int m_height { 0 };
   bool m_gone { false };

@@ -3,9 +3,12 @@
 // none; a press and a release on it is one.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/display/headless/test_glyphs.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/pixel_session.h"
 #include "tests/support/screen_search.h"
 
 namespace {
@@ -49,4 +52,48 @@ TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
   session.run_program();
   EXPECT_TRUE(asked_after_cancelled_press) << "a press begun or let go off the button ended the program";
   EXPECT_FALSE(ran_after_the_press) << "a click on OK did not end the program";
+}
+
+// The host window losing the keyboard while the button is held ends the
+// press as a release off the button would: letting go on it afterwards
+// presses nothing, and the box still asks.
+TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
+{
+  using tav::display::FocusEvent;
+  using tav::display::Part;
+  using tav::display::headless::PixelScreen;
+  tav::testing::PixelSession session({ 800, 600 }, std::make_unique<tav::display::headless::TestGlyphs>());
+  session.write_items(text_records({ "one" }));
+  auto& log = session.log();
+  bool still_asked = false;
+  bool ended = true;
+  session.screen().key(Key::F3).check([&](PixelScreen& s) {
+    ASSERT_NE(log.find_text("Really want to end program?"), nullptr);
+    tav::display::Rect ok {};
+    for (auto const& p : log.parts())
+      if (p.part == Part::PushButton && p.style.state == tav::display::PartState::Focused)
+        ok = p.area;
+    ASSERT_FALSE(ok.empty()) << "no focused button";
+    tav::display::Point const at { (ok.left + ok.right) / 2, (ok.bottom + ok.top) / 2 };
+    log.clear_logs();
+    s.send(PointerEvent { MouseAction::Press, 1, at })
+        .send(FocusEvent { false })
+        .send(FocusEvent { true })
+        .send(PointerEvent { MouseAction::Release, 1, at })
+        .check([&, ok](PixelScreen&) {
+          still_asked = true;
+          // The button was last drawn let go again, not pressed.
+          auto state = tav::display::PartState::Pressed;
+          for (auto const& p : log.parts()) {
+            if (p.part == Part::PushButton && p.area == ok)
+              state = p.style.state;
+          }
+          EXPECT_NE(state, tav::display::PartState::Pressed);
+        })
+        .key(Key::Escape)
+        .check([&](PixelScreen&) { ended = false; });
+  });
+  session.run_program();
+  EXPECT_TRUE(still_asked) << "the release after the lost keyboard pressed OK";
+  EXPECT_FALSE(ended);
 }

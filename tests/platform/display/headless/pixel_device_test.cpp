@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/display/headless/test_glyphs.h"
+#include "platform/display/raster/pixel_colors.h"
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
 #include "tests/support/pixel_session.h"
@@ -186,8 +187,10 @@ TEST(PixelDevice, HeadlinesDialogIsLaidOutInDialogUnitsAndItemHeights)
       }
     }
     LONG const mid = first->at.y + courier_height / 2;
-    EXPECT_EQ(s.at(first->at.x + courier_advance / 2, mid), first->colors.fg) << "the first glyph's ink";
-    EXPECT_EQ(s.at(bar_left + m.scroll_bar_width / 2, mid), Color::Black) << "three items need no scroll bar";
+    EXPECT_EQ(s.argb_at(first->at.x + courier_advance / 2, mid), tav::display::raster::argb_of(first->colors.fg))
+        << "the first glyph's ink";
+    EXPECT_EQ(s.argb_at(bar_left + m.scroll_bar_width / 2, mid), tav::display::raster::argb_of(first->colors.bg))
+        << "three items need no scroll bar";
   });
   // Moving the selection repaints and shows only the two items it moves
   // between: two item heights of the text column, not whole rows of cells.
@@ -225,7 +228,9 @@ TEST(PixelDevice, MessageBoxesAreCentredAndSizedByTheirTexts)
     ASSERT_NE(report, nullptr);
     LONG const text_w = static_cast<LONG>(report->bytes.size()) * space;
     EXPECT_EQ(box.width(), text_w + 2 * m.border.width + 2 * space);
-    EXPECT_EQ(box.height(), system_line + m.border.height + 3 * system_line + m.button_height);
+    // A border thinner than a line puts the caption on a title bar under it.
+    LONG const top_band = m.border.height + std::max(system_line, m.title_bar_height);
+    EXPECT_EQ(box.height(), top_band + m.border.height + 3 * system_line + m.button_height);
     EXPECT_EQ(box.left, (desktop_w - box.width()) / 2);
     EXPECT_EQ(box.bottom, (desktop_h - box.height()) / 2);
     auto const buttons = p.log.parts_of(Part::PushButton);

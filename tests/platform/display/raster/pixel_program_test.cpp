@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display/faces/faces.h"
+#include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
 
 namespace tav::testing {
@@ -53,17 +54,22 @@ std::optional<std::pair<int, int>> yellow_rows(PixelBuffer const& b)
 }
 
 // The top item starts with a full block, whose ink marks where the item's
-// first character cell begins: the leftmost pixel of the rows in the item
-// colour.
+// first character cell begins: the leftmost pixel of the rows that starts
+// three in the item colour, wider than any frame's line.
 int first_cell_x(PixelBuffer const& b, int top, int bottom, std::uint32_t colour)
 {
-  for (int x = 0; x < b.width(); ++x) {
-    for (int y = top; y < bottom; ++y) {
-      if (rgb(b, x, y) == colour)
-        return x;
-    }
+  int const y = (top + bottom) / 2;
+  for (int x = 0; x + 2 < b.width(); ++x) {
+    if (rgb(b, x, y) == colour && rgb(b, x + 1, y) == colour && rgb(b, x + 2, y) == colour)
+      return x;
   }
   return -1;
+}
+
+// The item's text colour in the window.
+std::uint32_t item_ink()
+{
+  return gpi::color_of(CLR_NEUTRAL).rgb;
 }
 
 }
@@ -84,11 +90,13 @@ TEST(PixelProgram, KeywordHighlightLandsOnItsCharactersOnly)
   ASSERT_TRUE(courier) << error;
   int const adv = courier->advance('S');
   bool checked = false;
+  // The highlight shown yellow, which no other part of the look is.
+  session.session().options().system_colors.push_back({ SYSCLR_HELPHILITE, display::Color::Yellow });
   session.screen().key(Key::F5).check([&](PixelScreen& s) {
     PixelBuffer const& b = s.pixels();
     auto rows = yellow_rows(b);
     ASSERT_TRUE(rows) << "no keyword drawn";
-    int const left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
+    int const left = first_cell_x(b, rows->first, rows->second, item_ink());
     ASSERT_GE(left, 0);
     int const from = left + 5 * adv;
     int const to = from + 4 * adv;
@@ -127,6 +135,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
   int top = -1, left = -1;
   std::uint32_t unselected = 0;
   bool checked = false;
+  session.session().options().system_colors.push_back({ SYSCLR_HELPHILITE, display::Color::Yellow });
   session.screen()
       .key(Key::F5)
       .check([&](PixelScreen& s) {
@@ -134,7 +143,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
         auto rows = yellow_rows(b);
         ASSERT_TRUE(rows);
         top = rows->first;
-        left = first_cell_x(b, rows->first, rows->second, 0xC0C0C0u);
+        left = first_cell_x(b, rows->first, rows->second, item_ink());
         ASSERT_GE(left, 0);
         unselected = rgb(b, left + 40 * fm.average_advance, top);
       })
@@ -324,9 +333,10 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 
 namespace tav::testing {
 
-// A menu's mnemonic is underlined: below the red "x" of "Exit..." runs a
-// line as wide as the letter, which the letter's own two feet are not, at
-// the face's own underline position and thickness.
+// A menu's mnemonic is underlined: below the "x" of "Exit..." (shown red
+// here, to be told apart from the rest of the item) runs a line as wide as
+// the letter, which the letter's own two feet are not, at the face's own
+// underline position and thickness.
 TEST(PixelProgram, MenuMnemonicsAreUnderlined)
 {
   PixelSession session;
@@ -335,6 +345,7 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
   int lowest_red = -1;
   int underline_bottom = -2;
   bool checked = false;
+  session.session().options().system_colors.push_back({ gpi::clr_mnemonic, display::Color::Red });
   session.screen().ch('f', true).check([&](PixelScreen& s) {
     PixelBuffer const& b = s.pixels();
     auto red = [&](int x, int y) {
@@ -403,7 +414,7 @@ TEST(WindowPixels, PressedPushButtonIsSunk)
     int left = b.width(), top = b.height();
     for (int y = box.y + 4; y < box.bottom() - 4; ++y) {
       for (int x = box.x + 4; x < box.right() - 4; ++x) {
-        if (rgb(b, x, y) != 0x000080u) {
+        if (rgb(b, x, y) != 0xC0C0C0u) {
           left = std::min(left, x);
           top = std::min(top, y);
         }

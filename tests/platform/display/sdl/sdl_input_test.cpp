@@ -228,3 +228,38 @@ TEST(SdlWindow, ChoosesOnlyADriverWithARealDisplay)
 }
 
 }
+
+namespace tav::display::sdl {
+
+// With NumLock off the keypad's keys are the ones printed under their
+// digits; with it on they are typed as text, which the key press itself
+// leaves alone.
+TEST(SdlInput, KeypadKeysWithNumLockOffAreTheirArrowsAndPageKeys)
+{
+  struct Case {
+    SDL_Keycode sym;
+    Key key;
+  };
+  Case const cases[] = {
+    { SDLK_KP_8, Key::Up },
+    { SDLK_KP_2, Key::Down },
+    { SDLK_KP_4, Key::Left },
+    { SDLK_KP_6, Key::Right },
+    { SDLK_KP_7, Key::Home },
+    { SDLK_KP_1, Key::End },
+    { SDLK_KP_9, Key::PageUp },
+    { SDLK_KP_3, Key::PageDown },
+    { SDLK_KP_0, Key::Insert },
+    { SDLK_KP_PERIOD, Key::Delete },
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    EXPECT_EQ(only_key(run({ key_down(c.sym) })), (KeyEvent { c.key, 0, false }));
+    EXPECT_EQ(only_key(run({ key_down(c.sym, KMOD_SHIFT) })), (KeyEvent { c.key, 0, false }));
+    EXPECT_TRUE(run({ key_down(c.sym, KMOD_NUM) }).empty()) << "NumLock on: the digit comes as text";
+  }
+  EXPECT_EQ(only_key(run({ key_down(SDLK_KP_8, KMOD_NUM), text("8") })), (KeyEvent { Key::Char, '8', false }));
+  EXPECT_EQ(only_key(run({ key_down(SDLK_KP_ENTER, KMOD_NUM) })), (KeyEvent { Key::Enter, 0, false }));
+}
+
+}
