@@ -271,18 +271,31 @@ std::optional<double> time_key(
   for (int i = 0; i < times; ++i) {
     auto const t0 = Clock::now();
     screen.key(key);
-    if (auto ms = screen.until_equal(box, shown, t0))
+    if (auto ms = screen.until_equal(box, shown, t0)) {
       samples.add(*ms);
+    } else {
+      Pixels const now = screen.grab(box);
+      int differ = 0;
+      for (std::size_t j = 0; j < now.size(); ++j)
+        differ += now[j] != shown[j];
+      std::fprintf(stderr, "key %d: %d pixels differ; undone %d\n", i, differ, now == undone);
+    }
     screen.key(undo);
-    screen.until_equal(box, undone, Clock::now());
+    if (!screen.until_equal(box, undone, Clock::now()))
+      std::fprintf(stderr, "undo %d failed\n", i);
   }
   if (samples.empty())
     return std::nullopt;
   return samples.median();
 }
 
+// What the key changes, learnt from the state the key and its undoing leave
+// (the first press may change more: less's prompt, a list's focus).
 void learn_key(Setup const& s, Program& p, KeySym key, KeySym undo)
 {
+  s.screen.key(key);
+  s.screen.settled(p.window);
+  s.screen.key(undo);
   Pixels const before = s.screen.settled(p.window);
   s.screen.key(key);
   Pixels const after = s.screen.settled(p.window);
@@ -353,12 +366,15 @@ void round_of(Setup const& s, Program& p, bool learning, bool measure_idle)
   }
   if (learning)
     learn_key(s, p, XK_Down, XK_Up);
-  else if (p.down_shown == p.up_shown)
-    ; // Down does nothing here.
-  else if (auto ms = s.screen.until_equal(p.down_box, p.up_shown, Clock::now()); !ms)
-    std::fprintf(stderr, "%s: the list was not where Down starts\n", p.name.c_str());
-  else if (auto down = time_key(s.screen, XK_Down, XK_Up, p.down_box, p.down_shown, p.up_shown, 5))
-    p.down.add(*down);
+  else if (p.down_shown != p.up_shown) {
+    // Down and Up once, untimed, to the state the timed keys start from.
+    s.screen.key(XK_Down);
+    s.screen.key(XK_Up);
+    if (!s.screen.until_equal(p.down_box, p.up_shown, Clock::now()))
+      std::fprintf(stderr, "%s: the list was not where Down starts\n", p.name.c_str());
+    else if (auto down = time_key(s.screen, XK_Down, XK_Up, p.down_box, p.down_shown, p.up_shown, 5))
+      p.down.add(*down);
+  }
   auto const pids = with_children(process->pid());
   if (measure_idle)
     idle(p, pids);
@@ -400,9 +416,12 @@ void write_records(std::filesystem::path const& dir)
 int main(int argc, char* argv[])
 {
   int rounds = 11;
+  std::string gui = TAVRINE_GUI_BINARY;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0)
       rounds = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--tavrine-gui") == 0)
+      gui = argv[i + 1];
   }
   bench::ScratchDirectory dir { "tav-window-bench" };
   write_records(dir.path());
@@ -419,7 +438,7 @@ int main(int argc, char* argv[])
   std::vector<Program> programs(5);
   std::string const file = (dir.path() / "items.txt").string();
   programs[0].name = "tavrine-gui";
-  programs[0].argv = { TAVRINE_GUI_BINARY };
+  programs[0].argv = { gui };
   programs[0].has_dialog = true;
   programs[1].name = "Xlib floor";
   programs[1].argv = { TAV_X_FLOOR };
@@ -432,6 +451,7 @@ int main(int argc, char* argv[])
 
   // Round 0 only learns what each program shows.
   for (int round = 0; round <= rounds; ++round) {
+    std::fprintf(stderr, "round %d\n", round);
     for (std::size_t i = 0; i < programs.size(); ++i) {
       Program& p = programs[(i + static_cast<std::size_t>(round)) % programs.size()];
       round_of(s, p, round == 0, round == 1);
@@ -439,7 +459,7 @@ int main(int argc, char* argv[])
   }
 
   Program const& ours = programs[0];
-  std::printf("tavrine-gui in a 1024 x 768 window; %d rounds; 32,767 records of 76 characters + LF\n", rounds);
+  std::printf("%s in a 1024 x 768 window; %d rounds; 32,767 records of 76 characters + LF\n", gui.c_str(), rounds);
   std::printf("start -> first frame shown: tavrine-gui median %.2f ms (%.2f .. %.2f)\n", ours.start.median(),
       ours.start.min(), ours.start.max());
   for (std::size_t i = 1; i < programs.size(); ++i)
