@@ -1,9 +1,15 @@
 #include "platform/display/sdl/face.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
 
 #include "platform/display/code_page.h"
 
@@ -28,18 +34,77 @@ class TtfLibrary {
   ~TtfLibrary() { TTF_Quit(); }
 };
 
-std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
+// A face's file mapped into memory, read-only, for as long as a face drawn
+// from it is open. The font library reads a face piece by piece as it needs
+// glyphs; from memory each piece is a copy, where a file stream would cost
+// a seek and a read each. Only the pages it touches take memory, and they
+// are the file's own, shared with every other program that maps it. Faces
+// of one file at several sizes share one mapping. (Packages replace a font
+// file by a new one, never rewrite it in place, so the mapping stays whole.)
+class FaceFile {
+  public:
+  static std::shared_ptr<FaceFile const> map(std::string const& path)
+  {
+    static std::map<std::string, std::weak_ptr<FaceFile const>> mapped;
+    if (auto found = mapped.find(path); found != mapped.end()) {
+      if (auto file = found->second.lock())
+        return file;
+    }
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      return nullptr;
+    struct stat st { };
+    void* at = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED)
+      return nullptr;
+    auto file = std::make_shared<FaceFile const>(Made {}, at, static_cast<std::size_t>(st.st_size));
+    mapped[path] = file;
+    return file;
+  }
+
+  struct Made {
+    explicit Made() = default;
+  };
+  FaceFile(Made, void* at, std::size_t size)
+      : m_at(at)
+      , m_size(size)
+  {
+  }
+  ~FaceFile() { ::munmap(m_at, m_size); }
+  FaceFile(FaceFile const&) = delete;
+  FaceFile& operator=(FaceFile const&) = delete;
+
+  void const* data() const { return m_at; }
+  std::size_t size() const { return m_size; }
+
+  private:
+  void* m_at;
+  std::size_t m_size;
+};
+
+std::unique_ptr<Face> Face::open(std::string const& path, int points, int dpi)
 {
   auto library = TtfLibrary::share();
   if (!library || points <= 0 || dpi <= 0)
     return nullptr;
-  TTF_Font* font = TTF_OpenFontDPI(file.c_str(), points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
+  auto file = FaceFile::map(path);
+  if (!file || file->size() > static_cast<std::size_t>(INT_MAX))
+    return nullptr;
+  SDL_RWops* stream = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+  if (!stream)
+    return nullptr;
+  // The font takes the stream and closes it; the mapping outlives it.
+  TTF_Font* font = TTF_OpenFontDPIRW(stream, 1, points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
   if (!font)
     return nullptr;
   // Light hinting keeps the face's own shapes and rounds advances to whole
   // pixels, which is what lets text be laid out on a fixed pixel pitch.
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   auto face = std::make_unique<Face>(Made {}, std::move(library), font, points);
+  face->m_file = std::move(file);
   face->m_metrics.em = static_cast<int>(std::lround(points * dpi / 72.0));
   return face;
 }
