@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <memory>
 
 namespace tav::display::sdl {
@@ -21,11 +22,9 @@ bool same_family(FcPattern* match, std::string const& family)
   }
   return false;
 }
-}
 
-std::optional<std::string> find_face_file(std::string_view family_name)
+std::optional<std::string> match_face_file(std::string const& family)
 {
-  std::string const family { family_name };
   if (!FcInit())
     return std::nullopt;
   Pattern pattern { FcPatternCreate() };
@@ -44,6 +43,20 @@ std::optional<std::string> find_face_file(std::string_view family_name)
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
     return std::nullopt;
   return std::string { reinterpret_cast<char const*>(file) };
+}
+}
+
+std::optional<std::string> find_face_file(std::string_view family_name)
+{
+  // Each family is matched once: the faces stand in for each other at
+  // every size, so one family is asked for several times.
+  static std::map<std::string, std::optional<std::string>, std::less<>> matched;
+  if (auto found = matched.find(family_name); found != matched.end())
+    return found->second;
+  std::string family { family_name };
+  auto file = match_face_file(family);
+  matched.emplace(std::move(family), file);
+  return file;
 }
 
 }
