@@ -1,9 +1,12 @@
 #include "platform/display/sdl/sdl_window.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/display/code_page.h"
 #include "platform/display/sdl/display_dpi.h"
@@ -43,6 +46,66 @@ void append_utf8(std::string& out, char32_t cp)
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+// An environment variable set to a value for as long as the object lives,
+// then given back as it was.
+class ScopedVariable {
+  public:
+  ScopedVariable(char const* name, char const* value)
+      : m_name(name)
+  {
+    if (char const* old = std::getenv(name))
+      m_old = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedVariable()
+  {
+    if (m_old)
+      ::setenv(m_name, m_old->c_str(), 1);
+    else
+      ::unsetenv(m_name);
+  }
+  ScopedVariable(ScopedVariable const&) = delete;
+  ScopedVariable& operator=(ScopedVariable const&) = delete;
+
+  private:
+  char const* m_name;
+  std::optional<std::string> m_old;
+};
+
+// Where the user's session bus listens, when the environment names none:
+// the socket in the user's runtime folder.
+std::string session_bus_socket()
+{
+  if (char const* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+    return std::string { runtime } + "/bus";
+  return "/run/user/" + std::to_string(::getuid()) + "/bus";
+}
+
+// SDL starts the window system's input method for typed text. The X input
+// method takes the locale's table of compose sequences, which for a UTF-8
+// locale is half a megabyte of text parsed at every start; the C locale's
+// is Latin-1's, 20 KB, and holds every sequence that makes a character of
+// code page 850 but two (the dotless i and the florin). So SDL starts in
+// the C locale, and every other character typed comes as it did: typed
+// text is still UTF-8, dead keys and the compose key still compose.
+//
+// SDL also asks the session bus for an input method server. With no bus
+// address in the environment and no bus at its usual socket, the bus
+// library would fork and exec a helper to look for one: the address of
+// the usual socket makes that a failed connect instead, which is what the
+// helper would come to on such a machine.
+int start_sdl_video()
+{
+  ScopedVariable const locale { "LC_ALL", "C" };
+  std::optional<ScopedVariable> bus;
+  if (!set("DBUS_SESSION_BUS_ADDRESS")) {
+    std::string const socket = session_bus_socket();
+    if (::access(socket.c_str(), F_OK) != 0)
+      bus.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str());
+  }
+  return SDL_Init(SDL_INIT_VIDEO);
 }
 
 }
@@ -88,7 +151,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Nothing to inhibit: the window system is idle when nothing happens.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (start_sdl_video() != 0) {
     error = "cannot open the display: " + shown_escaped(SDL_GetError());
     return nullptr;
   }
