@@ -27,6 +27,9 @@ class FontStack {
   Face* face_for(std::uint8_t byte) const;
   int advance(std::uint8_t byte) const;
   int width(std::string_view bytes) const;
+  // Measures the stack and draws the glyphs of the printable ASCII bytes
+  // ahead of their first use.
+  void prepare() const;
 
   // Draws the bytes with the pen starting at x on the baseline, glyph
   // coverage laid over what is there, inside the clip only. Returns the

@@ -209,6 +209,15 @@ void PixelDevice::present()
 
 void PixelDevice::wait_input(std::vector<TimedDeviceEvent>& out)
 {
+  // The first frame is on the screen: before the first wait, the faces
+  // opened at start and not drawn with yet are measured and their printable
+  // glyphs drawn, so that the first dialog costs no more than a second.
+  if (!m_fonts_prepared) {
+    m_fonts_prepared = true;
+    m_system->prepare();
+    for (auto const& [key, stack] : m_fonts)
+      stack->prepare();
+  }
   std::size_t const before = out.size();
   m_screen->wait(m_pixels, argb_of(Color::Black), out);
   for (std::size_t i = before; i < out.size(); ++i) {

@@ -63,6 +63,7 @@ class PixelDevice final : public Device {
   int m_dpi { 96 };
   std::unique_ptr<FontStack> m_system;
   mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<FontStack>> m_fonts;
+  bool m_fonts_prepared { false };
 };
 
 }
