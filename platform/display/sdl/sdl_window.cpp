@@ -48,32 +48,6 @@ void append_utf8(std::string& out, char32_t cp)
   }
 }
 
-// An environment variable set to a value for as long as the object lives,
-// then given back as it was.
-class ScopedVariable {
-  public:
-  ScopedVariable(char const* name, char const* value)
-      : m_name(name)
-  {
-    if (char const* old = std::getenv(name))
-      m_old = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedVariable()
-  {
-    if (m_old)
-      ::setenv(m_name, m_old->c_str(), 1);
-    else
-      ::unsetenv(m_name);
-  }
-  ScopedVariable(ScopedVariable const&) = delete;
-  ScopedVariable& operator=(ScopedVariable const&) = delete;
-
-  private:
-  char const* m_name;
-  std::optional<std::string> m_old;
-};
-
 // Where the user's session bus listens, when the environment names none:
 // the socket in the user's runtime folder.
 std::string session_bus_socket()
@@ -81,6 +55,24 @@ std::string session_bus_socket()
   if (char const* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
     return std::string { runtime } + "/bus";
   return "/run/user/" + std::to_string(::getuid()) + "/bus";
+}
+
+}
+
+ScopedVariable::ScopedVariable(char const* name, char const* value)
+    : m_name(name)
+{
+  if (char const* old = std::getenv(name))
+    m_old = old;
+  ::setenv(name, value, 1);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+  if (m_old)
+    ::setenv(m_name, m_old->c_str(), 1);
+  else
+    ::unsetenv(m_name);
 }
 
 // SDL starts the window system's input method for typed text. The X input
@@ -96,15 +88,21 @@ std::string session_bus_socket()
 // library would fork and exec a helper to look for one: the address of
 // the usual socket makes that a failed connect instead, which is what the
 // helper would come to on such a machine.
-int start_sdl_video()
+StartEnvironment::StartEnvironment()
+    : m_locale("LC_ALL", "C")
 {
-  ScopedVariable const locale { "LC_ALL", "C" };
-  std::optional<ScopedVariable> bus;
   if (!set("DBUS_SESSION_BUS_ADDRESS")) {
     std::string const socket = session_bus_socket();
     if (::access(socket.c_str(), F_OK) != 0)
-      bus.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str());
+      m_bus.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str());
   }
+}
+
+namespace {
+
+int start_sdl_video()
+{
+  StartEnvironment const environment;
   return SDL_Init(SDL_INIT_VIDEO);
 }
 

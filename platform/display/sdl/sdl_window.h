@@ -8,6 +8,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,34 @@ class SdlWindow final : public PixelScreen {
   int m_height { 0 };
   bool m_gone { false };
   SdlInput m_input;
+};
+
+// An environment variable set to a value for as long as the object lives,
+// then given back as it was.
+class ScopedVariable {
+  public:
+  ScopedVariable(char const* name, char const* value);
+  ~ScopedVariable();
+  ScopedVariable(ScopedVariable const&) = delete;
+  ScopedVariable& operator=(ScopedVariable const&) = delete;
+
+  private:
+  char const* m_name;
+  std::optional<std::string> m_old;
+};
+
+// The environment SDL starts in, for as long as the object lives: the C
+// locale for the input method, and a session bus address where none would
+// be found without forking. SdlWindow::open sets it itself; a caller that
+// does other work on another thread while the window opens sets it around
+// both, since the environment must not change while another thread reads it.
+class StartEnvironment {
+  public:
+  StartEnvironment();
+
+  private:
+  ScopedVariable m_locale;
+  std::optional<ScopedVariable> m_bus;
 };
 
 // The name of SDL's video driver that a window would open on, or the reason
