@@ -24,12 +24,6 @@ std::string_view family_for(std::string_view face)
   return k_system;
 }
 
-void find_face_files()
-{
-  for (std::string_view family : { k_courier, k_system, k_fallbacks[0], k_fallbacks[1] })
-    find_face_file(family);
-}
-
 std::unique_ptr<FontStack> open_font(std::string_view face, int points, int dpi, std::string& error)
 {
   std::vector<std::unique_ptr<Face>> faces;

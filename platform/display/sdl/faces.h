@@ -27,9 +27,4 @@ std::string_view family_for(std::string_view face);
 // missing (scripts/deps installs them).
 std::unique_ptr<FontStack> open_font(std::string_view face, int points, int dpi, std::string& error);
 
-// Finds the files of every family open_font uses, so that it then finds
-// them known: fontconfig's start, reading its configuration, takes as long
-// as SDL's. It may run on another thread while no other font work does.
-void find_face_files();
-
 }

@@ -78,9 +78,7 @@ class ScopedVariable {
 
 // The environment SDL starts in, for as long as the object lives: the C
 // locale for the input method, and a session bus address where none would
-// be found without forking. SdlWindow::open sets it itself; a caller that
-// does other work on another thread while the window opens sets it around
-// both, since the environment must not change while another thread reads it.
+// be found without forking. SdlWindow::open sets it around SDL_Init.
 class StartEnvironment {
   public:
   StartEnvironment();
