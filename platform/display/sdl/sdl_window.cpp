@@ -158,8 +158,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
-  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     end_quietly_when_the_display_is_lost();
+    ignore_refused_wake_ups();
+  }
   DpiReports reports;
   if (float ddpi = 0; SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
     reports.output = ddpi;
