@@ -11,6 +11,8 @@ class Samples {
   void add(double value) { m_values.push_back(value); }
   bool empty() const { return m_values.empty(); }
   std::size_t size() const { return m_values.size(); }
+  // The values in the order they were added.
+  double at(std::size_t i) const { return m_values[i]; }
 
   // The middle value (the mean of the two middle ones for an even count);
   // 0 when there are none.

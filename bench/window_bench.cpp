@@ -1,18 +1,24 @@
-// The window program's figures, each beside its anchor in the same run, on
-// a file of 32,767 records at 1024 x 768 under an Xvfb of its own:
-//   start -> first frame shown, tavrine-gui beside a minimal SDL2 + SDL2_ttf
-//     program that shows 13 lines of 77 characters (tav_sdl_anchor);
-//   F5 -> headlines dialog shown, beside the anchor redrawing its lines;
-//   Down -> the moved selection shown, and the area that changed;
-//   idle CPU ticks and wake-ups over 5 s with the dialog open;
-//   peak memory with the dialog open, beside the terminal program's.
-// A frame counts as shown when the screen, read back through X, equals what
-// a settled run showed; the screen is read as fast as X answers.
+// The window program's figures beside its peers, in interleaved rounds
+// under one Xvfb of its own (1280 x 1024, 96 dpi, C.UTF-8), on one file of
+// 32,767 records of 76 printable characters and LF, so that it is a headline
+// file and a text file alike:
+//   start -> first frame shown: tavrine-gui, tav_x_floor (an Xlib program
+//     that puts one frame, the floor), xterm running less on the file, a Tk
+//     listbox of the file's lines, and tav_sdl_anchor (the least an SDL2 +
+//     SDL2_ttf program does to show text);
+//   the first F5 after start -> the dialog with its items shown, and a
+//     re-opening (tavrine-gui alone);
+//   Down -> the moved selection shown (less scrolls a line);
+//   idle CPU ticks and wake-ups (context switches) with the list shown;
+//   peak memory (VmHWM) with the list shown, xterm and less together.
+// A frame counts as shown when the window's area, read back through X,
+// equals what the first round saw once the screen had settled. Each round
+// starts every program afresh, in an order that turns round by round;
+// ratios are taken within a round, and their median and spread printed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,7 +38,7 @@
 #include "bench/sample_stats.h"
 #include "platform/display/faces/font_files.h"
 #include "tests/e2e/pty_process.h"
-#include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/x_session.h"
 
 namespace {
 
@@ -55,6 +63,10 @@ class XScreen {
     if (!m_display)
       throw std::runtime_error("cannot open " + display);
     m_root = DefaultRootWindow(m_display);
+    // Keys go to the window under the pointer (there is no window manager):
+    // every program's window covers this point.
+    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, 500, 400);
+    XFlush(m_display);
   }
   ~XScreen() { XCloseDisplay(m_display); }
   Box all() const { return { 0, 0, DisplayWidth(m_display, 0), DisplayHeight(m_display, 0) }; }
@@ -81,6 +93,43 @@ class XScreen {
     XFlush(m_display);
   }
 
+  // Keys go to the window under the pointer again, as on a fresh server: a
+  // program that took the focus and ended leaves it nowhere.
+  void reset_focus() const
+  {
+    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+  }
+
+  // The inside of the topmost window on the screen, once there is one (for
+  // at most 20 s).
+  std::optional<Box> top_window() const
+  {
+    auto const deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+      Window root = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      std::optional<Box> found;
+      if (XQueryTree(m_display, m_root, &root, &parent, &children, &count)) {
+        for (unsigned i = count; i-- > 0 && !found;) {
+          XWindowAttributes a {};
+          if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable && a.width > 1)
+            found = Box { a.x + a.border_width, a.y + a.border_width, a.width, a.height };
+        }
+        XFree(children);
+      }
+      if (found) {
+        Box const s = all();
+        found->w = std::min(found->w, s.w - found->x);
+        found->h = std::min(found->h, s.h - found->y);
+        return found;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
   // Milliseconds from `from` until the box shows `want`; nothing when it
   // does not within 10 s.
   std::optional<double> until_equal(Box b, Pixels const& want, Clock::time_point from) const
@@ -93,13 +142,13 @@ class XScreen {
     return std::nullopt;
   }
 
-  // What the box shows once it has not changed for 300 ms.
+  // What the box shows once it has not changed for 400 ms.
   Pixels settled(Box b) const
   {
     Pixels last = grab(b);
     auto still_since = Clock::now();
     auto const deadline = still_since + std::chrono::seconds(20);
-    while (Clock::now() - still_since < std::chrono::milliseconds(300) && Clock::now() < deadline) {
+    while (Clock::now() - still_since < std::chrono::milliseconds(400) && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       Pixels now = grab(b);
       if (now != last) {
@@ -131,15 +180,15 @@ Box changed(Pixels const& a, Pixels const& b, Box all)
   }
   if (x1 < 0)
     return { 0, 0, 1, 1 };
-  return { x0, y0, x1 - x0 + 1, y1 - y0 + 1 };
+  return { all.x + x0, all.y + y0, x1 - x0 + 1, y1 - y0 + 1 };
 }
 
 Pixels crop(Pixels const& p, Box all, Box b)
 {
   Pixels out;
   out.reserve(static_cast<std::size_t>(b.w * b.h));
-  for (int y = b.y; y < b.y + b.h; ++y)
-    out.insert(out.end(), p.begin() + y * all.w + b.x, p.begin() + y * all.w + b.x + b.w);
+  for (int y = b.y - all.y; y < b.y - all.y + b.h; ++y)
+    out.insert(out.end(), p.begin() + y * all.w + (b.x - all.x), p.begin() + y * all.w + (b.x - all.x) + b.w);
   return out;
 }
 
@@ -150,7 +199,17 @@ long peak_kib(pid_t pid)
     if (line.rfind("VmHWM:", 0) == 0)
       return std::stol(line.substr(6));
   }
-  return -1;
+  return 0;
+}
+
+// The process and its children (less under xterm).
+std::vector<pid_t> with_children(pid_t pid)
+{
+  std::vector<pid_t> all { pid };
+  std::ifstream in { "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children" };
+  for (pid_t child = 0; in >> child;)
+    all.push_back(child);
+  return all;
 }
 
 void end(e2e::PtyProcess& p)
@@ -161,203 +220,265 @@ void end(e2e::PtyProcess& p)
   e2e_gui::wait_exit(p, std::chrono::seconds(5));
 }
 
-std::unique_ptr<e2e::PtyProcess> launch_anchor(Xvfb const& x, std::string const& face)
+// A program of the comparison: how to start it, and what the first round
+// learnt of its screens.
+struct Program {
+  std::string name;
+  std::vector<std::string> argv;
+  bool has_dialog { false };
+  Box window;
+  Pixels first;
+  Box dialog_box;
+  Pixels dialog_shown, dialog_gone;
+  Box down_box;
+  Pixels down_shown, up_shown;
+  // Per round.
+  bench::Samples start, first_f5, reopen, down;
+  long peak { 0 };
+  std::uint64_t idle_ticks { 0 }, idle_switches { 0 };
+  bool idle_known { false };
+};
+
+struct Setup {
+  Xvfb const& x;
+  XScreen const& screen;
+  std::filesystem::path dir;
+  Pixels empty;
+  Box all;
+};
+
+std::unique_ptr<e2e::PtyProcess> launch(Setup const& s, Program const& p)
 {
   e2e::SpawnRequest r;
-  r.argv = { TAV_SDL_ANCHOR, face };
-  r.working_directory = "/";
-  r.environment = x.environment();
+  r.argv = p.argv;
+  r.working_directory = s.dir;
+  r.environment = s.x.environment();
+  std::erase_if(r.environment, [](std::string const& e) {
+    return e.rfind("LANG=", 0) == 0 || e.rfind("LC_", 0) == 0 || e.rfind("LESS", 0) == 0;
+  });
+  r.environment.push_back("LANG=C.UTF-8");
   r.stdin_source = e2e::StdinSource::DevNull;
+  r.stderr_path = s.dir / (p.name + ".stderr");
   return std::make_unique<e2e::PtyProcess>(r);
 }
 
-// A key and what the box shows once it has been handled.
-struct Step {
-  KeySym key;
-  Box box;
-  Pixels shows;
-};
-
-// The time from the key to its frame, `reps` times, with the key that undoes
-// it (untimed) between.
-bench::Samples time_key(XScreen const& screen, Step const& timed, Step const& undo, int reps)
+// The time from the key to its frame, with the key that undoes it
+// (untimed) after; the median of a few.
+std::optional<double> time_key(
+    XScreen const& screen, KeySym key, KeySym undo, Box box, Pixels const& shown, Pixels const& undone, int times)
 {
   bench::Samples samples;
-  for (int run = 0; run < reps; ++run) {
-    if (screen.grab(undo.box) != undo.shows)
-      std::fprintf(stderr, "the screen was not back before run %d\n", run);
+  for (int i = 0; i < times; ++i) {
     auto const t0 = Clock::now();
-    screen.key(timed.key);
-    if (auto ms = screen.until_equal(timed.box, timed.shows, t0))
+    screen.key(key);
+    if (auto ms = screen.until_equal(box, shown, t0)) {
       samples.add(*ms);
-    screen.key(undo.key);
-    screen.until_equal(undo.box, undo.shows, Clock::now());
+    } else {
+      Pixels const now = screen.grab(box);
+      int differ = 0;
+      for (std::size_t j = 0; j < now.size(); ++j)
+        differ += now[j] != shown[j];
+      std::fprintf(stderr, "key %d: %d pixels differ; undone %d\n", i, differ, now == undone);
+    }
+    screen.key(undo);
+    if (!screen.until_equal(box, undone, Clock::now()))
+      std::fprintf(stderr, "undo %d failed\n", i);
   }
-  return samples;
+  if (samples.empty())
+    return std::nullopt;
+  return samples.median();
 }
 
-void report(char const* what, bench::Samples const& ours, bench::Samples const& anchor, char const* anchor_name)
+// What the key changes, learnt from the state the key and its undoing leave
+// (the first press may change more: less's prompt, a list's focus).
+void learn_key(Setup const& s, Program& p, KeySym key, KeySym undo)
 {
-  std::printf("%-34s tavrine-gui median %7.2f ms (min %7.2f)   %s median %7.2f ms (min %7.2f)   ratio %.2f\n", what,
-      ours.median(), ours.min(), anchor_name, anchor.median(), anchor.min(),
-      anchor.median() > 0 ? ours.median() / anchor.median() : 0.0);
+  s.screen.key(key);
+  s.screen.settled(p.window);
+  s.screen.key(undo);
+  Pixels const before = s.screen.settled(p.window);
+  s.screen.key(key);
+  Pixels const after = s.screen.settled(p.window);
+  p.down_box = changed(before, after, p.window);
+  p.down_shown = crop(after, p.window, p.down_box);
+  p.up_shown = crop(before, p.window, p.down_box);
+  std::fprintf(stderr, "%s: Down changes %d x %d pixels\n", p.name.c_str(), p.down_box.w, p.down_box.h);
+  s.screen.key(undo);
+  s.screen.until_equal(p.down_box, p.up_shown, Clock::now());
 }
 
-// Drains what a terminal program writes until it has been quiet a while.
-void drain(e2e::PtyProcess& p, std::chrono::milliseconds quiet)
+void idle(Program& p, std::vector<pid_t> const& pids)
 {
-  char buf[65536];
-  auto last = Clock::now();
-  auto const deadline = last + std::chrono::seconds(20);
-  while (Clock::now() - last < quiet && Clock::now() < deadline) {
-    pollfd fd { p.master_fd(), POLLIN, 0 };
-    if (::poll(&fd, 1, 20) > 0 && ::read(p.master_fd(), buf, sizeof buf) > 0)
-      last = Clock::now();
+  std::uint64_t ticks = 0, switches = 0;
+  std::vector<std::uint64_t> t0, c0;
+  for (pid_t pid : pids) {
+    t0.push_back(e2e::read_cpu_ticks(pid).value_or(0));
+    c0.push_back(e2e::read_context_switches(pid).value_or(0));
   }
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    ticks += e2e::read_cpu_ticks(pids[i]).value_or(0) - t0[i];
+    switches += e2e::read_context_switches(pids[i]).value_or(0) - c0[i];
+  }
+  p.idle_ticks = ticks;
+  p.idle_switches = switches;
+  p.idle_known = true;
 }
 
-long terminal_peak_kib(std::filesystem::path const& dir)
+void round_of(Setup const& s, Program& p, bool learning, bool measure_idle)
 {
-  e2e::SpawnRequest r;
-  r.argv = { TAVRINE_BINARY };
-  r.working_directory = dir;
-  r.environment = { "TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin" };
-  e2e::PtyProcess p { r };
-  drain(p, std::chrono::milliseconds(300));
-  std::string const f5 = "\x1b[15~";
-  if (::write(p.master_fd(), f5.data(), f5.size()) < 0)
-    return -1;
-  drain(p, std::chrono::milliseconds(300));
-  long const kib = peak_kib(p.pid());
-  end(p);
-  return kib;
+  auto const t0 = Clock::now();
+  auto process = launch(s, p);
+  if (learning) {
+    auto const window = s.screen.top_window();
+    if (!window) {
+      std::fprintf(stderr, "%s shows no window\n", p.name.c_str());
+      std::exit(1);
+    }
+    p.window = *window;
+    p.first = s.screen.settled(p.window);
+    std::fprintf(stderr, "%s: its window shows %d x %d pixels at %d, %d\n", p.name.c_str(), p.window.w, p.window.h,
+        p.window.x, p.window.y);
+  } else if (auto ms = s.screen.until_equal(p.window, p.first, t0)) {
+    p.start.add(*ms);
+  } else {
+    std::fprintf(stderr, "%s: the first frame was not shown\n", p.name.c_str());
+  }
+  if (p.has_dialog) {
+    if (learning) {
+      s.screen.key(XK_F5);
+      Pixels const dialog = s.screen.settled(p.window);
+      p.dialog_box = changed(p.first, dialog, p.window);
+      p.dialog_shown = crop(dialog, p.window, p.dialog_box);
+      p.dialog_gone = crop(p.first, p.window, p.dialog_box);
+    } else {
+      auto const f5 = Clock::now();
+      s.screen.key(XK_F5);
+      if (auto ms = s.screen.until_equal(p.dialog_box, p.dialog_shown, f5))
+        p.first_f5.add(*ms);
+    }
+    s.screen.key(XK_Escape);
+    s.screen.until_equal(p.dialog_box, p.dialog_gone, Clock::now());
+    auto const again = Clock::now();
+    s.screen.key(XK_F5);
+    if (auto ms = s.screen.until_equal(p.dialog_box, p.dialog_shown, again); ms && !learning)
+      p.reopen.add(*ms);
+  }
+  if (learning)
+    learn_key(s, p, XK_Down, XK_Up);
+  else if (p.down_shown != p.up_shown) {
+    // Down and Up once, untimed, to the state the timed keys start from.
+    s.screen.key(XK_Down);
+    s.screen.key(XK_Up);
+    if (!s.screen.until_equal(p.down_box, p.up_shown, Clock::now()))
+      std::fprintf(stderr, "%s: the list was not where Down starts\n", p.name.c_str());
+    else if (auto down = time_key(s.screen, XK_Down, XK_Up, p.down_box, p.down_shown, p.up_shown, 5))
+      p.down.add(*down);
+  }
+  auto const pids = with_children(process->pid());
+  if (measure_idle)
+    idle(p, pids);
+  long peak = 0;
+  for (pid_t pid : pids)
+    peak += peak_kib(pid);
+  p.peak = std::max(p.peak, peak);
+  end(*process);
+  s.screen.until_equal(s.all, s.empty, Clock::now());
+  s.screen.reset_focus();
+}
+
+// The ratio within each round of ours to theirs, summarised.
+void ratio_line(char const* what, bench::Samples const& ours, Program const& peer, bench::Samples const& theirs)
+{
+  if (theirs.empty() || ours.size() != theirs.size()) {
+    std::printf("  %-12s %-22s (not measured)\n", what, peer.name.c_str());
+    return;
+  }
+  bench::Samples ratios;
+  for (std::size_t i = 0; i < ours.size(); ++i)
+    ratios.add(ours.at(i) / theirs.at(i));
+  std::printf("  %-12s %-22s median %8.2f ms   ratio median %5.2f  (per round %.2f .. %.2f)\n", what, peer.name.c_str(),
+      theirs.median(), ratios.median(), ratios.min(), ratios.max());
+}
+
+void write_records(std::filesystem::path const& dir)
+{
+  std::ofstream out { dir / "items.txt", std::ios::binary };
+  for (std::size_t i = 0; i < 32767; ++i) {
+    std::string text = bench::headline_text(i);
+    text.resize(76, '.');
+    out << text << '\n';
+  }
 }
 
 }
 
 int main(int argc, char* argv[])
 {
-  int reps = 9;
+  int rounds = 11;
+  std::string gui = TAVRINE_GUI_BINARY;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--reps") == 0)
-      reps = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--rounds") == 0)
+      rounds = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--tavrine-gui") == 0)
+      gui = argv[i + 1];
   }
   bench::ScratchDirectory dir { "tav-window-bench" };
-  bench::write_items(dir.path(), 32767);
-  std::string items;
-  {
-    std::ifstream in { dir.path() / "items.txt", std::ios::binary };
-    items.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  write_records(dir.path());
   auto const face = display::faces::find_face_file("Liberation Mono");
   if (!face) {
     std::fprintf(stderr, "Liberation Mono is not installed\n");
     return 1;
   }
-  Xvfb x { 1024, 768 };
+  Xvfb x { 1280, 1024 };
   XScreen screen { x.display() };
   Box const all = screen.all();
-  Pixels const empty = screen.settled(all);
+  Setup const s { x, screen, dir.path(), screen.settled(all), all };
 
-  // Start -> first frame, the two programs in turn; the first run of each
-  // only learns what its first frame looks like.
-  bench::Samples start_ours, start_anchor;
-  Pixels first_ours, first_anchor;
-  for (int run = 0; run <= reps; ++run) {
-    {
-      auto const t0 = Clock::now();
-      auto anchor = launch_anchor(x, *face);
-      if (run == 0)
-        first_anchor = screen.settled(all);
-      else if (auto ms = screen.until_equal(all, first_anchor, t0))
-        start_anchor.add(*ms);
-      end(*anchor);
-      screen.until_equal(all, empty, Clock::now());
-    }
-    {
-      auto const t0 = Clock::now();
-      e2e_gui::GuiProgram ours { x, items };
-      if (run == 0)
-        first_ours = screen.settled(all);
-      else if (auto ms = screen.until_equal(all, first_ours, t0))
-        start_ours.add(*ms);
-      end(ours.process());
-      screen.until_equal(all, empty, Clock::now());
+  std::vector<Program> programs(5);
+  std::string const file = (dir.path() / "items.txt").string();
+  programs[0].name = "tavrine-gui";
+  programs[0].argv = { gui };
+  programs[0].has_dialog = true;
+  programs[1].name = "Xlib floor";
+  programs[1].argv = { TAV_X_FLOOR };
+  programs[2].name = "xterm + less";
+  programs[2].argv = { "xterm", "-geometry", "170x54+0+0", "-fa", "Liberation Mono", "-fs", "8", "-e", "less", file };
+  programs[3].name = "Tk listbox";
+  programs[3].argv = { "wish", TAV_TK_LIST, file };
+  programs[4].name = "SDL2 + SDL2_ttf";
+  programs[4].argv = { TAV_SDL_ANCHOR, *face };
+
+  // Round 0 only learns what each program shows.
+  for (int round = 0; round <= rounds; ++round) {
+    std::fprintf(stderr, "round %d\n", round);
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      Program& p = programs[(i + static_cast<std::size_t>(round)) % programs.size()];
+      round_of(s, p, round == 0, round == 1);
     }
   }
-  report("start -> first frame", start_ours, start_anchor, "anchor");
 
-  // F5 -> the other frame: the dialog for tavrine-gui (Escape between), the
-  // other 13 lines for the anchor.
-  bench::Samples f5_ours, f5_anchor;
-  {
-    auto anchor = launch_anchor(x, *face);
-    Pixels const a = screen.settled(all);
-    screen.key(XK_F5);
-    Pixels const b = screen.settled(all);
-    Box const box = changed(a, b, all);
-    Pixels const want[2] = { crop(a, all, box), crop(b, all, box) };
-    for (int run = 0; run < reps; ++run) {
-      screen.key(XK_F5);
-      auto const t0 = Clock::now();
-      if (auto ms = screen.until_equal(box, want[run % 2 == 0 ? 0 : 1], t0))
-        f5_anchor.add(*ms);
-    }
-    end(*anchor);
-    screen.until_equal(all, empty, Clock::now());
-  }
-  e2e_gui::GuiProgram ours { x, items };
-  Pixels const main_window = screen.settled(all);
-  screen.key(XK_F5);
-  Pixels const dialog = screen.settled(all);
-  Box const dialog_box = changed(main_window, dialog, all);
-  Pixels const dialog_shown = crop(dialog, all, dialog_box);
-  Pixels const dialog_gone = crop(main_window, all, dialog_box);
-  screen.key(XK_Escape);
-  screen.until_equal(dialog_box, dialog_gone, Clock::now());
-  f5_ours = time_key(screen, { XK_F5, dialog_box, dialog_shown }, { XK_Escape, dialog_box, dialog_gone }, reps);
-  report("F5 -> frame shown", f5_ours, f5_anchor, "anchor");
-  std::printf("%-34s %d x %d pixels changed (the dialog)\n", "", dialog_box.w, dialog_box.h);
-
-  // Down -> the selection moved; Up between.
-  screen.key(XK_F5);
-  screen.until_equal(dialog_box, dialog_shown, Clock::now());
-  screen.key(XK_Down);
-  Pixels const s0 = screen.settled(all);
-  screen.key(XK_Down);
-  Pixels const s1 = screen.settled(all);
-  Box const rows = changed(s0, s1, all);
-  Pixels const down = crop(s1, all, rows);
-  Pixels const up = crop(s0, all, rows);
-  screen.key(XK_Up);
-  screen.until_equal(rows, up, Clock::now());
-  bench::Samples const down_ours = time_key(screen, { XK_Down, rows, down }, { XK_Up, rows, up }, reps);
-  std::printf("%-34s tavrine-gui median %7.2f ms (min %7.2f); changed area %d x %d pixels\n", "Down -> frame shown",
-      down_ours.median(), down_ours.min(), rows.w, rows.h);
-
-  // Idle with the dialog open.
-  pid_t const pid = ours.process().pid();
-  auto const ticks0 = e2e::read_cpu_ticks(pid);
-  auto const switches0 = e2e::read_context_switches(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  auto const ticks1 = e2e::read_cpu_ticks(pid);
-  auto const switches1 = e2e::read_context_switches(pid);
-  if (ticks0 && ticks1 && switches0 && switches1)
-    std::printf("%-34s %llu CPU ticks, %llu context switches\n", "idle 5 s, dialog open",
-        static_cast<unsigned long long>(*ticks1 - *ticks0), static_cast<unsigned long long>(*switches1 - *switches0));
-
-  long const gui_kib = peak_kib(pid);
-  end(ours.process());
-  long anchor_kib = -1;
-  {
-    auto anchor = launch_anchor(x, *face);
-    screen.settled(all);
-    anchor_kib = peak_kib(anchor->pid());
-    end(*anchor);
-  }
-  long const terminal_kib = terminal_peak_kib(dir.path());
-  std::printf("%-34s tavrine-gui %ld KiB   tavrine (terminal) %ld KiB   anchor %ld KiB\n", "peak memory, dialog open",
-      gui_kib, terminal_kib, anchor_kib);
-  std::printf("(%d runs each; 32,767 records; 1024 x 768 Xvfb at 96 dpi)\n", reps);
+  Program const& ours = programs[0];
+  std::printf("%s in a 1024 x 768 window; %d rounds; 32,767 records of 76 characters + LF\n", gui.c_str(), rounds);
+  std::printf("start -> first frame shown: tavrine-gui median %.2f ms (%.2f .. %.2f)\n", ours.start.median(),
+      ours.start.min(), ours.start.max());
+  for (std::size_t i = 1; i < programs.size(); ++i)
+    ratio_line("start", ours.start, programs[i], programs[i].start);
+  std::printf("first F5 -> dialog with items shown: median %.2f ms (%.2f .. %.2f); re-opened %.2f ms (%.2f .. "
+              "%.2f)\n",
+      ours.first_f5.median(), ours.first_f5.min(), ours.first_f5.max(), ours.reopen.median(), ours.reopen.min(),
+      ours.reopen.max());
+  std::printf("Down -> selection shown: tavrine-gui median %.2f ms (%.2f .. %.2f), %d x %d pixels\n",
+      ours.down.median(), ours.down.min(), ours.down.max(), ours.down_box.w, ours.down_box.h);
+  for (std::size_t i = 1; i < programs.size(); ++i)
+    ratio_line("Down", ours.down, programs[i], programs[i].down);
+  std::printf("idle 5 s with the list shown, CPU ticks / context switches:\n");
+  for (Program const& p : programs)
+    std::printf("  %-22s %llu / %llu\n", p.name.c_str(), static_cast<unsigned long long>(p.idle_ticks),
+        static_cast<unsigned long long>(p.idle_switches));
+  std::printf("peak memory (VmHWM, the list shown%s):\n", ", tavrine-gui's dialog open");
+  for (Program const& p : programs)
+    std::printf("  %-22s %7ld KiB   tavrine-gui / it %.2f\n", p.name.c_str(), p.peak,
+        p.peak > 0 ? static_cast<double>(ours.peak) / static_cast<double>(p.peak) : 0.0);
   return 0;
 }

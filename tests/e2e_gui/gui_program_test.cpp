@@ -194,6 +194,49 @@ TEST(GuiProgram, MaximisedFrameFollowsTheHostWindow)
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
+// In a UTF-8 locale, typed letters still arrive as text through the input
+// method (SDL starts it in the C locale): Alt+F opens the File menu and a
+// typed "d" chooses Dialog....
+TEST(GuiProgram, TypedLettersChooseMenuItemsInAUtf8Locale)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture(), { "LANG=C.UTF-8", "LC_ALL=", "LC_CTYPE=", "XMODIFIERS=" } };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "alt+f");
+  ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held);
+  key(x, "d");
+  EXPECT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held) << program.stderr_text();
+  key(x, "Escape");
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
+// A window laid over the program and taken away again leaves it showing
+// exactly what it showed before, the dialog and all.
+TEST(GuiProgram, AnExposedWindowShowsWhatItShowedBefore)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
+  Image const before = screenshot(x);
+  {
+    e2e::SpawnRequest cover;
+    cover.argv = { "xlogo", "-geometry", "600x400+100+100" };
+    cover.working_directory = "/";
+    cover.environment = x.environment();
+    cover.stdin_source = e2e::StdinSource::DevNull;
+    e2e::PtyProcess logo { cover };
+    ASSERT_TRUE(wait_for_screen(x, [&](Image const& i) { return i.pixels != before.pixels; }).held)
+        << "the cover never showed";
+    logo.signal(SIGTERM);
+    wait_exit(logo);
+  }
+  EXPECT_TRUE(wait_for_screen(x, [&](Image const& i) { return i.pixels == before.pixels; }).held);
+  key(x, "Escape");
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
 // Every byte of a record, controls and all, is one glyph of the Courier
 // face on its pitch: the list row is exactly the record drawn by the faces,
 // up to a CR or LF, which ends the line.

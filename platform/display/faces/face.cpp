@@ -3,9 +3,15 @@
 #include <SDL2/SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
 
 #include "platform/display/codepage/code_page.h"
 
@@ -40,14 +46,14 @@ struct Underline {
 // The underline as the face's own tables give it, at an em of so many
 // pixels. The font library draws no underline of its own here, so its
 // tables are read through the library beneath it.
-std::optional<Underline> read_underline(std::string const& file, double em)
+std::optional<Underline> read_underline(void const* data, std::size_t size, double em)
 {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0)
     return std::nullopt;
   std::optional<Underline> found;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+  if (FT_New_Memory_Face(library, static_cast<FT_Byte const*>(data), static_cast<FT_Long>(size), 0, &face) == 0) {
     if (face->units_per_EM > 0 && face->underline_thickness > 0) {
       double const scale = em / face->units_per_EM;
       // FreeType gives the line's top edge, upward from the baseline.
@@ -62,12 +68,67 @@ std::optional<Underline> read_underline(std::string const& file, double em)
 
 }
 
-std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
+// A face's file mapped into memory, read-only, for as long as a face drawn
+// from it is open. The font library reads a face piece by piece as it needs
+// glyphs; from memory each piece is a copy, where a file stream would cost
+// a seek and a read each. Only the pages it touches take memory, and they
+// are the file's own, shared with every other program that maps it. Faces
+// of one file at several sizes share one mapping. (Packages replace a font
+// file by a new one, never rewrite it in place, so the mapping stays whole.)
+class FaceFile {
+  public:
+  static std::shared_ptr<FaceFile const> map(std::string const& path)
+  {
+    static std::map<std::string, std::weak_ptr<FaceFile const>> mapped;
+    if (auto found = mapped.find(path); found != mapped.end()) {
+      if (auto file = found->second.lock())
+        return file;
+    }
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      return nullptr;
+    struct stat st { };
+    void* at = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED)
+      return nullptr;
+    auto file = std::make_shared<FaceFile const>(PassKey<FaceFile> {}, at, static_cast<std::size_t>(st.st_size));
+    mapped[path] = file;
+    return file;
+  }
+
+  FaceFile(PassKey<FaceFile>, void* at, std::size_t size)
+      : m_at(at)
+      , m_size(size)
+  {
+  }
+  ~FaceFile() { ::munmap(m_at, m_size); }
+  FaceFile(FaceFile const&) = delete;
+  FaceFile& operator=(FaceFile const&) = delete;
+
+  void const* data() const { return m_at; }
+  std::size_t size() const { return m_size; }
+
+  private:
+  void* m_at;
+  std::size_t m_size;
+};
+
+std::unique_ptr<Face> Face::open(std::string const& path, int points, int dpi)
 {
   auto library = TtfLibrary::share();
   if (!library || points <= 0 || dpi <= 0)
     return nullptr;
-  TTF_Font* font = TTF_OpenFontDPI(file.c_str(), points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
+  auto file = FaceFile::map(path);
+  if (!file || file->size() > static_cast<std::size_t>(INT_MAX))
+    return nullptr;
+  SDL_RWops* stream = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+  if (!stream)
+    return nullptr;
+  // The font takes the stream and closes it; the mapping outlives it.
+  TTF_Font* font = TTF_OpenFontDPIRW(stream, 1, points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
   if (!font)
     return nullptr;
   // Light hinting keeps the face's own shapes and rounds advances to whole
@@ -76,10 +137,11 @@ std::unique_ptr<Face> Face::open(std::string const& file, int points, int dpi)
   auto face = std::make_unique<Face>(PassKey<Face> {}, std::move(library), font, points);
   double const em = points * dpi / 72.0;
   face->m_metrics.em = static_cast<int>(std::lround(em));
-  if (auto underline = read_underline(file, em)) {
+  if (auto underline = read_underline(file->data(), file->size(), em)) {
     face->m_metrics.underline_position = underline->position;
     face->m_metrics.underline_thickness = underline->thickness;
   }
+  face->m_file = std::move(file);
   return face;
 }
 

@@ -33,12 +33,14 @@ struct GlyphMask {
 
 // The ttf library, started for as long as a face needs it.
 class TtfLibrary;
+// A face's file in memory.
+class FaceFile;
 
 class Face {
   public:
   // Opens the file at the size in points on a display of the resolution in
   // dots per inch. Null when the file cannot be opened as a face.
-  static std::unique_ptr<Face> open(std::string const& file, int points, int dpi);
+  static std::unique_ptr<Face> open(std::string const& path, int points, int dpi);
   Face(PassKey<Face>, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points);
   ~Face();
   Face(Face const&) = delete;
@@ -62,6 +64,8 @@ class Face {
   void measure() const;
 
   std::shared_ptr<TtfLibrary> m_library;
+  // Mapped until the font is closed, in the destructor's body.
+  std::shared_ptr<FaceFile const> m_file;
   TTF_Font* m_font;
   int m_points;
   std::string m_family;

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <memory>
 
 namespace tav::display::faces {
@@ -21,18 +22,10 @@ bool same_family(FcPattern* match, std::string const& family)
   }
   return false;
 }
-}
 
-std::optional<std::string> find_face_file(std::string_view family_name)
-{
-  bool looked = false;
-  return find_face_file(family_name, looked);
-}
-
-std::optional<std::string> find_face_file(std::string_view family_name, bool& looked)
+std::optional<std::string> match_face_file(std::string const& family, bool& looked)
 {
   looked = false;
-  std::string const family { family_name };
   if (!FcInit())
     return std::nullopt;
   Pattern pattern { FcPatternCreate() };
@@ -54,6 +47,30 @@ std::optional<std::string> find_face_file(std::string_view family_name, bool& lo
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
     return std::nullopt;
   return std::string { reinterpret_cast<char const*>(file) };
+}
+}
+
+std::optional<std::string> find_face_file(std::string_view family_name)
+{
+  bool looked = false;
+  return find_face_file(family_name, looked);
+}
+
+std::optional<std::string> find_face_file(std::string_view family_name, bool& looked)
+{
+  // Each family is matched once: the faces stand in for each other at
+  // every size, so one family is asked for several times. A look-up that
+  // could not be made is not kept, so that it is made again.
+  static std::map<std::string, std::optional<std::string>, std::less<>> matched;
+  if (auto found = matched.find(family_name); found != matched.end()) {
+    looked = true;
+    return found->second;
+  }
+  std::string family { family_name };
+  auto file = match_face_file(family, looked);
+  if (looked)
+    matched.emplace(std::move(family), file);
+  return file;
 }
 
 }

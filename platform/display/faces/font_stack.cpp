@@ -37,6 +37,15 @@ int FontStack::width(std::string_view bytes) const
   return w;
 }
 
+void FontStack::prepare() const
+{
+  metrics();
+  for (int byte = 0x20; byte < 0x7F; ++byte) {
+    if (Face* face = face_for(static_cast<std::uint8_t>(byte)))
+      face->glyph(codepage::unicode_glyph(static_cast<std::uint8_t>(byte)));
+  }
+}
+
 int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const
 {
   clip = intersect(clip, buffer.bounds());

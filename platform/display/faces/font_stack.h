@@ -33,6 +33,9 @@ class FontStack final : public raster::GlyphSource {
   Face* face_for(std::uint8_t byte) const;
   int advance(std::uint8_t byte) const override;
   int width(std::string_view bytes) const override;
+  // Measures the stack and draws the glyphs of the printable ASCII bytes
+  // ahead of their first use.
+  void prepare() const override;
   int draw(
       PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const override;
 

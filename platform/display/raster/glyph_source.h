@@ -26,6 +26,9 @@ class GlyphSource {
   // Whole pixels; for a fixed-pitch source always metrics().average_advance.
   virtual int advance(std::uint8_t byte) const = 0;
   virtual int width(std::string_view bytes) const = 0;
+  // Gets ready to draw the common glyphs ahead of their first use (a
+  // source that opens nothing lazily has nothing to do).
+  virtual void prepare() const { }
   // Draws the bytes with the pen starting at x on the baseline (a row of
   // the buffer), the glyphs laid over what is there, inside the clip only.
   // Returns the pen's position after the last byte.

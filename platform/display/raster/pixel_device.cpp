@@ -199,8 +199,22 @@ void PixelDevice::present()
     m_presenter->show(m_pixels, changes);
 }
 
+void PixelDevice::prepare_fonts_once()
+{
+  // The first frame is on the screen: before the first wait, the faces
+  // opened at start and not drawn with yet are measured and their printable
+  // glyphs drawn, so that the first dialog costs no more than a second.
+  if (m_fonts_prepared)
+    return;
+  m_fonts_prepared = true;
+  m_system->prepare();
+  for (auto const& [key, stack] : m_fonts)
+    stack->prepare();
+}
+
 void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 {
+  prepare_fonts_once();
   std::size_t const before = out.size();
   m_presenter->wait(m_pixels, argb_of(Color::Black), out);
   repaint_where_asked(out, before);
@@ -208,6 +222,7 @@ void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 
 void PixelDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
 {
+  prepare_fonts_once();
   std::size_t const before = out.size();
   m_presenter->wait_until(m_pixels, argb_of(Color::Black), out, until);
   repaint_where_asked(out, before);

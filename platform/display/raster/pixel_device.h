@@ -55,6 +55,9 @@ class PixelDevice final : public Device {
   private:
   // A RepaintEvent among the new events: all the pixels are sent again.
   void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before);
+  // Once, when the first frame is on the screen: every face opened so far
+  // gets ready to draw.
+  void prepare_fonts_once();
   GlyphSource& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
   void draw_centred(Rect const& area, std::string_view label, Shade colour, Rect const& clip);
@@ -68,6 +71,7 @@ class PixelDevice final : public Device {
   int m_dpi { 96 };
   std::unique_ptr<GlyphSource> m_system;
   mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<GlyphSource>> m_fonts;
+  bool m_fonts_prepared { false };
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,12 +27,23 @@ int on_lost(Display*)
 // any other error keeps X's own handling.
 int on_error(Display* display, XErrorEvent* error)
 {
+  if (refused_wake_up(error->error_code, error->request_code))
+    return 0;
   bool const gone_window = error->error_code == BadWindow || error->error_code == BadDrawable;
   if (gone_window && (g_destroyed || error->resourceid == g_watched)) {
     g_destroyed = true;
     return 0;
   }
   return g_previous ? g_previous(display, error) : 0;
+}
+
+// One handler for both: the errors of a destroyed window and a refused
+// wake-up are expected, every other goes to the handler that was there.
+void install_error_handler()
+{
+  XErrorHandler const before = XSetErrorHandler(on_error);
+  if (before != on_error)
+    g_previous = before;
 }
 
 }
@@ -76,9 +88,7 @@ void watch_for_destruction(SDL_Window* window)
     return;
   g_watched = info.info.x11.window;
   g_destroyed = false;
-  XErrorHandler const before = XSetErrorHandler(on_error);
-  if (before != on_error)
-    g_previous = before;
+  install_error_handler();
   // DestroyNotify comes only as the window system's own event.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -94,6 +104,16 @@ void note_if_destroyed(SDL_Event const& event)
 bool destroyed()
 {
   return g_destroyed;
+}
+
+bool refused_wake_up(int error_code, int request_code)
+{
+  return error_code == BadWindow && request_code == X_SendEvent;
+}
+
+void ignore_refused_wake_ups()
+{
+  install_error_handler();
 }
 
 }

@@ -37,4 +37,14 @@ void note_if_destroyed(SDL_Event const& event);
 // request failed on it).
 bool destroyed();
 
+// SDL wakes its own event wait by sending an event to the window through a
+// second connection. One sent just before the window is destroyed can
+// reach the server after the destruction and be refused with BadWindow,
+// which X's default handler would turn into an exit with status 1 as the
+// program ends. That refusal loses nothing and is ignored; every other
+// error goes to the handler that was there before. For the X11 driver.
+void ignore_refused_wake_ups();
+// Whether an X error is such a refusal: BadWindow for a SendEvent request.
+bool refused_wake_up(int error_code, int request_code);
+
 }

@@ -4,12 +4,14 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/codepage/shown_bytes.h"
@@ -89,6 +91,64 @@ bool fit_in_work_area(SDL_Window* window, SDL_Rect const& usable)
   return true;
 }
 
+// Where the user's session bus listens, when the environment names none:
+// the socket in the user's runtime folder.
+std::string session_bus_socket()
+{
+  if (char const* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+    return std::string { runtime } + "/bus";
+  return "/run/user/" + std::to_string(::getuid()) + "/bus";
+}
+
+}
+
+ScopedVariable::ScopedVariable(char const* name, char const* value)
+    : m_name(name)
+{
+  if (char const* old = std::getenv(name))
+    m_old = old;
+  ::setenv(name, value, 1);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+  if (m_old)
+    ::setenv(m_name, m_old->c_str(), 1);
+  else
+    ::unsetenv(m_name);
+}
+
+// SDL starts the window system's input method for typed text. The X input
+// method takes the locale's table of compose sequences, which for a UTF-8
+// locale is half a megabyte of text parsed at every start; the C locale's
+// is Latin-1's, 20 KB, and holds every sequence that makes a character of
+// code page 850 but two (the dotless i and the florin). So SDL starts in
+// the C locale, and every other character typed comes as it did: typed
+// text is still UTF-8, dead keys and the compose key still compose.
+//
+// SDL also asks the session bus for an input method server. With no bus
+// address in the environment and no bus at its usual socket, the bus
+// library would fork and exec a helper to look for one: the address of
+// the usual socket makes that a failed connect instead, which is what the
+// helper would come to on such a machine.
+StartEnvironment::StartEnvironment()
+    : m_locale("LC_ALL", "C")
+{
+  if (!set("DBUS_SESSION_BUS_ADDRESS")) {
+    std::string const socket = session_bus_socket();
+    if (::access(socket.c_str(), F_OK) != 0)
+      m_bus.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str());
+  }
+}
+
+namespace {
+
+int start_sdl_video()
+{
+  StartEnvironment const environment;
+  return SDL_Init(SDL_INIT_VIDEO);
+}
+
 }
 
 bool choose_video_driver(std::string& driver, std::string& error)
@@ -155,7 +215,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
   bool const x11 = SDL_strcasecmp(driver.c_str(), "x11") == 0;
   if (x11 && !x11_has_what_the_window_needs(error))
     return nullptr;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (start_sdl_video() != 0) {
     error = "cannot open the display: " + codepage::shown_escaped(SDL_GetError());
     return nullptr;
   }
@@ -164,8 +224,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error)
     SDL_Quit();
     return nullptr;
   }
-  if (x11)
+  if (x11) {
     end_quietly_when_the_display_is_lost();
+    ignore_refused_wake_ups();
+  }
   DpiReports reports;
   if (float ddpi = 0; SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
     reports.output = ddpi;
@@ -248,6 +310,9 @@ void SdlWindow::show(PixelBuffer const& pixels, std::vector<PixelRect> const& ar
       pixels.height(), 32, pixels.width() * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!source)
     return;
+  // The pixels are opaque: copied as they are, not blended by their alpha
+  // (four times quicker).
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   std::vector<SDL_Rect> rects;
   rects.reserve(areas.size());
   for (PixelRect const& a : areas) {
@@ -357,7 +422,10 @@ void SdlWindow::handle(SDL_Event const& event, PixelBuffer& pixels, Argb backgro
     return;
   }
   case SDL_WINDOWEVENT_EXPOSED:
-    show(pixels, { pixels.bounds() });
+    // The window's surface still holds what was last shown: it is put on
+    // the display again as it is, with nothing copied into it.
+    if (!m_gone && SDL_GetWindowSurface(m_window))
+      SDL_UpdateWindowSurface(m_window);
     return;
   case SDL_WINDOWEVENT_FOCUS_GAINED:
   case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,32 @@ class SdlWindow final : public raster::PixelPresenter {
   int m_height { 0 };
   bool m_gone { false };
   SdlInput m_input;
+};
+
+// An environment variable set to a value for as long as the object lives,
+// then given back as it was.
+class ScopedVariable {
+  public:
+  ScopedVariable(char const* name, char const* value);
+  ~ScopedVariable();
+  ScopedVariable(ScopedVariable const&) = delete;
+  ScopedVariable& operator=(ScopedVariable const&) = delete;
+
+  private:
+  char const* m_name;
+  std::optional<std::string> m_old;
+};
+
+// The environment SDL starts in, for as long as the object lives: the C
+// locale for the input method, and a session bus address where none would
+// be found without forking. SdlWindow::open sets it around SDL_Init.
+class StartEnvironment {
+  public:
+  StartEnvironment();
+
+  private:
+  ScopedVariable m_locale;
+  std::optional<ScopedVariable> m_bus;
 };
 
 // The name of SDL's video driver that a window would open on, or the reason
