@@ -12,7 +12,7 @@
 #include "platform/display/cell/cell.h"
 #include "platform/gpi/palette.h"
 #include "shell/tavrine.h"
-#include "tests/headlines/list_host.h"
+#include "tests/support/list_host.h"
 #include "tests/support/headless_session.h"
 
 namespace {

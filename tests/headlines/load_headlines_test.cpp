@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "shell/tavrine.h"
-#include "tests/headlines/list_host.h"
+#include "tests/support/list_host.h"
 #include "tests/support/headless_session.h"
 
 namespace {

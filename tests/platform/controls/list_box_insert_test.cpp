@@ -11,6 +11,7 @@
 
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/list_host.h"
 
 namespace {
 
@@ -85,20 +86,14 @@ SHORT query(ULONG msg)
   return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(g_list, msg, MPVOID, MPVOID)));
 }
 
-struct Host {
-  HWND parent { NULLHANDLE };
-};
-
-Host make_host(HAB hab, ULONG parent_style)
+// The host holds a plain list box that shows whenever its parent does.
+tav::testing::ListHost make_host(HAB hab, ULONG parent_style)
 {
-  WinRegisterClass(hab, "TavInsertHost", host_proc, 0, 0);
-  Host h;
-  h.parent = WinCreateWindow(
-      HWND_DESKTOP, "TavInsertHost", "", parent_style, 0, 0, 640, 384, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-  g_list = WinCreateWindow(h.parent, WC_LISTBOX, "", WS_VISIBLE, list_col * 8, (24 - list_row - list_rows) * 16,
-      list_cols * 8, list_rows * 16, h.parent, HWND_TOP, 10, nullptr, nullptr);
+  tav::testing::ListHost host(hab, host_proc, parent_style,
+      { list_col * 8, (24 - list_row - list_rows) * 16, list_cols * 8, list_rows * 16 }, { WS_VISIBLE, 10 });
+  g_list = host.list();
   g_next = 0;
-  return h;
+  return host;
 }
 
 void show(HWND hwnd, bool visible)
@@ -133,13 +128,13 @@ TEST(ListBoxInsert, EachPaintShowsTheItemsInsertedWhileShown)
   };
   HeadlessSession session;
   HAB const hab = session.start();
-  Host const host = make_host(hab, WS_VISIBLE);
+  auto const host = make_host(hab, WS_VISIBLE);
   std::size_t checked = 0;
   int total = 0;
   // Each step's insertion is posted, and a key wakes the loop, which paints
   // before the step's check looks at the screen.
   std::function<void(HeadlessScreen&, std::size_t)> step = [&](HeadlessScreen& screen, std::size_t i) {
-    WinPostMsg(host.parent, WM_INSERT_SOME, MPFROMLONG(steps[i].insert), MPVOID);
+    WinPostMsg(host.parent(), WM_INSERT_SOME, MPFROMLONG(steps[i].insert), MPVOID);
     screen.key(Key::F12).check([&, i](HeadlessScreen& s) {
       SCOPED_TRACE("step " + std::to_string(i));
       total += static_cast<int>(steps[i].insert);
@@ -168,29 +163,29 @@ TEST(ListBoxInsert, ItemsInsertedAroundShowingAndHidingAllShow)
 {
   HeadlessSession session;
   HAB const hab = session.start();
-  Host const host = make_host(hab, 0);
-  WinSendMsg(host.parent, WM_INSERT_SOME, MPFROMLONG(2), MPVOID);
+  auto const host = make_host(hab, 0);
+  WinSendMsg(host.parent(), WM_INSERT_SOME, MPFROMLONG(2), MPVOID);
   EXPECT_EQ(query(LM_QUERYITEMCOUNT), 2);
-  show(host.parent, true);
+  show(host.parent(), true);
   bool done = false;
   TAV_CHECK_SCREEN(session.screen(), {
     EXPECT_EQ(shown_items(s), (std::vector<std::string> { "item 1", "item 0", "", "", "" })) << s.text();
-    WinPostMsg(host.parent, WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
+    WinPostMsg(host.parent(), WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
     s.key(Key::F12).check([&](HeadlessScreen& shown) {
       EXPECT_EQ(shown_items(shown), (std::vector<std::string> { "item 2", "item 1", "item 0", "", "" }))
           << shown.text();
       // Hidden, filled, shown again.
-      show(host.parent, false);
-      WinSendMsg(host.parent, WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
-      show(host.parent, true);
-      WinPostMsg(host.parent, WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
+      show(host.parent(), false);
+      WinSendMsg(host.parent(), WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
+      show(host.parent(), true);
+      WinPostMsg(host.parent(), WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
       shown.key(Key::F12).check([&](HeadlessScreen& again) {
         EXPECT_EQ(shown_items(again), (std::vector<std::string> { "item 4", "item 3", "item 2", "item 1", "item 0" }))
             << again.text();
         EXPECT_FALSE(scroll_bar_shown(again)) << again.text();
         // Emptied, then one item: the rows below it are blank again.
-        WinPostMsg(host.parent, WM_DELETE_ALL, MPVOID, MPVOID);
-        WinPostMsg(host.parent, WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
+        WinPostMsg(host.parent(), WM_DELETE_ALL, MPVOID, MPVOID);
+        WinPostMsg(host.parent(), WM_INSERT_SOME, MPFROMLONG(1), MPVOID);
         again.key(Key::F12).check([&](HeadlessScreen& emptied) {
           EXPECT_EQ(shown_items(emptied), (std::vector<std::string> { "item 5", "", "", "", "" })) << emptied.text();
           EXPECT_EQ(query(LM_QUERYITEMCOUNT), 1);

@@ -1,6 +1,7 @@
-// A window of the test's own class holding an owner-drawn headlines list
-// (id IDL_HEADLINES), the way the headlines dialog holds it, for tests that
-// exercise the loader and the item painting without the dialog around them.
+// A host window of the test's own class holding a list box: by default an
+// owner-drawn headlines list (id IDL_HEADLINES), the way the headlines
+// dialog holds it, for tests that exercise the loader, the item painting and
+// the list box itself without a dialog around them.
 #pragma once
 
 #include <string>
@@ -17,17 +18,24 @@ struct ListGeometry {
   LONG cy { 208 };
 };
 
+// The list's own style, besides the visibility it shares with its parent,
+// and its id.
+struct ListKind {
+  ULONG style { LS_OWNERDRAW };
+  USHORT id { IDL_HEADLINES };
+};
+
 class ListHost {
   public:
   // The parent covers an 80 x 24 screen; the list sits at the given
   // rectangle inside it. Both are shown only with WS_VISIBLE.
-  ListHost(HAB hab, PFNWP parent_proc, ULONG visibility, ListGeometry list)
+  ListHost(HAB hab, PFNWP parent_proc, ULONG visibility, ListGeometry list, ListKind kind = {})
   {
     WinRegisterClass(hab, "TavTestListHost", parent_proc, 0, 0);
     m_parent = WinCreateWindow(
         HWND_DESKTOP, "TavTestListHost", "", visibility, 0, 0, 640, 384, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-    m_list = WinCreateWindow(m_parent, WC_LISTBOX, "", visibility | LS_OWNERDRAW, list.x, list.y, list.cx, list.cy,
-        m_parent, HWND_TOP, IDL_HEADLINES, nullptr, nullptr);
+    m_list = WinCreateWindow(m_parent, WC_LISTBOX, "", visibility | kind.style, list.x, list.y, list.cx, list.cy,
+        m_parent, HWND_TOP, kind.id, nullptr, nullptr);
   }
 
   HWND parent() const { return m_parent; }
