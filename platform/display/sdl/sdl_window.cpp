@@ -331,26 +331,16 @@ void SdlWindow::show(PixelBuffer const& pixels, std::vector<PixelRect> const& ar
 
 void SdlWindow::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
-  std::size_t const before = out.size();
-  while (out.size() == before) {
-    if (destroyed())
-      m_gone = true;
-    if (m_gone) {
-      out.push_back({ HangupEvent {}, SDL_GetTicks() });
-      return;
-    }
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
-      m_gone = true;
-      continue;
-    }
-    handle(event, pixels, background, out);
-    while (SDL_PollEvent(&event))
-      handle(event, pixels, background, out);
-  }
+  wait_for_events(pixels, background, out, std::nullopt);
 }
 
 void SdlWindow::wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until)
+{
+  wait_for_events(pixels, background, out, until);
+}
+
+void SdlWindow::wait_for_events(
+    PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
   std::size_t const before = out.size();
   while (out.size() == before) {
@@ -360,12 +350,17 @@ void SdlWindow::wait_until(PixelBuffer& pixels, Argb background, std::vector<Tim
       out.push_back({ HangupEvent {}, SDL_GetTicks() });
       return;
     }
-    Millis const left = until - static_cast<Millis>(SDL_GetTicks());
-    if (left <= 0)
-      return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(left, 1 << 30))) == 0)
+    if (until) {
+      Millis const left = *until - static_cast<Millis>(SDL_GetTicks());
+      if (left <= 0)
+        return;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(left, 1 << 30))) == 0)
+        continue;
+    } else if (SDL_WaitEvent(&event) == 0) {
+      m_gone = true;
       continue;
+    }
     handle(event, pixels, background, out);
     while (SDL_PollEvent(&event))
       handle(event, pixels, background, out);

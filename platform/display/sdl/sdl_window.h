@@ -54,6 +54,8 @@ class SdlWindow final : public raster::PixelPresenter {
   void set_title(std::string_view title) override;
 
   private:
+  // Waits for events as wait() does, or, with a time, only until then.
+  void wait_for_events(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until);
   void handle(SDL_Event const& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
 
   SDL_Window* m_window;
