@@ -46,7 +46,7 @@ constexpr double kQuietMs = 100;
 constexpr double kDeadlineMs = 10000;
 constexpr char kF5[] = "\x1b[15~";
 
-struct ScreenSize {
+struct LeanSize {
   int cols;
   int rows;
 };
@@ -67,7 +67,7 @@ struct Step {
 // A program on the master side of a pty, killed when this goes.
 class PtyChild {
   public:
-  PtyChild(std::vector<std::string> const& argv, std::filesystem::path const& dir, ScreenSize size)
+  PtyChild(std::vector<std::string> const& argv, std::filesystem::path const& dir, LeanSize size)
   {
     // Everything the child touches is made before the fork.
     std::vector<std::string> env { "TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LESSHISTFILE=-" };
@@ -190,7 +190,7 @@ auto holds(std::vector<std::string> parts)
   };
 }
 
-struct Figures {
+struct LeanFigures {
   Samples less_ms, plain_ms, start_ms, dialog_ms, again_ms;
   Samples less_cpu, plain_cpu, start_cpu, dialog_cpu;
   Samples start_per_less, dialog_per_less, dialog_per_plain; // within one round
@@ -198,7 +198,7 @@ struct Figures {
   std::vector<char const*> failures; // fixed texts
 };
 
-struct Run {
+struct LeanRun {
   std::filesystem::path dir;
   std::vector<std::string> texts;
   std::string less;
@@ -211,7 +211,7 @@ double cpu_ms(int pid)
   return static_cast<double>(cpu_ns(pid)) / 1e6;
 }
 
-void one_round(Run const& run, ScreenSize size, Figures& f, int rotate)
+void one_round(LeanRun const& run, LeanSize size, LeanFigures& f, int rotate)
 {
   double less = 0, plain = 0, start = 0, dialog = 0;
   auto measure_less = [&] {
@@ -277,10 +277,10 @@ std::string spread(Samples const& s, char const* unit)
   return text;
 }
 
-void print_table(ScreenSize size, Figures const& f)
+void print_table(LeanSize size, LeanFigures const& f)
 {
   bool const small = size.cols <= 80 && size.rows <= 24;
-  struct Row {
+  struct LeanRow {
     char const* figure;
     Samples const& ours;
     char const* anchor_name;
@@ -288,7 +288,7 @@ void print_table(ScreenSize size, Figures const& f)
     Samples const& paired;
     double goal; // 0: for information
   };
-  Row const rows[] {
+  LeanRow const rows[] {
     { "start to main window drawn", f.start_ms, "less first screen", f.less_ms, f.start_per_less, small ? 1.0 : 1.3 },
     { "F5 to dialog drawn", f.dialog_ms, "less first screen", f.less_ms, f.dialog_per_less, 1.0 },
     { "F5 to dialog drawn", f.dialog_ms, "plain list start", f.plain_ms, f.dialog_per_plain, 1.0 },
@@ -296,7 +296,7 @@ void print_table(ScreenSize size, Figures const& f)
   std::printf("\n== %dx%d: %zu rounds; median (min..max) ==\n", size.cols, size.rows, f.start_ms.size());
   std::printf(
       "%-28s %-28s %-18s %-28s %7s %7s %5s %s\n", "figure", "tavrine", "anchor", "", "ratio", "paired", "goal", "met?");
-  for (Row const& row : rows) {
+  for (LeanRow const& row : rows) {
     double const ratio = row.anchor.median() > 0 ? row.ours.median() / row.anchor.median() : 0;
     std::printf("%-28s %-28s %-18s %-28s %7.2f %7.2f %5.1f %s\n", row.figure, spread(row.ours, "ms").c_str(),
         row.anchor_name, spread(row.anchor, "ms").c_str(), ratio, row.paired.median(), row.goal,
@@ -324,7 +324,7 @@ std::string find_less()
   return {};
 }
 
-int run_bench(int rounds, std::vector<ScreenSize> const& sizes, Run run)
+int run_bench(int rounds, std::vector<LeanSize> const& sizes, LeanRun run)
 {
   run.less = find_less();
   if (run.less.empty()) {
@@ -339,11 +339,11 @@ int run_bench(int rounds, std::vector<ScreenSize> const& sizes, Run run)
 
   // A round at each size first, not counted, fills the page cache and the
   // dynamic loader's caches.
-  for (ScreenSize size : sizes) {
-    Figures warm;
+  for (LeanSize size : sizes) {
+    LeanFigures warm;
     one_round(run, size, warm, 0);
   }
-  std::vector<Figures> figures(sizes.size());
+  std::vector<LeanFigures> figures(sizes.size());
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t k = 0; k < sizes.size(); ++k) {
       std::size_t const s = round % 2 ? sizes.size() - 1 - k : k;
@@ -363,13 +363,13 @@ int run_bench(int rounds, std::vector<ScreenSize> const& sizes, Run run)
 
 int main(int argc, char** argv)
 {
-  using tav::bench::ScreenSize;
+  using tav::bench::LeanSize;
   int rounds = 21;
-  std::vector<ScreenSize> sizes;
-  tav::bench::Run run;
+  std::vector<LeanSize> sizes;
+  tav::bench::LeanRun run;
   for (int i = 1; i < argc; ++i) {
     std::string const arg = argv[i];
-    ScreenSize size {};
+    LeanSize size {};
     if (arg == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &size.cols, &size.rows) == 2

@@ -34,8 +34,8 @@
 namespace tav::bench {
 namespace {
 
-using e2e::Key;
 using e2e::PtyTerminal;
+using e2e::TermKey;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kRecords = 32767;
@@ -114,11 +114,11 @@ void check(Figures& f, bool ok, std::string const& what, PtyTerminal const& term
 
 void quit_tavrine(PtyTerminal& term)
 {
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   term.wait_for([&] { return !term.contains("News Headlines"); });
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   term.wait_for_text("Really want to end program?");
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   term.wait_exit();
 }
 
@@ -167,7 +167,7 @@ void measure_plain_list(Run const& run, ScreenSize size, Figures& f)
   });
   auto& term = *started.term;
   check(f, started.first_frame.settled, "the plain list did not show", term);
-  auto const end = press(term, key_bytes(term, Key::End),
+  auto const end = press(term, key_bytes(term, TermKey::End),
       [&] { return term.row_text(term.rows() - 2).rfind(run.texts.back().substr(0, 40), 0) == 0; });
   check(f, end.settled, "the plain list's End did not show the last record", term);
   f.plain_end_ms.add(ms(end));
@@ -180,7 +180,7 @@ void measure_empty_dialog(Run const& run, ScreenSize size, Figures& f)
   auto started = start(program({ run.tavrine }, run.empty_dir, size),
       [](PtyTerminal& term) { return term.row_text(1, e2e::Trailing::Keep).rfind(" File ", 0) == 0; });
   auto& term = *started.term;
-  auto const dialog = press(term, key_bytes(term, Key::F5), [&] { return term.contains("News Headlines"); });
+  auto const dialog = press(term, key_bytes(term, TermKey::F5), [&] { return term.contains("News Headlines"); });
   check(f, dialog.settled, "the dialog did not open on an empty file", term);
   f.hwm_empty_kb.add(static_cast<double>(peak_memory_kb(term.pid())));
   quit_tavrine(term);
@@ -224,7 +224,7 @@ void measure_tavrine(Run const& run, ScreenSize size, Figures& f)
   f.tav_start_cpu_ms.add(static_cast<double>(cpu_before_dialog) / 1e6);
 
   std::optional<ListView> view;
-  auto const dialog = press(term, key_bytes(term, Key::F5), [&] {
+  auto const dialog = press(term, key_bytes(term, TermKey::F5), [&] {
     view = find_list(term, record_at(0), kListText);
     return view.has_value();
   });
@@ -238,7 +238,7 @@ void measure_tavrine(Run const& run, ScreenSize size, Figures& f)
 
   auto down = [&](int slot, int top) {
     std::size_t const before = term.mark();
-    auto step = press(term, key_bytes(term, Key::Down),
+    auto step = press(term, key_bytes(term, TermKey::Down),
         [&] { return highlighted_slot(term, *view) == slot && row_shows(term, *view, 0, record_at(top)); });
     check(f, step.settled, "Down did not highlight slot " + std::to_string(slot), term);
     return std::pair { before, step };
@@ -265,7 +265,7 @@ void measure_tavrine(Run const& run, ScreenSize size, Figures& f)
   int const first_top = kScrollSteps;
   int const page_top = first_top + view->rows;
   std::size_t before = term.mark();
-  auto const page = press(term, key_bytes(term, Key::PageDown),
+  auto const page = press(term, key_bytes(term, TermKey::PageDown),
       [&] { return highlighted_slot(term, *view) == last_slot && row_shows(term, *view, 0, record_at(page_top)); });
   check(f, page.settled, "Page Down did not move a page", term);
   f.page_bytes.add(static_cast<double>(page.bytes.size()));
@@ -273,7 +273,7 @@ void measure_tavrine(Run const& run, ScreenSize size, Figures& f)
 
   int const end_top = static_cast<int>(n) - view->rows;
   before = term.mark();
-  auto const end = press(term, key_bytes(term, Key::End),
+  auto const end = press(term, key_bytes(term, TermKey::End),
       [&] { return highlighted_slot(term, *view) == last_slot && row_shows(term, *view, 0, record_at(end_top)); });
   check(f, end.settled, "End did not show the first record at the bottom", term);
   f.end_bytes.add(static_cast<double>(end.bytes.size()));

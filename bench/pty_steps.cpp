@@ -34,7 +34,7 @@ StepOutput press(e2e::PtyTerminal& term, std::string_view bytes, const std::func
   return settle(term, mark, start, shown, quiet);
 }
 
-std::string key_bytes(e2e::PtyTerminal const& term, e2e::Key key)
+std::string key_bytes(e2e::PtyTerminal const& term, e2e::TermKey key)
 {
   return e2e::encode_key(key, e2e::Mod::None,
       term.keypad_mode().application_cursor_keys ? e2e::CursorKeys::Application : e2e::CursorKeys::Normal);

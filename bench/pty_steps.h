@@ -44,7 +44,7 @@ StepOutput press(e2e::PtyTerminal& term, std::string_view bytes, const std::func
     milliseconds quiet = kQuietAfterStep);
 
 // The bytes xterm sends for key, following the cursor-key mode the program set.
-std::string key_bytes(e2e::PtyTerminal const& term, e2e::Key key);
+std::string key_bytes(e2e::PtyTerminal const& term, e2e::TermKey key);
 
 struct Started {
   std::unique_ptr<e2e::PtyTerminal> term;

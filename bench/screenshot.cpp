@@ -18,8 +18,8 @@ namespace tav::bench {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::Key;
 using e2e::PtyTerminal;
+using e2e::TermKey;
 
 // With the list showing the last record first, the fourteenth Down selects
 // the fourteenth headline from the top, a SELL line, and scrolls the view by
@@ -32,7 +32,7 @@ void settle(PtyTerminal& term)
     throw std::runtime_error("the program did not go quiet\n" + term.screen_dump());
 }
 
-void type(PtyTerminal& term, Key key)
+void type(PtyTerminal& term, TermKey key)
 {
   term.key(key);
   settle(term);
@@ -69,11 +69,11 @@ int run(std::string const& output)
   if (!term.wait_for([&] { return term.row_text(1, e2e::Trailing::Keep).rfind(" File ", 0) == 0; }))
     throw std::runtime_error("the main window did not show\n" + term.screen_dump());
   settle(term);
-  type(term, Key::F5);
+  type(term, TermKey::F5);
   if (!term.contains("News Headlines"))
     throw std::runtime_error("the headlines dialog did not open\n" + term.screen_dump());
   for (int i = 0; i < kDowns; ++i)
-    type(term, Key::Down);
+    type(term, TermKey::Down);
   if (sell_backgrounds(term).size() < 2)
     throw std::runtime_error(
         "the screen does not show SELL both selected and unselected; has examples/items.txt changed?\n"
@@ -86,11 +86,11 @@ int run(std::string const& output)
   if (!out)
     throw std::runtime_error("cannot write " + output);
 
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   term.wait_for([&] { return !term.contains("News Headlines"); });
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   term.wait_for_text("Really want to end program?");
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   term.wait_exit();
   std::printf("wrote %s (%zu bytes)\n", output.c_str(), svg.size());
   return 0;

@@ -37,9 +37,9 @@ const char* state_name(State state)
   if (!session.wait_main_window() || !session.open_dialog())
     return ::testing::AssertionFailure() << "no dialog\n" << term.screen_dump();
   if (state == State::MessageBox) {
-    if (!session.press(Key::Down))
+    if (!session.press(TermKey::Down))
       return ::testing::AssertionFailure() << "the program did not settle\n" << term.screen_dump();
-    term.key(Key::Enter);
+    term.key(TermKey::Enter);
     if (!term.wait_for_text("Index of selected item: 0") || !session.settle())
       return ::testing::AssertionFailure() << "no message box\n" << term.screen_dump();
   }
@@ -202,14 +202,14 @@ TEST(Suspending, CtrlZGivesAUsableShellAndFgRepaintsEverything)
     EXPECT_NE(repaint.find(words), std::string::npos) << words;
   }
 
-  ASSERT_TRUE(session.press(Key::Down));
-  term.key(Key::Enter);
+  ASSERT_TRUE(session.press(TermKey::Down));
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("Index of selected item: 0")) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::Enter));
-  ASSERT_TRUE(session.press(Key::Escape));
-  term.key(Key::F3);
+  ASSERT_TRUE(session.press(TermKey::Enter));
+  ASSERT_TRUE(session.press(TermKey::Escape));
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text("Really want to end program?")) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for([&] { return !term.alt_screen() && at_prompt(); })) << term.screen_dump();
   EXPECT_TRUE(screen_modes_restored(term));
   term.send("echo status=$?\r");
@@ -225,7 +225,7 @@ TEST(Resizing, TinySizesAndStormsLeaveTheProgramUsable)
   ProgramSession session(example_items());
   PtyTerminal& term = session.term();
   ASSERT_TRUE(enter_state(session, State::Dialog));
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
 
   auto shrink_and_grow = [&](const char* what) {
     const std::pair<int, int> sizes[] = { { 1, 1 }, { 10, 3 }, { 20, 5 }, { 1, 1 }, { 80, 24 } };
@@ -246,16 +246,16 @@ TEST(Resizing, TinySizesAndStormsLeaveTheProgramUsable)
 
   shrink_and_grow("dialog");
   EXPECT_TRUE(list_row_shows(term, kListTop, list_texts(example_items())[0], Selection::Selected));
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("Index of selected item: 0")) << term.screen_dump();
   ASSERT_TRUE(session.settle());
 
   shrink_and_grow("message box");
   EXPECT_TRUE(message_box_shows(term, "Index of selected item: 0", "Item Selected", { "OK" }));
-  ASSERT_TRUE(session.press(Key::Escape));
+  ASSERT_TRUE(session.press(TermKey::Escape));
   EXPECT_FALSE(term.contains("Index of selected item")) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::Down));
-  term.key(Key::Enter);
+  ASSERT_TRUE(session.press(TermKey::Down));
+  term.key(TermKey::Enter);
   EXPECT_TRUE(term.wait_for_text("Index of selected item: 1")) << term.screen_dump();
 }
 
@@ -329,7 +329,7 @@ TEST(CLocale, FramesFromTheLineDrawingSetAndOneAsciiCellPerByte)
   ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with(" File"); })) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   const std::size_t mark = term.mark();
-  term.key(Key::F5);
+  term.key(TermKey::F5);
   ASSERT_TRUE(term.wait_for([&] { return term.row_text(kDialogBottom).starts_with("└"); })) << term.screen_dump();
   ASSERT_TRUE(session.settle());
 
@@ -382,9 +382,9 @@ TEST(CLocale, FramesFromTheLineDrawingSetAndOneAsciiCellPerByte)
       << "a C locale terminal gets 7-bit output";
   EXPECT_EQ(control_faults(term.raw_output_since(mark)), std::vector<std::string> {});
 
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text("Really want to end program?")) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   EXPECT_EQ(term.wait_exit(), (ExitStatus { true, 0, 0 })) << term.screen_dump();
   EXPECT_TRUE(terminal_restored(term));
 }

@@ -73,7 +73,7 @@ void run_steps(ProgramSession& session, const std::vector<Step>& steps)
   }
 }
 
-auto key(Key k)
+auto key(TermKey k)
 {
   return [k](ProgramSession& s) { s.term().key(k); };
 }
@@ -96,19 +96,19 @@ TEST(FocusCursor, MenusAndSystemMenu)
   run_steps(session,
       {
           { "the start: the client", [](ProgramSession&) {}, "", 0, kClientCorner },
-          { "F10", key(Key::F10), " File ", 1 },
-          { "Down opens File", key(Key::Down), "Dialog...", 0 },
-          { "Down", key(Key::Down), "Exit...", 0 },
-          { "Up", key(Key::Up), "Dialog...", 0 },
-          { "Escape, back on the bar", key(Key::Escape), " File ", 1 },
-          { "Escape, out of the menus", key(Key::Escape), "", 0, kClientCorner },
+          { "F10", key(TermKey::F10), " File ", 1 },
+          { "Down opens File", key(TermKey::Down), "Dialog...", 0 },
+          { "Down", key(TermKey::Down), "Exit...", 0 },
+          { "Up", key(TermKey::Up), "Dialog...", 0 },
+          { "Escape, back on the bar", key(TermKey::Escape), " File ", 1 },
+          { "Escape, out of the menus", key(TermKey::Escape), "", 0, kClientCorner },
           { "Alt+F", alt("f"), "Dialog...", 0 },
-          { "Right stays on File", key(Key::Right), "Dialog...", 0 },
-          { "Down", key(Key::Down), "Exit...", 0 },
-          { "F10 leaves the menus", key(Key::F10), "", 0, kClientCorner },
+          { "Right stays on File", key(TermKey::Right), "Dialog...", 0 },
+          { "Down", key(TermKey::Down), "Exit...", 0 },
+          { "F10 leaves the menus", key(TermKey::F10), "", 0, kClientCorner },
           { "Alt+Space", alt(" "), "Restore", 0 },
-          { "Down", key(Key::Down), "Minimize", 0 },
-          { "Escape", key(Key::Escape), "", 0, kClientCorner },
+          { "Down", key(TermKey::Down), "Minimize", 0 },
+          { "Escape", key(TermKey::Escape), "", 0, kClientCorner },
       });
 }
 
@@ -118,14 +118,14 @@ TEST(FocusCursor, HeadlinesList)
   ProgramSession session(numbered_items(40));
   run_steps(session,
       {
-          { "F5, nothing selected: the first row", key(Key::F5), "headline 39 ", 0 },
-          { "Down", key(Key::Down), "headline 39 ", 0 },
-          { "Down", key(Key::Down), "headline 38 ", 0 },
-          { "Down", key(Key::Down), "headline 37 ", 0 },
-          { "Up, on the row above", key(Key::Up), "headline 38 ", 0 },
-          { "Page Down", key(Key::PageDown), "headline 25 ", 0 },
-          { "End", key(Key::End), "headline 0 ", 0 },
-          { "Home", key(Key::Home), "headline 39 ", 0 },
+          { "F5, nothing selected: the first row", key(TermKey::F5), "headline 39 ", 0 },
+          { "Down", key(TermKey::Down), "headline 39 ", 0 },
+          { "Down", key(TermKey::Down), "headline 38 ", 0 },
+          { "Down", key(TermKey::Down), "headline 37 ", 0 },
+          { "Up, on the row above", key(TermKey::Up), "headline 38 ", 0 },
+          { "Page Down", key(TermKey::PageDown), "headline 25 ", 0 },
+          { "End", key(TermKey::End), "headline 0 ", 0 },
+          { "Home", key(TermKey::Home), "headline 39 ", 0 },
           { "a click on the list's fifth row", [](ProgramSession& s) { s.term().click(20, kListTop + 4); },
               "headline 35 ", 0 },
           { "the scroll bar's up arrow: the view moves, the selection stays",
@@ -133,9 +133,9 @@ TEST(FocusCursor, HeadlinesList)
           { "a larger terminal", [](ProgramSession& s) { s.term().resize(100, 30); }, "headline 35 ", 0 },
           { "a smaller one", [](ProgramSession& s) { s.term().resize(70, 20); }, "headline 35 ", 0 },
           { "back to 80x24", [](ProgramSession& s) { s.term().resize(80, 24); }, "headline 35 ", 0 },
-          { "Enter: on the box's OK", key(Key::Enter), "[ OK ]", 2 },
-          { "Enter: back on the selection", key(Key::Enter), "headline 35 ", 0 },
-          { "Escape closes the dialog", key(Key::Escape), "", 0, kClientCorner },
+          { "Enter: on the box's OK", key(TermKey::Enter), "[ OK ]", 2 },
+          { "Enter: back on the selection", key(TermKey::Enter), "headline 35 ", 0 },
+          { "Escape closes the dialog", key(TermKey::Escape), "", 0, kClientCorner },
       });
 }
 
@@ -144,14 +144,14 @@ TEST(FocusCursor, MessageBoxButtons)
   ProgramSession session(numbered_items(3));
   run_steps(session,
       {
-          { "F3", key(Key::F3), "[ OK ]", 2 },
-          { "Tab", key(Key::Tab), "[ Cancel ]", 2 },
-          { "Tab, round", key(Key::Tab), "[ OK ]", 2 },
-          { "Right", key(Key::Right), "[ Cancel ]", 2 },
-          { "Left", key(Key::Left), "[ OK ]", 2 },
-          { "Down", key(Key::Down), "[ Cancel ]", 2 },
-          { "Up", key(Key::Up), "[ OK ]", 2 },
-          { "Escape: Cancel", key(Key::Escape), "", 0, kClientCorner },
+          { "F3", key(TermKey::F3), "[ OK ]", 2 },
+          { "Tab", key(TermKey::Tab), "[ Cancel ]", 2 },
+          { "Tab, round", key(TermKey::Tab), "[ OK ]", 2 },
+          { "Right", key(TermKey::Right), "[ Cancel ]", 2 },
+          { "Left", key(TermKey::Left), "[ OK ]", 2 },
+          { "Down", key(TermKey::Down), "[ Cancel ]", 2 },
+          { "Up", key(TermKey::Up), "[ OK ]", 2 },
+          { "Escape: Cancel", key(TermKey::Escape), "", 0, kClientCorner },
       });
 }
 
@@ -168,8 +168,8 @@ TEST(FocusCursor, MinimisedFrame)
               "Tavrine", 0 },
           { "a resize", [](ProgramSession& s) { s.term().resize(60, 12); }, "Tavrine", 0 },
           { "its system menu", alt(" "), "Restore", 0 },
-          { "Escape", key(Key::Escape), "Tavrine", 0 },
-          { "Enter restores it", key(Key::Enter), "", 0, kClientCorner },
+          { "Escape", key(TermKey::Escape), "Tavrine", 0 },
+          { "Enter restores it", key(TermKey::Enter), "", 0, kClientCorner },
       });
 }
 
@@ -188,8 +188,8 @@ TEST(FocusCursor, BackOnTheFocusAfterCtrlZAndFg)
   term.send(std::string(TAVRINE_BINARY) + "\r");
   ASSERT_TRUE(session.wait_main_window()) << term.screen_dump();
   ASSERT_TRUE(session.open_dialog()) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::Down));
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   const Position selected { kListLeft, kListTop + 1 };
   ASSERT_EQ(term.cursor(), selected) << term.screen_dump();
 

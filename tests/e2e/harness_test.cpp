@@ -188,18 +188,18 @@ TEST(PtyTerminalIo, CursorKeysFollowTheModeTheProgramSet)
                                  "printf '\\033[?1h\\033=\\r\\n'; exec cat -v"));
   ASSERT_TRUE(term.wait_for_text("ready")) << term.screen_dump();
   EXPECT_FALSE(term.keypad_mode().application_cursor_keys);
-  term.key(Key::Up);
+  term.key(TermKey::Up);
   ASSERT_TRUE(term.wait_for_text("^[[A")) << term.screen_dump();
 
   ASSERT_TRUE(term.wait_for([&] { return term.keypad_mode().application_cursor_keys; })) << term.screen_dump();
   EXPECT_TRUE(term.keypad_mode().application_keypad);
-  term.key(Key::Up);
-  term.key(Key::F3);
-  term.key(Key::F10);
-  term.key(Key::Home, Mod::Shift);
+  term.key(TermKey::Up);
+  term.key(TermKey::F3);
+  term.key(TermKey::F10);
+  term.key(TermKey::Home, Mod::Shift);
   term.alt("x");
   term.ctrl('a');
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   EXPECT_TRUE(term.wait_for_text("^[OA^[OR^[[21~^[[1;2H^[x^A^M")) << term.screen_dump();
 }
 
@@ -220,7 +220,7 @@ TEST(PtyTerminalIo, MouseEventsAreSentOnlyWhenReportingIsOn)
   EXPECT_TRUE(term.click(4, 2));
   EXPECT_TRUE(term.wheel_down(0, 0));
   EXPECT_TRUE(term.drag({ 1, 1 }, { 3, 1 }));
-  EXPECT_TRUE(term.click(0, 0, MouseButton::Right, Mod::Ctrl));
+  EXPECT_TRUE(term.click(0, 0, TermMouseButton::Right, Mod::Ctrl));
   EXPECT_FALSE(term.move(5, 5)) << "plain motion needs mode 1003";
   const std::string expected = "^[[<0;5;3M^[[<0;5;3m^[[<65;1;1M^[[<0;2;2M^[[<32;4;2M^[[<0;4;2m^[[<18;1;1M^[[<18;1;1m";
   ASSERT_TRUE(term.wait_for_text(expected)) << term.screen_dump();
@@ -245,7 +245,7 @@ TEST(PtyTerminalModes, TracksWhatTheProgramTurnsOnAndOff)
   EXPECT_TRUE(term.bracketed_paste());
   EXPECT_EQ(term.bell_count(), 1);
 
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for([&] { return !term.alt_screen(); })) << term.screen_dump();
   EXPECT_TRUE(term.wait_for_text("main text")) << term.screen_dump();
   EXPECT_TRUE(term.cursor_visible());
@@ -266,7 +266,7 @@ TEST(PtyTerminalModes, TerminfoSequencesOfTheDefaultTermAreUnderstood)
   EXPECT_TRUE(term.keypad_mode().application_cursor_keys);
   EXPECT_TRUE(term.keypad_mode().application_keypad);
 
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("done")) << term.screen_dump();
   EXPECT_FALSE(term.alt_screen());
   EXPECT_TRUE(term.cursor_visible());
@@ -291,7 +291,7 @@ TEST(PtyTerminalModes, TitleSplitAcrossReadsIsWhole)
   PtyTerminal term(
       shell_command("stty -echo; printf '\\033]2;first half, '; read x; printf 'second half\\007done\\n'; exec cat"));
   ASSERT_TRUE(term.wait_for([&] { return term.raw_output().find("first half") != std::string::npos; }));
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("done")) << term.screen_dump();
   EXPECT_EQ(term.title(), "first half, second half");
 }
@@ -304,7 +304,7 @@ TEST(PtyTerminalControl, LineSettingsAreWhatTheProgramLeft)
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->c_lflag & ICANON);
   EXPECT_TRUE(settings->c_lflag & ECHO);
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("changed")) << term.screen_dump();
   settings = term.line_settings();
   ASSERT_TRUE(settings);

@@ -158,7 +158,7 @@ TEST_P(HostileItems, EveryByteIsOneHarmlessCell)
 
   // Each item selected in turn, which draws it again on the other background.
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    term.key(Key::Down);
+    term.key(TermKey::Down);
     const int row = kListTop + static_cast<int>(i);
     ASSERT_TRUE(term.wait_for([&] { return term.cell(kListLeft, row).bg == kBlue; })) << term.screen_dump();
     ASSERT_TRUE(session.settle());
@@ -182,9 +182,9 @@ TEST_P(HostileItems, EveryByteIsOneHarmlessCell)
   EXPECT_EQ(term.raw_output().find("\x1b]52"), std::string::npos) << "the clipboard was written";
   EXPECT_EQ(term.raw_output().find("\xc2\x9d"), std::string::npos) << "an 8-bit OSC reached the terminal";
 
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text("Really want to end program?")) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   EXPECT_EQ(term.wait_exit(), (ExitStatus { true, 0, 0 })) << term.screen_dump();
   EXPECT_TRUE(terminal_restored(term));
 }

@@ -408,7 +408,7 @@ bool ProgramSession::wait_main_window()
 bool ProgramSession::open_dialog()
 {
   PtyTerminal& t = *m_term;
-  t.key(Key::F5);
+  t.key(TermKey::F5);
   return t.wait_for([&] {
     const auto title = t.find("News Headlines");
     return title && t.rows() > title->row + 16 && t.row_text(title->row + 16).starts_with("╚");

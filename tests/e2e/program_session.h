@@ -136,7 +136,7 @@ class ProgramSession {
   bool settle() { return m_term->wait_idle(kSettle); }
   // Types a key and waits for what it does to be drawn, as a person who
   // looks at the screen between keys would.
-  bool press(Key key, Mod mods = Mod::None)
+  bool press(TermKey key, Mod mods = Mod::None)
   {
     m_term->key(key, mods);
     return settle();

@@ -53,7 +53,7 @@ TEST(TavrineProgram, TypicalSession)
   // row around it unselected, wherever the list has scrolled to.
   for (std::size_t item = 0; item < texts.size(); ++item) {
     SCOPED_TRACE("item " + std::to_string(item));
-    term.key(Key::Down);
+    term.key(TermKey::Down);
     ASSERT_TRUE(term.wait_for([&] {
       const auto row = selected_row(term);
       return row && list_row_shows(term, *row, texts[item], Selection::Selected);
@@ -68,7 +68,7 @@ TEST(TavrineProgram, TypicalSession)
   }
   EXPECT_TRUE(dialog_frame_intact(term));
 
-  term.key(Key::Home);
+  term.key(TermKey::Home);
   ASSERT_TRUE(term.wait_for([&] { return list_row_shows(term, kListTop, texts[0], Selection::Selected); }))
       << term.screen_dump();
   ASSERT_TRUE(session.settle());
@@ -77,21 +77,21 @@ TEST(TavrineProgram, TypicalSession)
   ASSERT_TRUE(session.settle());
   EXPECT_TRUE(message_box_shows(term, "Index of selected item: 2", "Item Selected", { "OK" }));
 
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(session.wait_gone("Index of selected item")) << term.screen_dump();
   EXPECT_TRUE(list_row_shows(term, kListTop + 2, texts[2], Selection::Selected));
   EXPECT_TRUE(dialog_frame_intact(term));
 
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("News Headlines")) << term.screen_dump();
   for (int row = 2; row < term.rows(); ++row)
     EXPECT_EQ(term.row_text(row), "") << term.screen_dump();
 
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text("Really want to end program?")) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   EXPECT_TRUE(message_box_shows(term, "Really want to end program?", "Tavrine", { "OK", "Cancel" }));
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   EXPECT_EQ(term.wait_exit(), (ExitStatus { true, 0, 0 })) << term.screen_dump();
   EXPECT_TRUE(terminal_restored(term));
 }
@@ -135,18 +135,18 @@ TEST(TavrineProgram, ListByKeysAndMouse)
   ASSERT_TRUE(selected_at(kListTop + 4, 4)) << term.screen_dump();
   EXPECT_TRUE(list_row_shows(term, kListTop, texts[0], Selection::Normal));
 
-  term.key(Key::End);
+  term.key(TermKey::End);
   ASSERT_TRUE(selected_at(kListTop + kListRows - 1, last)) << term.screen_dump();
-  term.key(Key::Home);
+  term.key(TermKey::Home);
   ASSERT_TRUE(selected_at(kListTop, 0)) << term.screen_dump();
-  term.key(Key::PageDown);
+  term.key(TermKey::PageDown);
   ASSERT_TRUE(term.wait_for([&] { return selected_row(term) == kListTop + kListRows - 1; })) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   EXPECT_FALSE(list_row_shows(term, kListTop, texts[0], Selection::Normal)) << "a page down must scroll";
 
-  term.key(Key::End);
+  term.key(TermKey::End);
   ASSERT_TRUE(selected_at(kListTop + kListRows - 1, last)) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   EXPECT_TRUE(term.wait_for_text("Index of selected item: " + std::to_string(last))) << term.screen_dump();
 }
 
@@ -166,37 +166,37 @@ TEST(TavrineProgram, FileMenuByKeysAndMouse)
 
   term.alt("f");
   ASSERT_TRUE(term.wait_for(menu_shown)) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for(dialog_shown)) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   EXPECT_FALSE(term.contains("Exit...")) << "the menu must close when an item is chosen";
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("News Headlines")) << term.screen_dump();
 
   // The separator cannot be chosen: Down from Dialog... lands on Exit... and
   // Up from there on Dialog... again.
-  ASSERT_TRUE(session.press(Key::F10));
-  term.key(Key::Down);
+  ASSERT_TRUE(session.press(TermKey::F10));
+  term.key(TermKey::Down);
   ASSERT_TRUE(term.wait_for(menu_shown)) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::Down));
-  term.key(Key::Enter);
+  ASSERT_TRUE(session.press(TermKey::Down));
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for(exit_box_shown)) << term.screen_dump();
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("Really want to end program?")) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::F10));
-  ASSERT_TRUE(session.press(Key::Down));
-  ASSERT_TRUE(session.press(Key::Down));
-  ASSERT_TRUE(session.press(Key::Up));
-  term.key(Key::Enter);
+  ASSERT_TRUE(session.press(TermKey::F10));
+  ASSERT_TRUE(session.press(TermKey::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
+  ASSERT_TRUE(session.press(TermKey::Up));
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for(dialog_shown)) << term.screen_dump();
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("News Headlines")) << term.screen_dump();
 
   // Escape backs out of the menu without choosing anything.
   term.alt("f");
   ASSERT_TRUE(term.wait_for(menu_shown)) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::Escape));
-  term.key(Key::Escape);
+  ASSERT_TRUE(session.press(TermKey::Escape));
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("Dialog...")) << term.screen_dump();
   EXPECT_FALSE(term.contains("News Headlines"));
 
@@ -204,7 +204,7 @@ TEST(TavrineProgram, FileMenuByKeysAndMouse)
   ASSERT_TRUE(term.wait_for(menu_shown)) << term.screen_dump();
   ASSERT_TRUE(term.click(4, 3));
   ASSERT_TRUE(term.wait_for(dialog_shown)) << term.screen_dump();
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("News Headlines")) << term.screen_dump();
 
   ASSERT_TRUE(term.click(2, 1));
@@ -254,8 +254,8 @@ TEST(TavrineProgram, MenuMnemonicsAreUnderlined)
   EXPECT_EQ(underlined(3, 0, 11), ".._........") << "the D of Dialog...";
   EXPECT_EQ(underlined(5, 0, 11), "..._.......") << "the x of Exit...";
   EXPECT_EQ(underlined(4, 0, 11), "...........") << "the separator";
-  term.key(Key::Escape);
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("Exit...")) << term.screen_dump();
 }
 
@@ -345,27 +345,27 @@ TEST(TavrineProgram, DialogCannotBeOpenedTwice)
   ASSERT_TRUE(session.open_dialog()) << term.screen_dump();
 
   // By its key, then by the menu.
-  term.key(Key::F5);
+  term.key(TermKey::F5);
   ASSERT_TRUE(term.wait_for_text("Dialog already open")) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   EXPECT_TRUE(message_box_shows(term, "Dialog already open", "Dialog Error", { "OK" }));
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(session.wait_gone("Dialog already open")) << term.screen_dump();
   EXPECT_TRUE(dialog_frame_intact(term));
 
   term.alt("f");
   ASSERT_TRUE(term.wait_for_text("Dialog...")) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("Dialog already open")) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   EXPECT_TRUE(message_box_shows(term, "Dialog already open", "Dialog Error", { "OK" }));
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone("Dialog already open")) << term.screen_dump();
 
   EXPECT_TRUE(list_row_shows(term, kListTop, "newest", Selection::Normal));
-  term.key(Key::Down);
-  term.key(Key::Down);
-  term.key(Key::Enter);
+  term.key(TermKey::Down);
+  term.key(TermKey::Down);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for_text("Index of selected item: 1")) << term.screen_dump();
 }
 
@@ -389,11 +389,11 @@ TEST_P(UnreadableItems, AreReportedAndTheDialogCanBeTriedAgain)
   GetParam().make(session.dir());
   ASSERT_TRUE(session.wait_main_window()) << term.screen_dump();
 
-  term.key(Key::F5);
+  term.key(TermKey::F5);
   ASSERT_TRUE(term.wait_for_text("Can't open ITEMS.TXT File")) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   EXPECT_TRUE(message_box_shows(term, "Can't open ITEMS.TXT File", "File I/O", { "OK" }));
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(session.wait_gone("Can't open ITEMS.TXT File")) << term.screen_dump();
   EXPECT_FALSE(term.contains("News Headlines")) << "the dialog must close when its file cannot be read";
 
@@ -425,21 +425,21 @@ TEST(TavrineProgram, ExitCanBeCancelled)
   const std::string question = "Really want to end program?";
 
   // Tab moves to Cancel and Enter presses it; Escape presses Cancel.
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text(question)) << term.screen_dump();
-  ASSERT_TRUE(session.press(Key::Tab));
-  term.key(Key::Enter);
+  ASSERT_TRUE(session.press(TermKey::Tab));
+  term.key(TermKey::Enter);
   ASSERT_TRUE(session.wait_gone(question)) << term.screen_dump();
   EXPECT_FALSE(term.exit_status());
 
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text(question)) << term.screen_dump();
-  term.key(Key::Escape);
+  term.key(TermKey::Escape);
   ASSERT_TRUE(session.wait_gone(question)) << term.screen_dump();
   EXPECT_FALSE(term.exit_status());
   EXPECT_TRUE(term.row_text(1).starts_with(" File"));
 
-  term.key(Key::F3);
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text(question)) << term.screen_dump();
   ASSERT_TRUE(session.settle());
   const auto ok = term.find("[ OK ]");
@@ -454,7 +454,7 @@ TEST(TavrineProgram, ExitCanBeCancelled)
 // them has been handled, exactly as when typed one by one.
 struct TypeAheadCase {
   const char* name;
-  std::vector<Key> keys;
+  std::vector<TermKey> keys;
   // What the screen shows once they are handled, and what it no longer shows.
   const char* shown;
   const char* gone;
@@ -474,7 +474,7 @@ TEST_P(TypeAhead, KeysReachTheWindowActiveWhenTheyAreHandled)
   PtyTerminal& term = session.term();
   ASSERT_TRUE(session.wait_main_window()) << term.screen_dump();
   std::string bytes;
-  for (Key key : c.keys)
+  for (TermKey key : c.keys)
     bytes += encode_key(key, Mod::None, CursorKeys::Application);
   term.send(bytes);
   EXPECT_TRUE(term.wait_for([&] { return term.contains(c.shown) && !term.contains(c.gone); }) && session.settle())
@@ -484,11 +484,11 @@ TEST_P(TypeAhead, KeysReachTheWindowActiveWhenTheyAreHandled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypeAhead,
-    ::testing::Values(TypeAheadCase { "DialogThenDownThenEnter", { Key::F5, Key::Down, Key::Enter },
+    ::testing::Values(TypeAheadCase { "DialogThenDownThenEnter", { TermKey::F5, TermKey::Down, TermKey::Enter },
                           "Index of selected item: 0", "Dialog..." },
-        TypeAheadCase { "MenuBarThenDown", { Key::F10, Key::Down }, "Exit...", "News Headlines" },
-        TypeAheadCase {
-            "ExitThenTabToCancelThenDialog", { Key::F3, Key::Tab, Key::Enter, Key::F5 }, "News Headlines", "Really" }),
+        TypeAheadCase { "MenuBarThenDown", { TermKey::F10, TermKey::Down }, "Exit...", "News Headlines" },
+        TypeAheadCase { "ExitThenTabToCancelThenDialog", { TermKey::F3, TermKey::Tab, TermKey::Enter, TermKey::F5 },
+            "News Headlines", "Really" }),
     tav::testing::CaseName {});
 
 }

@@ -246,7 +246,7 @@ void PtyTerminal::send(std::string_view bytes, milliseconds deadline)
   }
 }
 
-void PtyTerminal::key(Key key, Mod mods)
+void PtyTerminal::key(TermKey key, Mod mods)
 {
   send(encode_key(key, mods, m_modes.application_cursor_keys() ? CursorKeys::Application : CursorKeys::Normal));
 }
@@ -259,17 +259,17 @@ void PtyTerminal::paste(std::string_view utf8)
     send(utf8);
 }
 
-bool PtyTerminal::mouse(const MouseEvent& event)
+bool PtyTerminal::mouse(const TermMouseEvent& event)
 {
   const MouseReporting reporting = mouse_reporting();
   if (reporting == MouseReporting::Off)
     return false;
-  if (reporting == MouseReporting::Press && event.action != MouseAction::Press)
+  if (reporting == MouseReporting::Press && event.action != TermMouseAction::Press)
     return false;
-  if (event.action == MouseAction::Motion) {
+  if (event.action == TermMouseAction::Motion) {
     if (reporting == MouseReporting::Click)
       return false;
-    if (event.button == MouseButton::None && reporting != MouseReporting::Move)
+    if (event.button == TermMouseButton::None && reporting != MouseReporting::Move)
       return false;
   }
   const auto bytes = encode_mouse(event, sgr_mouse() ? MouseEncoding::Sgr : MouseEncoding::Legacy);
@@ -279,42 +279,42 @@ bool PtyTerminal::mouse(const MouseEvent& event)
   return true;
 }
 
-bool PtyTerminal::press(int col, int row, MouseButton button, Mod mods)
+bool PtyTerminal::press(int col, int row, TermMouseButton button, Mod mods)
 {
-  return mouse({ button, MouseAction::Press, col, row, mods });
+  return mouse({ button, TermMouseAction::Press, col, row, mods });
 }
 
-bool PtyTerminal::release(int col, int row, MouseButton button, Mod mods)
+bool PtyTerminal::release(int col, int row, TermMouseButton button, Mod mods)
 {
-  return mouse({ button, MouseAction::Release, col, row, mods });
+  return mouse({ button, TermMouseAction::Release, col, row, mods });
 }
 
-bool PtyTerminal::click(int col, int row, MouseButton button, Mod mods)
+bool PtyTerminal::click(int col, int row, TermMouseButton button, Mod mods)
 {
   return press(col, row, button, mods) && release(col, row, button, mods);
 }
 
-bool PtyTerminal::double_click(int col, int row, MouseButton button, Mod mods)
+bool PtyTerminal::double_click(int col, int row, TermMouseButton button, Mod mods)
 {
   return click(col, row, button, mods) && click(col, row, button, mods);
 }
 
 bool PtyTerminal::wheel_up(int col, int row, Mod mods)
 {
-  return press(col, row, MouseButton::WheelUp, mods);
+  return press(col, row, TermMouseButton::WheelUp, mods);
 }
 
 bool PtyTerminal::wheel_down(int col, int row, Mod mods)
 {
-  return press(col, row, MouseButton::WheelDown, mods);
+  return press(col, row, TermMouseButton::WheelDown, mods);
 }
 
-bool PtyTerminal::move(int col, int row, MouseButton held, Mod mods)
+bool PtyTerminal::move(int col, int row, TermMouseButton held, Mod mods)
 {
-  return mouse({ held, MouseAction::Motion, col, row, mods });
+  return mouse({ held, TermMouseAction::Motion, col, row, mods });
 }
 
-bool PtyTerminal::drag(Position from, Position to, MouseButton button, Mod mods)
+bool PtyTerminal::drag(Position from, Position to, TermMouseButton button, Mod mods)
 {
   return press(from.col, from.row, button, mods) && move(to.col, to.row, button, mods)
       && release(to.col, to.row, button, mods);

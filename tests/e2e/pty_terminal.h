@@ -122,7 +122,7 @@ class PtyTerminal {
   // dropped, as a terminal would.
   void send(std::string_view bytes, std::chrono::milliseconds deadline = kDefaultDeadline);
   // Cursor keys follow the DECCKM mode the program last set.
-  void key(Key key, Mod mods = Mod::None);
+  void key(TermKey key, Mod mods = Mod::None);
   void alt(std::string_view utf8) { send(encode_alt(utf8)); }
   void ctrl(char c) { send(encode_ctrl(c)); }
   // Pastes text, bracketed by ESC [200~ and ESC [201~ if the program turned
@@ -133,16 +133,16 @@ class PtyTerminal {
   // mode that covers them, in SGR encoding if it asked for mode 1006 and the
   // legacy encoding otherwise; each returns whether anything was sent.
   // Columns and rows are zero-based.
-  bool mouse(const MouseEvent& event);
-  bool press(int col, int row, MouseButton button = MouseButton::Left, Mod mods = Mod::None);
-  bool release(int col, int row, MouseButton button = MouseButton::Left, Mod mods = Mod::None);
-  bool click(int col, int row, MouseButton button = MouseButton::Left, Mod mods = Mod::None);
-  bool double_click(int col, int row, MouseButton button = MouseButton::Left, Mod mods = Mod::None);
+  bool mouse(const TermMouseEvent& event);
+  bool press(int col, int row, TermMouseButton button = TermMouseButton::Left, Mod mods = Mod::None);
+  bool release(int col, int row, TermMouseButton button = TermMouseButton::Left, Mod mods = Mod::None);
+  bool click(int col, int row, TermMouseButton button = TermMouseButton::Left, Mod mods = Mod::None);
+  bool double_click(int col, int row, TermMouseButton button = TermMouseButton::Left, Mod mods = Mod::None);
   bool wheel_up(int col, int row, Mod mods = Mod::None);
   bool wheel_down(int col, int row, Mod mods = Mod::None);
-  // Motion with button held (MouseButton::None for a plain move).
-  bool move(int col, int row, MouseButton held = MouseButton::None, Mod mods = Mod::None);
-  bool drag(Position from, Position to, MouseButton button = MouseButton::Left, Mod mods = Mod::None);
+  // Motion with button held (TermMouseButton::None for a plain move).
+  bool move(int col, int row, TermMouseButton held = TermMouseButton::None, Mod mods = Mod::None);
+  bool drag(Position from, Position to, TermMouseButton button = TermMouseButton::Left, Mod mods = Mod::None);
 
   // Resizes the emulated screen and the pty; the kernel sends SIGWINCH to the
   // program.

@@ -43,7 +43,7 @@ void end_by_exit(ProgramSession& session)
   PtyTerminal& term = session.term();
   choose_from_file_menu(session, 'x');
   ASSERT_TRUE(term.wait_for_text("Really want to end program?")) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   EXPECT_EQ(term.wait_exit(), (ExitStatus { true, 0, 0 })) << term.screen_dump();
   EXPECT_TRUE(terminal_restored(term));
 }
@@ -62,7 +62,7 @@ TEST(IgnoredSignals, StayIgnored)
   EXPECT_TRUE(term.wait_idle(300ms));
   ASSERT_FALSE(term.exit_status()) << *term.exit_status();
   EXPECT_TRUE(term.alt_screen());
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   EXPECT_TRUE(list_row_shows(term, kListTop, list_texts(example_items())[0], Selection::Selected));
   end_by_exit(session);
 }
@@ -106,12 +106,12 @@ TEST_P(StoppedFromOutside, GivesTheShellItsTerminalAndComesBackOnFg)
   EXPECT_TRUE(dialog_frame_intact(term));
   EXPECT_EQ(term.mouse_reporting(), MouseReporting::Click);
   EXPECT_FALSE(term.cursor_visible());
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   EXPECT_TRUE(list_row_shows(term, kListTop, list_texts(example_items())[0], Selection::Selected));
-  ASSERT_TRUE(session.press(Key::Escape));
-  term.key(Key::F3);
+  ASSERT_TRUE(session.press(TermKey::Escape));
+  term.key(TermKey::F3);
   ASSERT_TRUE(term.wait_for_text("Really want to end program?")) << term.screen_dump();
-  term.key(Key::Enter);
+  term.key(TermKey::Enter);
   ASSERT_TRUE(term.wait_for([&] { return !term.alt_screen() && at_prompt(); })) << term.screen_dump();
   EXPECT_TRUE(screen_modes_restored(term));
   term.send("exit\r");
@@ -129,7 +129,7 @@ TEST(FlowControl, CtrlSNeitherFreezesTheScreenNorBlocksTheEnd)
   PtyTerminal& term = session.term();
   ASSERT_TRUE(dialog_open(session));
   term.ctrl('s');
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   EXPECT_TRUE(list_row_shows(term, kListTop, list_texts(example_items())[0], Selection::Selected));
   const auto settings = term.line_settings();
   ASSERT_TRUE(settings);
@@ -144,7 +144,7 @@ TEST(FlowControl, GivenBackOnExit)
   ProgramSession session(example_items());
   ASSERT_TRUE(dialog_open(session));
   session.term().ctrl('s');
-  ASSERT_TRUE(session.press(Key::Escape));
+  ASSERT_TRUE(session.press(TermKey::Escape));
   end_by_exit(session);
 }
 
@@ -172,7 +172,7 @@ TEST(EnvironmentSize, ColumnsAndLinesDoNotOverrideTheTerminal)
   ASSERT_TRUE(peak);
   // A screen of 6000 x 6000 cells alone takes gigabytes.
   EXPECT_LT(*peak, 400 * 1024) << "peak memory " << *peak << " kB";
-  ASSERT_TRUE(session.press(Key::Escape));
+  ASSERT_TRUE(session.press(TermKey::Escape));
   end_by_exit(session);
 }
 
@@ -200,7 +200,7 @@ TEST_P(NoAlternateScreen, LeavesNothingOfThePicture)
     ASSERT_TRUE(term.signal(SIGTERM));
     EXPECT_EQ(term.wait_exit(), (ExitStatus { false, 0, SIGTERM })) << term.screen_dump();
   } else {
-    term.key(Key::Enter);
+    term.key(TermKey::Enter);
     EXPECT_EQ(term.wait_exit(), (ExitStatus { true, 0, 0 })) << term.screen_dump();
   }
   for (int row = 0; row < term.rows(); ++row)
@@ -241,7 +241,7 @@ TEST_P(WithoutColour, SelectionAndKeywordStillShow)
   choose_from_file_menu(session, 'd');
   ASSERT_TRUE(term.wait_for_text("News Headlines")) << term.screen_dump();
   ASSERT_TRUE(session.settle());
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   const auto first = term.find(selected);
   const auto second = term.find(normal.substr(0, 12));
   ASSERT_TRUE(first && second) << term.screen_dump();
@@ -266,7 +266,7 @@ TEST_P(WithoutColour, SelectionAndKeywordStillShow)
       }
     }
   }
-  ASSERT_TRUE(session.press(Key::Escape));
+  ASSERT_TRUE(session.press(TermKey::Escape));
   end_by_exit(session);
 }
 
@@ -280,7 +280,7 @@ TEST(WithoutColour, AnEmptyNoColorChangesNothing)
   ProgramSession session(example_items(), [](Options& options) { options.set_env("NO_COLOR", ""); });
   PtyTerminal& term = session.term();
   ASSERT_TRUE(dialog_open(session));
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   EXPECT_TRUE(list_row_shows(term, kListTop, list_texts(example_items())[0], Selection::Selected));
   EXPECT_TRUE(list_row_shows(term, kListTop + 1, list_texts(example_items())[1], Selection::Normal));
 }
@@ -313,7 +313,7 @@ TEST(WindowSignal, SizesChangedAndBackBeforeTheProgramLooksRedrawAll)
   ProgramSession session(example_items());
   PtyTerminal& term = session.term();
   ASSERT_TRUE(dialog_open(session));
-  ASSERT_TRUE(session.press(Key::Down));
+  ASSERT_TRUE(session.press(TermKey::Down));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     term.resize(1, 1);

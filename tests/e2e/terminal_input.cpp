@@ -51,7 +51,7 @@ constexpr std::array<KeySpelling, 27> kSpellings { {
     { "F12", Form::Tilde, "", 0, 24 },
 } };
 
-const KeySpelling& spelling(Key key)
+const KeySpelling& spelling(TermKey key)
 {
   return kSpellings.at(static_cast<std::size_t>(key));
 }
@@ -64,24 +64,24 @@ int modifier_parameter(Mod mods)
 
 }
 
-std::string_view key_name(Key key)
+std::string_view key_name(TermKey key)
 {
   return spelling(key).name;
 }
 
-std::ostream& operator<<(std::ostream& out, Key key)
+std::ostream& operator<<(std::ostream& out, TermKey key)
 {
   return out << key_name(key);
 }
 
-std::string encode_key(Key key, Mod mods, CursorKeys cursor_keys)
+std::string encode_key(TermKey key, Mod mods, CursorKeys cursor_keys)
 {
   const KeySpelling& s = spelling(key);
   const int m = modifier_parameter(mods);
   switch (s.form) {
   case Form::Plain:
-    if (key == Key::Tab && has_mod(mods, Mod::Shift))
-      return std::string(spelling(Key::BackTab).plain);
+    if (key == TermKey::Tab && has_mod(mods, Mod::Shift))
+      return std::string(spelling(TermKey::BackTab).plain);
     if (has_mod(mods, Mod::Alt))
       return std::string(kEsc) + std::string(s.plain);
     return std::string(s.plain);
@@ -119,35 +119,35 @@ std::string encode_ctrl(char c)
   throw std::invalid_argument(std::string("no control character for '") + c + "'");
 }
 
-std::optional<std::string> encode_mouse(const MouseEvent& event, MouseEncoding encoding)
+std::optional<std::string> encode_mouse(const TermMouseEvent& event, MouseEncoding encoding)
 {
   int code = 0;
   switch (event.button) {
-  case MouseButton::Left:
+  case TermMouseButton::Left:
     code = 0;
     break;
-  case MouseButton::Middle:
+  case TermMouseButton::Middle:
     code = 1;
     break;
-  case MouseButton::Right:
+  case TermMouseButton::Right:
     code = 2;
     break;
-  case MouseButton::WheelUp:
+  case TermMouseButton::WheelUp:
     code = 64;
     break;
-  case MouseButton::WheelDown:
+  case TermMouseButton::WheelDown:
     code = 65;
     break;
-  case MouseButton::None:
+  case TermMouseButton::None:
     code = 3;
     break;
   }
-  const bool wheel = event.button == MouseButton::WheelUp || event.button == MouseButton::WheelDown;
-  if (event.action == MouseAction::Release && (wheel || event.button == MouseButton::None))
+  const bool wheel = event.button == TermMouseButton::WheelUp || event.button == TermMouseButton::WheelDown;
+  if (event.action == TermMouseAction::Release && (wheel || event.button == TermMouseButton::None))
     return std::nullopt;
-  if (event.action == MouseAction::Press && event.button == MouseButton::None)
+  if (event.action == TermMouseAction::Press && event.button == TermMouseButton::None)
     return std::nullopt;
-  if (event.action == MouseAction::Motion)
+  if (event.action == TermMouseAction::Motion)
     code += 32;
   if (has_mod(event.mods, Mod::Shift))
     code += 4;
@@ -159,13 +159,13 @@ std::optional<std::string> encode_mouse(const MouseEvent& event, MouseEncoding e
     return std::nullopt;
 
   if (encoding == MouseEncoding::Sgr) {
-    const char final_byte = event.action == MouseAction::Release ? 'm' : 'M';
+    const char final_byte = event.action == TermMouseAction::Release ? 'm' : 'M';
     return "\x1b[<" + std::to_string(code) + ";" + std::to_string(event.col + 1) + ";" + std::to_string(event.row + 1)
         + final_byte;
   }
 
   // The legacy encoding cannot say which button was released.
-  if (event.action == MouseAction::Release)
+  if (event.action == TermMouseAction::Release)
     code = (code & ~3) | 3;
   constexpr int kLegacyLimit = 255 - 33;
   if (event.col > kLegacyLimit || event.row > kLegacyLimit)

@@ -8,7 +8,7 @@
 
 namespace tav::e2e {
 
-enum class Key {
+enum class TermKey {
   Enter,
   Escape,
   Tab,
@@ -38,8 +38,8 @@ enum class Key {
   F12,
 };
 
-std::string_view key_name(Key key);
-std::ostream& operator<<(std::ostream& out, Key key);
+std::string_view key_name(TermKey key);
+std::ostream& operator<<(std::ostream& out, TermKey key);
 
 // Modifier keys held down; combine with |.
 enum class Mod : unsigned {
@@ -66,7 +66,7 @@ enum class CursorKeys { Normal, Application };
 // xterm's "CSI 1;m X" / "CSI n;m ~" forms, where m is 1 + Shift(1) + Alt(2) +
 // Ctrl(4); Alt on Enter, Escape, Tab and Backspace prefixes ESC; Ctrl on those
 // keys sends the unmodified bytes, as xterm does without modifyOtherKeys.
-std::string encode_key(Key key, Mod mods, CursorKeys cursor_keys);
+std::string encode_key(TermKey key, Mod mods, CursorKeys cursor_keys);
 
 // Alt held while typing text: ESC before it, as xterm does with metaSendsEscape.
 std::string encode_alt(std::string_view utf8);
@@ -75,16 +75,16 @@ std::string encode_alt(std::string_view utf8);
 // DEL, ' ' to NUL. Throws std::invalid_argument for any other character.
 std::string encode_ctrl(char c);
 
-enum class MouseButton { Left, Middle, Right, WheelUp, WheelDown, None };
-enum class MouseAction { Press, Release, Motion };
+enum class TermMouseButton { Left, Middle, Right, WheelUp, WheelDown, None };
+enum class TermMouseAction { Press, Release, Motion };
 
 // Sgr is DEC private mode 1006; Legacy is the original X10-style encoding a
 // terminal falls back to when the program asked for reporting without 1006.
 enum class MouseEncoding { Sgr, Legacy };
 
-struct MouseEvent {
-  MouseButton button = MouseButton::Left;
-  MouseAction action = MouseAction::Press;
+struct TermMouseEvent {
+  TermMouseButton button = TermMouseButton::Left;
+  TermMouseAction action = TermMouseAction::Press;
   int col = 0;
   int row = 0;
   Mod mods = Mod::None;
@@ -93,6 +93,6 @@ struct MouseEvent {
 // Columns and rows are zero-based here and one-based on the wire. Returns
 // nullopt for events no terminal sends (a wheel release, a press or release of
 // no button, a negative coordinate) and, for Legacy, a coordinate past 222.
-std::optional<std::string> encode_mouse(const MouseEvent& event, MouseEncoding encoding);
+std::optional<std::string> encode_mouse(const TermMouseEvent& event, MouseEncoding encoding);
 
 }

@@ -8,7 +8,7 @@ namespace tav::e2e {
 namespace {
 
 struct KeyCase {
-  Key key;
+  TermKey key;
   Mod mods;
   CursorKeys cursor_keys;
   std::string_view bytes;
@@ -32,41 +32,43 @@ constexpr auto App = CursorKeys::Application;
 constexpr auto Norm = CursorKeys::Normal;
 
 INSTANTIATE_TEST_SUITE_P(Plain, EncodeKey,
-    testing::Values(KeyCase { Key::Enter, Mod::None, App, "\r" }, KeyCase { Key::Escape, Mod::None, App, "\x1b" },
-        KeyCase { Key::Tab, Mod::None, App, "\t" }, KeyCase { Key::Tab, Mod::Shift, App, "\x1b[Z" },
-        KeyCase { Key::BackTab, Mod::None, Norm, "\x1b[Z" }, KeyCase { Key::Backspace, Mod::None, App, "\x7f" },
-        KeyCase { Key::Enter, Mod::Alt, App, "\x1b\r" }, KeyCase { Key::Backspace, Mod::Alt, App, "\x1b\x7f" },
-        KeyCase { Key::Enter, Mod::Ctrl, App, "\r" }));
+    testing::Values(KeyCase { TermKey::Enter, Mod::None, App, "\r" },
+        KeyCase { TermKey::Escape, Mod::None, App, "\x1b" }, KeyCase { TermKey::Tab, Mod::None, App, "\t" },
+        KeyCase { TermKey::Tab, Mod::Shift, App, "\x1b[Z" }, KeyCase { TermKey::BackTab, Mod::None, Norm, "\x1b[Z" },
+        KeyCase { TermKey::Backspace, Mod::None, App, "\x7f" }, KeyCase { TermKey::Enter, Mod::Alt, App, "\x1b\r" },
+        KeyCase { TermKey::Backspace, Mod::Alt, App, "\x1b\x7f" }, KeyCase { TermKey::Enter, Mod::Ctrl, App, "\r" }));
 
 INSTANTIATE_TEST_SUITE_P(CursorMovement, EncodeKey,
-    testing::Values(KeyCase { Key::Up, Mod::None, App, "\x1bOA" }, KeyCase { Key::Down, Mod::None, App, "\x1bOB" },
-        KeyCase { Key::Right, Mod::None, App, "\x1bOC" }, KeyCase { Key::Left, Mod::None, App, "\x1bOD" },
-        KeyCase { Key::Home, Mod::None, App, "\x1bOH" }, KeyCase { Key::End, Mod::None, App, "\x1bOF" },
-        KeyCase { Key::Up, Mod::None, Norm, "\x1b[A" }, KeyCase { Key::Left, Mod::None, Norm, "\x1b[D" },
-        KeyCase { Key::Home, Mod::None, Norm, "\x1b[H" }, KeyCase { Key::End, Mod::None, Norm, "\x1b[F" },
-        KeyCase { Key::Up, Mod::Shift, App, "\x1b[1;2A" }, KeyCase { Key::Right, Mod::Ctrl, App, "\x1b[1;5C" },
-        KeyCase { Key::End, Mod::Shift | Mod::Ctrl, Norm, "\x1b[1;6F" },
-        KeyCase { Key::Left, Mod::Shift | Mod::Alt | Mod::Ctrl, App, "\x1b[1;8D" }));
+    testing::Values(KeyCase { TermKey::Up, Mod::None, App, "\x1bOA" },
+        KeyCase { TermKey::Down, Mod::None, App, "\x1bOB" }, KeyCase { TermKey::Right, Mod::None, App, "\x1bOC" },
+        KeyCase { TermKey::Left, Mod::None, App, "\x1bOD" }, KeyCase { TermKey::Home, Mod::None, App, "\x1bOH" },
+        KeyCase { TermKey::End, Mod::None, App, "\x1bOF" }, KeyCase { TermKey::Up, Mod::None, Norm, "\x1b[A" },
+        KeyCase { TermKey::Left, Mod::None, Norm, "\x1b[D" }, KeyCase { TermKey::Home, Mod::None, Norm, "\x1b[H" },
+        KeyCase { TermKey::End, Mod::None, Norm, "\x1b[F" }, KeyCase { TermKey::Up, Mod::Shift, App, "\x1b[1;2A" },
+        KeyCase { TermKey::Right, Mod::Ctrl, App, "\x1b[1;5C" },
+        KeyCase { TermKey::End, Mod::Shift | Mod::Ctrl, Norm, "\x1b[1;6F" },
+        KeyCase { TermKey::Left, Mod::Shift | Mod::Alt | Mod::Ctrl, App, "\x1b[1;8D" }));
 
 INSTANTIATE_TEST_SUITE_P(EditingAndFunctionKeys, EncodeKey,
-    testing::Values(KeyCase { Key::Insert, Mod::None, App, "\x1b[2~" },
-        KeyCase { Key::Delete, Mod::None, App, "\x1b[3~" }, KeyCase { Key::PageUp, Mod::None, App, "\x1b[5~" },
-        KeyCase { Key::PageDown, Mod::None, Norm, "\x1b[6~" }, KeyCase { Key::F1, Mod::None, Norm, "\x1bOP" },
-        KeyCase { Key::F2, Mod::None, App, "\x1bOQ" }, KeyCase { Key::F3, Mod::None, Norm, "\x1bOR" },
-        KeyCase { Key::F4, Mod::None, App, "\x1bOS" }, KeyCase { Key::F5, Mod::None, App, "\x1b[15~" },
-        KeyCase { Key::F6, Mod::None, App, "\x1b[17~" }, KeyCase { Key::F7, Mod::None, App, "\x1b[18~" },
-        KeyCase { Key::F8, Mod::None, App, "\x1b[19~" }, KeyCase { Key::F9, Mod::None, App, "\x1b[20~" },
-        KeyCase { Key::F10, Mod::None, App, "\x1b[21~" }, KeyCase { Key::F11, Mod::None, App, "\x1b[23~" },
-        KeyCase { Key::F12, Mod::None, App, "\x1b[24~" }, KeyCase { Key::F3, Mod::Shift, App, "\x1b[1;2R" },
-        KeyCase { Key::F10, Mod::Shift, App, "\x1b[21;2~" }, KeyCase { Key::PageUp, Mod::Ctrl, App, "\x1b[5;5~" },
-        KeyCase { Key::Delete, Mod::Alt, App, "\x1b[3;3~" }));
+    testing::Values(KeyCase { TermKey::Insert, Mod::None, App, "\x1b[2~" },
+        KeyCase { TermKey::Delete, Mod::None, App, "\x1b[3~" }, KeyCase { TermKey::PageUp, Mod::None, App, "\x1b[5~" },
+        KeyCase { TermKey::PageDown, Mod::None, Norm, "\x1b[6~" }, KeyCase { TermKey::F1, Mod::None, Norm, "\x1bOP" },
+        KeyCase { TermKey::F2, Mod::None, App, "\x1bOQ" }, KeyCase { TermKey::F3, Mod::None, Norm, "\x1bOR" },
+        KeyCase { TermKey::F4, Mod::None, App, "\x1bOS" }, KeyCase { TermKey::F5, Mod::None, App, "\x1b[15~" },
+        KeyCase { TermKey::F6, Mod::None, App, "\x1b[17~" }, KeyCase { TermKey::F7, Mod::None, App, "\x1b[18~" },
+        KeyCase { TermKey::F8, Mod::None, App, "\x1b[19~" }, KeyCase { TermKey::F9, Mod::None, App, "\x1b[20~" },
+        KeyCase { TermKey::F10, Mod::None, App, "\x1b[21~" }, KeyCase { TermKey::F11, Mod::None, App, "\x1b[23~" },
+        KeyCase { TermKey::F12, Mod::None, App, "\x1b[24~" }, KeyCase { TermKey::F3, Mod::Shift, App, "\x1b[1;2R" },
+        KeyCase { TermKey::F10, Mod::Shift, App, "\x1b[21;2~" },
+        KeyCase { TermKey::PageUp, Mod::Ctrl, App, "\x1b[5;5~" },
+        KeyCase { TermKey::Delete, Mod::Alt, App, "\x1b[3;3~" }));
 
 TEST(KeyName, NamesFollowTheEnumeration)
 {
-  EXPECT_EQ(key_name(Key::Enter), "Enter");
-  EXPECT_EQ(key_name(Key::PageDown), "PageDown");
-  EXPECT_EQ(key_name(Key::F1), "F1");
-  EXPECT_EQ(key_name(Key::F12), "F12");
+  EXPECT_EQ(key_name(TermKey::Enter), "Enter");
+  EXPECT_EQ(key_name(TermKey::PageDown), "PageDown");
+  EXPECT_EQ(key_name(TermKey::F1), "F1");
+  EXPECT_EQ(key_name(TermKey::F12), "F12");
 }
 
 TEST(EncodeText, AltPrefixesEscapeAndCtrlMapsToC0)
@@ -84,7 +86,7 @@ TEST(EncodeText, AltPrefixesEscapeAndCtrlMapsToC0)
 }
 
 struct MouseCase {
-  MouseEvent event;
+  TermMouseEvent event;
   std::optional<std::string> sgr;
   std::optional<std::string> legacy;
 };
@@ -104,8 +106,8 @@ TEST_P(EncodeMouse, InBothEncodings)
   EXPECT_EQ(encode_mouse(c.event, MouseEncoding::Legacy), c.legacy) << c;
 }
 
-using B = MouseButton;
-using A = MouseAction;
+using B = TermMouseButton;
+using A = TermMouseAction;
 const std::optional<std::string> kNothing;
 
 std::string legacy(int code, int col, int row)
