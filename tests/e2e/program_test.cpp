@@ -221,13 +221,13 @@ TEST(TavrineProgram, FileMenuByKeysAndMouse)
 
 enum class Way { Mouse, Keys };
 
-struct CloseCase {
+struct TerminalCloseCase {
   const char* name;
   Way way;
   bool dialog_open;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* out)
+void PrintTo(const TerminalCloseCase& c, std::ostream* out)
 {
   *out << c.name;
 }
@@ -259,11 +259,11 @@ TEST(TavrineProgram, MenuMnemonicsAreUnderlined)
   ASSERT_TRUE(session.wait_gone("Exit...")) << term.screen_dump();
 }
 
-class SystemMenuClose : public ::testing::TestWithParam<CloseCase> { };
+class TerminalSystemMenuClose : public ::testing::TestWithParam<TerminalCloseCase> { };
 
-TEST_P(SystemMenuClose, EndsAtOnceWithTheTerminalGivenBack)
+TEST_P(TerminalSystemMenuClose, EndsAtOnceWithTheTerminalGivenBack)
 {
-  const CloseCase& c = GetParam();
+  const TerminalCloseCase& c = GetParam();
   ProgramSession session(records({ "a headline" }));
   PtyTerminal& term = session.term();
   ASSERT_TRUE(session.wait_main_window()) << term.screen_dump();
@@ -290,10 +290,11 @@ TEST_P(SystemMenuClose, EndsAtOnceWithTheTerminalGivenBack)
   EXPECT_TRUE(terminal_restored(term));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SystemMenuClose,
-    ::testing::Values(CloseCase { "ClickGlyphThenClose", Way::Mouse, false },
-        CloseCase { "AltSpaceThenC", Way::Keys, false }, CloseCase { "AltSpaceThenCOverTheDialog", Way::Keys, true },
-        CloseCase { "ClickGlyphThenCloseOverTheDialog", Way::Mouse, true }),
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalSystemMenuClose,
+    ::testing::Values(TerminalCloseCase { "ClickGlyphThenClose", Way::Mouse, false },
+        TerminalCloseCase { "AltSpaceThenC", Way::Keys, false },
+        TerminalCloseCase { "AltSpaceThenCOverTheDialog", Way::Keys, true },
+        TerminalCloseCase { "ClickGlyphThenCloseOverTheDialog", Way::Mouse, true }),
     tav::testing::CaseName {});
 
 TEST(TavrineProgram, ResizeRepaintsAtTheNewSize)
