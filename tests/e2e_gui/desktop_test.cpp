@@ -72,7 +72,8 @@ testing::AssertionResult inside_work_area(Xvfb const& x, std::string const& wind
   auto const frame = numbers(prop(x, window, "_NET_FRAME_EXTENTS")); // left, right, top, bottom
   auto const g = geometry(x, window);
   if (area.size() < 4 || frame.size() != 4 || !g)
-    return testing::AssertionFailure() << "no work area, frame or geometry";
+    return testing::AssertionFailure() << "work area " << area.size() << " numbers, frame " << frame.size()
+                                       << " numbers, geometry " << (g ? "read" : "not read");
   long const left = g->x - frame[0], right = g->x + g->w + frame[1];
   long const top = g->y - frame[2], bottom = g->y + g->h + frame[3];
   if (left >= area[0] && top >= area[1] && right <= area[0] + area[2] && bottom <= area[1] + area[3])

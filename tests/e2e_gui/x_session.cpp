@@ -163,18 +163,28 @@ ToolResult run_tool(Xvfb const& x, std::vector<std::string> argv)
 
 Openbox::Openbox(Xvfb const& x)
 {
+  // Openbox names itself on the root window early in its start, before it
+  // takes the windows mapped from then on; a window mapped in between may
+  // never be managed (and SDL then waits for its map for ever). The command
+  // of --startup runs once the start is over: it leaves a file to wait for.
+  static int started = 0;
+  fs::path const ready
+      = fs::temp_directory_path() / ("tav-openbox-" + std::to_string(::getpid()) + "-" + std::to_string(++started));
+  fs::remove(ready);
   e2e::SpawnRequest request;
-  request.argv = { "openbox", "--sm-disable" };
+  request.argv = { "openbox", "--sm-disable", "--startup", "touch " + ready.string() };
   request.working_directory = fs::temp_directory_path();
   request.environment = x.environment();
   request.stdin_source = e2e::StdinSource::DevNull;
   m_process = std::make_unique<e2e::PtyProcess>(request);
   auto const deadline = Clock::now() + kDeadline;
-  while (run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") == std::string::npos) {
+  while (!fs::exists(ready)
+      || run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") == std::string::npos) {
     if (Clock::now() > deadline || !m_process->running())
       throw std::runtime_error("openbox did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  fs::remove(ready);
 }
 
 Openbox::~Openbox()
