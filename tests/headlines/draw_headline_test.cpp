@@ -12,8 +12,8 @@
 #include "platform/display/cell/cell.h"
 #include "platform/gpi/palette.h"
 #include "shell/tavrine.h"
-#include "tests/support/list_host.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/list_host.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "shell/tavrine.h"
-#include "tests/support/list_host.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/list_host.h"
 
 namespace {
 

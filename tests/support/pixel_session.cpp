@@ -13,6 +13,11 @@ std::unique_ptr<raster::GlyphSources> real_faces()
   return std::make_unique<faces::InstalledFaces>();
 }
 
+std::unique_ptr<raster::PixelDevice> real_pixel_device(Size size, int dpi, std::string& error)
+{
+  return raster::PixelDevice::open(std::make_unique<headless::PixelScreen>(size, dpi), real_faces(), error);
+}
+
 PixelSession::PixelSession(Size size, std::unique_ptr<raster::GlyphSources> glyphs)
 {
   auto screen = std::make_unique<headless::PixelScreen>(size);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/display/headless/pixel_screen.h"
@@ -18,6 +19,11 @@ namespace tav::testing {
 
 // The window's faces, as the window program draws with them.
 std::unique_ptr<display::raster::GlyphSources> real_faces();
+
+// The pixel device with the window's real faces on a headless pixel screen
+// of this size and resolution, for tests that draw on it directly; null,
+// with the reason in error, when the faces cannot be opened.
+std::unique_ptr<display::raster::PixelDevice> real_pixel_device(display::Size size, int dpi, std::string& error);
 
 // The working directory, its items.txt and the program's state are the
 // headless session's; the device it runs on is the pixel device.

@@ -314,10 +314,8 @@ namespace tav::testing {
 TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 {
   std::string error;
-  auto at96 = display::raster::PixelDevice::open(
-      std::make_unique<PixelScreen>(display::Size { 640, 480 }, 96), real_faces(), error);
-  auto at192 = display::raster::PixelDevice::open(
-      std::make_unique<PixelScreen>(display::Size { 640, 480 }, 192), real_faces(), error);
+  auto at96 = real_pixel_device({ 640, 480 }, 96, error);
+  auto at192 = real_pixel_device({ 640, 480 }, 192, error);
   ASSERT_TRUE(at96 && at192) << error;
   EXPECT_EQ(at192->metrics().border.width, 2 * at96->metrics().border.width);
   EXPECT_EQ(at192->metrics().scroll_bar_width, 2 * at96->metrics().scroll_bar_width);
@@ -391,8 +389,7 @@ namespace tav::testing {
 TEST(WindowPixels, PressedPushButtonIsSunk)
 {
   std::string error;
-  auto device = display::raster::PixelDevice::open(
-      std::make_unique<PixelScreen>(display::Size { 200, 100 }, 96), real_faces(), error);
+  auto device = real_pixel_device({ 200, 100 }, 96, error);
   ASSERT_TRUE(device) << error;
   using display::Part;
   using display::PartState;
@@ -437,8 +434,7 @@ namespace tav::testing {
 TEST(WindowPixels, BordersRunningOffTheScreenAreCutNotMoved)
 {
   std::string error;
-  auto device = display::raster::PixelDevice::open(
-      std::make_unique<PixelScreen>(display::Size { 200, 100 }, 96), real_faces(), error);
+  auto device = real_pixel_device({ 200, 100 }, 96, error);
   ASSERT_TRUE(device) << error;
   using display::Part;
   using display::PartState;

@@ -44,8 +44,7 @@ std::string hex(std::uint32_t c)
 TEST(WindowLook, NamedPartsAreDrawnInThePalettesShades)
 {
   std::string error;
-  auto device = display::raster::PixelDevice::open(
-      std::make_unique<PixelScreen>(display::Size { 300, 200 }, 96), real_faces(), error);
+  auto device = real_pixel_device({ 300, 200 }, 96, error);
   ASSERT_TRUE(device) << error;
   display::Rect const screen { 0, 0, 300, 200 };
   auto draw = [&](Part part, display::Rect area, LONG fg, LONG bg, PartState state = PartState::Normal) {
