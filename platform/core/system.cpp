@@ -9,7 +9,17 @@
 namespace tav::core {
 
 namespace {
-std::unique_ptr<System> g_system;
+// The running system. reset() lets go of it before destroying it, so that
+// nothing its windows release on the way finds a system half torn down (a
+// list's memory then goes straight back instead of onto the system's
+// shelf). A system still running when the program exits, one that never
+// reached WinTerminate, is ended the same way.
+struct RunningSystem {
+  std::unique_ptr<System> system;
+  ~RunningSystem() { system.reset(); }
+};
+RunningSystem g_running;
+std::unique_ptr<System>& g_system = g_running.system;
 }
 
 System::System(StartOptions options)
