@@ -167,6 +167,34 @@ struct PartStyle {
   Bevel bevel {};
 };
 
+// What the desktop's windows are: on a desktop of its own (a terminal) a
+// device draws them all on its one screen; on the user's desktop each
+// child of the window system's desktop is a window of the user's, and the
+// device keeps one there for each.
+enum class DesktopWindowKind : std::uint8_t {
+  Main, // a frame window: listed by the task bar, under its title
+  Dialog, // a dialog or message box, transient for its owner
+  Menu, // a pull-down or system menu: a popup, over everything
+};
+
+struct DesktopWindow {
+  DesktopWindowId id { 0 };
+  DesktopWindowKind kind { DesktopWindowKind::Main };
+  // The desktop window this one is transient for (0: none).
+  DesktopWindowId owner { 0 };
+  Rect rect; // desktop units
+  std::string title; // code page 850
+  bool modal { false }; // its owner takes no input while it is up
+  bool maximized { false };
+  bool minimized { false };
+  bool active { false }; // the window the user's keys go to
+  friend bool operator==(DesktopWindow const&, DesktopWindow const&) = default;
+};
+
+// Which edges of a window follow the pointer in a move or a size: all
+// four move it.
+enum DesktopEdge : std::uint8_t { EdgeLeft = 1, EdgeRight = 2, EdgeBottom = 4, EdgeTop = 8 };
+
 class Device {
   public:
   virtual ~Device() = default;
@@ -217,6 +245,29 @@ class Device {
   // braille displays that follow the cursor read; a device without a
   // cursor may let it pass.
   virtual void focus_at(Rect const& area) { (void)area; }
+
+  // The desktop's windows that show, bottom of the z-order first. The
+  // window system says so before each present() in which they changed. A
+  // device on the user's desktop keeps a window of the desktop for each
+  // (and reports what the user does to them as Focus, Close and Placed
+  // events); a device whose screen is the desktop lets it pass.
+  virtual void arrange(std::vector<DesktopWindow> const& windows) { (void)windows; }
+  // A press on a window's title bar or border, still held, starts a move
+  // (all four edges) or a size of it: true when the user's desktop has
+  // taken it over (its window manager moves the window, and reports where
+  // it put it), false when the window system is to follow the pointer
+  // itself.
+  virtual bool begin_move(DesktopWindowId window, std::uint8_t edges)
+  {
+    (void)window;
+    (void)edges;
+    return false;
+  }
+  // Where the desktop's lower-left corner is on the user's screen, in
+  // device units from the screen's upper-left, y downward: what places the
+  // desktop's windows for tools that read the screen (the accessibility
+  // bus).
+  virtual Point screen_origin() const { return { 0, 0 }; }
 };
 
 }

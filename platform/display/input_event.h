@@ -82,16 +82,47 @@ struct RepaintEvent {
   friend bool operator==(RepaintEvent const&, RepaintEvent const&) = default;
 };
 
-// The screen (the host window) gained or lost the keyboard; a terminal
+// Names a window of the user's desktop: the handle of the desktop's child
+// that it shows (see Device::arrange); 0 names none.
+using DesktopWindowId = std::uint32_t;
+
+// The screen gained or lost the keyboard: on a desktop, the window of it
+// that has the keyboard now (0 when it went to another program); a terminal
 // never sends it, its screen always has the keyboard.
 struct FocusEvent {
   bool focused { true };
+  DesktopWindowId window { 0 };
   friend bool operator==(FocusEvent const&, FocusEvent const&) = default;
+};
+
+// The user asked the desktop to close one of its windows (the window
+// manager's close button or menu).
+struct CloseEvent {
+  DesktopWindowId window { 0 };
+  friend bool operator==(CloseEvent const&, CloseEvent const&) = default;
+};
+
+// The desktop put one of its windows elsewhere, sized it, or minimised,
+// maximised or restored it (the window manager did, at the user's word):
+// the rectangle is in desktop units.
+struct PlacedEvent {
+  DesktopWindowId window { 0 };
+  Rect rect;
+  bool minimized { false };
+  bool maximized { false };
+  friend bool operator==(PlacedEvent const&, PlacedEvent const&) = default;
+};
+
+// Something served beside the screen (see wait_sources.h) left work for the
+// window system; the event itself says nothing more.
+struct WakeEvent {
+  friend bool operator==(WakeEvent const&, WakeEvent const&) = default;
 };
 
 // What presenters hand their device and devices the window system: the one
 // vocabulary of input on every layer.
-using InputEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent, FocusEvent>;
+using InputEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent, FocusEvent, CloseEvent,
+    PlacedEvent, WakeEvent>;
 
 struct TimedEvent {
   InputEvent event;
