@@ -355,7 +355,11 @@ MRESULT menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     bool const outside = msg == WM_BUTTON1UP && LONGFROMMP(mp2) == core::k_released_outside;
     auto const x = outside ? SHORT { -1 } : static_cast<SHORT>(SHORT1FROMMP(mp1));
     auto const y = outside ? SHORT { -1 } : static_cast<SHORT>(SHORT2FROMMP(mp1));
-    if (!s->bar) {
+    if (!s->bar && outside) {
+      // The keyboard went to another program: the pull-down closes, as a
+      // popup does when the user turns elsewhere.
+      end_menu(hwnd);
+    } else if (!s->bar) {
       popup_mouse(hwnd, *s, msg, x, y);
     } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
       int const item = bar_item_at(*s, x);

@@ -149,6 +149,11 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_COMMAND:
     core::end_modal(hwnd, SHORT1FROMMP(mp1));
     return nullptr;
+  case WM_SYSCOMMAND:
+    // Closed from the desktop: as Escape, Cancel where there is one.
+    if (SHORT1FROMMP(mp1) == SC_CLOSE)
+      core::end_modal(hwnd, s && s->has_cancel ? MBID_CANCEL : MBID_OK);
+    return nullptr;
   case WM_CHAR: {
     USHORT const flags = SHORT1FROMMP(mp1);
     USHORT const vk = SHORT2FROMMP(mp2);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/core/activity.h"
+#include "platform/core/desktop_windows.h"
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
@@ -156,7 +157,11 @@ void route_input(display::TimedEvent const& event)
   } else if (std::holds_alternative<display::ResizeEvent>(event.event)) {
     resize_desktop();
   } else if (auto const* focus = std::get_if<display::FocusEvent>(&event.event)) {
-    set_screen_focused(focus->focused);
+    focus_desktop_window(*focus);
+  } else if (auto const* close = std::get_if<display::CloseEvent>(&event.event)) {
+    close_desktop_window(*close);
+  } else if (auto const* placed = std::get_if<display::PlacedEvent>(&event.event)) {
+    place_desktop_window(*placed);
   } else if (std::holds_alternative<display::RepaintEvent>(event.event)) {
     // The device sends everything on its next present; nothing else changed.
   } else if (std::holds_alternative<display::HangupEvent>(event.event)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/activity.h"
+#include "platform/core/desktop_windows.h"
 #include "platform/core/input_router.h"
 #include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
@@ -67,6 +68,7 @@ bool get_message(QMSG& msg)
       route_input(event);
       continue;
     }
+    arrange_desktop_windows();
     show_focus_on_device();
     sys->device->present();
     events.clear();

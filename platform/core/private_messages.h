@@ -15,6 +15,16 @@ inline constexpr ULONG WM_MINMAXFRAME = 0x0F04; // a frame is to be maximised, m
 // text (its first character at the upper-left), and answers TRUE; a window
 // that answers nothing has the focus at its upper-left corner.
 inline constexpr ULONG WM_FOCUSAREA = 0x0F05;
+// How is a child of the desktop shown as a window of the user's desktop?
+// mp1 points to a display::DesktopWindow with the window system's view
+// filled in (its handle, kind, owner, rectangle, text as title); a frame
+// puts in its own title and size, and answers TRUE.
+inline constexpr ULONG WM_DESKTOPWINDOW = 0x0F06;
+// The user's desktop put a child of the desktop elsewhere, sized, minimised,
+// maximised or restored it: mp1 points to the display::PlacedEvent, its
+// rectangle in desktop coordinates. A frame takes the new size as its own;
+// a window that answers nothing is just placed there.
+inline constexpr ULONG WM_DESKTOPPLACED = 0x0F07;
 
 // The mp2 of a WM_BUTTON1UP that the window system makes when the screen
 // loses the keyboard in the middle of a press or a drag: the button counts

@@ -65,6 +65,8 @@ struct System {
   // program that ends without destroying its queue leaves nothing behind.
   bool queue_created { false };
   MessageFilter filter { nullptr };
+  // The desktop's windows as the device was last told them.
+  std::vector<display::DesktopWindow> arranged;
   // Windows with damage recorded and not yet passed on, each once.
   std::vector<HWND> damaged;
   // The windows that the last pass found invalid, in painting order, and

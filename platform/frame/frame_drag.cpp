@@ -67,6 +67,10 @@ void begin_frame_drag(HWND frame, HWND pressed, std::uint8_t edges, LONG x, LONG
     return;
   if (edges != k_move && !(state->flags & FCF_SIZEBORDER))
     return;
+  // On the user's desktop its window manager moves and sizes the window,
+  // so that its snapping and tiling work as for every other window.
+  if (window->parent == HWND_DESKTOP && core::device().begin_move(frame, edges))
+    return;
   state->drag.edges = edges;
   state->drag.start = to_screen(pressed, MPFROM2SHORT(x, y));
   state->drag.start_rect = window->rect;

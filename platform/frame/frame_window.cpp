@@ -223,6 +223,38 @@ void open_system_menu(HWND hwnd)
       state->size == Size::Minimized ? controls::MenuPlacement::Above : controls::MenuPlacement::Below);
 }
 
+void take_desktop_place(HWND hwnd, display::PlacedEvent const& placed)
+{
+  auto* state = frame_state(hwnd);
+  auto* window = core::find_window(hwnd);
+  if (!state || !window)
+    return;
+  // Minimised and brought back by the task bar, maximised and restored by
+  // the window manager's own keys: the frame takes the size it was given.
+  if (placed.minimized != (state->size == Size::Minimized)) {
+    if (placed.minimized)
+      set_frame_size(hwnd, Size::Minimized);
+    else
+      restore_frame(hwnd);
+    return;
+  }
+  if (placed.minimized)
+    return;
+  if (placed.maximized && state->size != Size::Maximized) {
+    set_frame_size(hwnd, Size::Maximized);
+    return;
+  }
+  if (placed.rect == window->rect)
+    return;
+  // Moved or sized on the desktop: that is where the frame is now, and where
+  // restoring it brings it back to.
+  state->size = Size::Restored;
+  state->restored = placed.rect;
+  core::place_window(hwnd, placed.rect);
+  layout_frame(hwnd);
+  core::invalidate_all(hwnd);
+}
+
 MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
@@ -314,6 +346,22 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_BUTTON1DBLCLK:
     if (auto* state = frame_state(hwnd); state && state->size == Size::Minimized)
       restore_frame(hwnd);
+    return nullptr;
+  case core::WM_DESKTOPWINDOW:
+    if (auto* state = frame_state(hwnd)) {
+      auto& shown = *static_cast<display::DesktopWindow*>(mp1);
+      if (!state->title.empty())
+        shown.title = state->title;
+      shown.maximized = state->size == Size::Maximized;
+      shown.minimized = state->size == Size::Minimized;
+      return MRFROMLONG(TRUE);
+    }
+    return nullptr;
+  case core::WM_DESKTOPPLACED:
+    if (frame_state(hwnd)) {
+      take_desktop_place(hwnd, *static_cast<display::PlacedEvent const*>(mp1));
+      return MRFROMLONG(TRUE);
+    }
     return nullptr;
   case core::WM_FOCUSAREA:
     // A minimised frame shows its label after the system-menu glyph.

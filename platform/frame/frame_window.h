@@ -9,6 +9,7 @@
 #include "platform/classic/tavwin.h"
 #include "platform/core/geometry.h"
 #include "platform/core/window.h"
+#include "platform/display/device.h"
 #include "platform/frame/frame_drag.h"
 
 namespace tav::frame {
@@ -47,5 +48,7 @@ void set_frame_size(HWND hwnd, Size size);
 // restored size.
 void restore_frame(HWND hwnd);
 void open_system_menu(HWND hwnd);
+// Takes the place, size or state that the user's desktop gave the frame.
+void take_desktop_place(HWND hwnd, display::PlacedEvent const& placed);
 
 }

@@ -42,6 +42,12 @@ class PixelDevice final : public Device {
   void wait_input(std::vector<TimedEvent>& out) override;
   void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
+  void arrange(std::vector<DesktopWindow> const& windows) override { m_presenter->arrange(windows); }
+  bool begin_move(DesktopWindowId window, std::uint8_t edges) override
+  {
+    return m_presenter->begin_move(window, edges);
+  }
+  Point screen_origin() const override { return m_presenter->screen_origin(); }
 
   // The pixels as painted, for tests that read them back.
   PixelBuffer const& pixels() const { return m_pixels; }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display/device.h"
 #include "platform/display/input_event.h"
 #include "platform/display/raster/pixel_buffer.h"
 
@@ -34,6 +35,16 @@ class PixelPresenter {
     wait(pixels, background, out);
   }
   virtual void set_title(std::string_view title) = 0;
+  // The desktop's windows, as the device is told them (see Device::arrange);
+  // a presenter whose screen is the desktop lets them pass.
+  virtual void arrange(std::vector<DesktopWindow> const& windows) { (void)windows; }
+  virtual bool begin_move(DesktopWindowId window, std::uint8_t edges)
+  {
+    (void)window;
+    (void)edges;
+    return false;
+  }
+  virtual Point screen_origin() const { return { 0, 0 }; }
 };
 
 }

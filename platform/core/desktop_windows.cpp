@@ -1,0 +1,119 @@
+#include "platform/core/desktop_windows.h"
+
+#include "platform/core/activity.h"
+#include "platform/core/class_names.h"
+#include "platform/core/messages.h"
+#include "platform/core/private_messages.h"
+#include "platform/core/system_state.h"
+#include "platform/core/window_manager.h"
+
+namespace tav::core {
+
+namespace {
+
+using display::DesktopWindow;
+using display::DesktopWindowKind;
+
+// The child of the desktop that holds the window, or null.
+HWND top_of(HWND handle)
+{
+  for (auto* w = find_window(handle); w && w->handle != HWND_DESKTOP; w = find_window(w->parent))
+    if (w->parent == HWND_DESKTOP)
+      return w->handle;
+  return NULLHANDLE;
+}
+
+bool is_menu(Window const& window)
+{
+  return window.class_name == class_key(WC_MENU);
+}
+
+DesktopWindow describe(Window const& window, HWND active)
+{
+  DesktopWindow d;
+  d.id = window.handle;
+  d.rect = window.rect;
+  d.title = window.text;
+  HWND const owner = top_of(window.owner);
+  if (is_menu(window))
+    d.kind = DesktopWindowKind::Menu;
+  else if (owner && owner != window.handle)
+    d.kind = DesktopWindowKind::Dialog;
+  if (owner != window.handle)
+    d.owner = owner;
+  // A window whose owner takes no input while it is up is modal to it.
+  if (d.kind == DesktopWindowKind::Dialog) {
+    auto const* o = find_window(window.owner);
+    d.modal = o && !o->enabled();
+  }
+  d.active = window.handle == active;
+  send_message(window.handle, WM_DESKTOPWINDOW, &d, MPVOID);
+  return d;
+}
+
+}
+
+void arrange_desktop_windows()
+{
+  auto* sys = system();
+  if (!sys)
+    return;
+  HWND const active = top_of(frame_of(sys->focus ? sys->focus : NULLHANDLE));
+  std::vector<DesktopWindow> now;
+  for (HWND child : sys->windows.desktop().children) {
+    auto const* w = find_window(child);
+    if (w && w->visible() && !w->destroying)
+      now.push_back(describe(*w, active));
+  }
+  if (now == sys->arranged)
+    return;
+  sys->arranged = now;
+  sys->device->arrange(sys->arranged);
+}
+
+void close_desktop_window(display::CloseEvent const& event)
+{
+  auto const* w = find_window(event.window);
+  if (!w || w->parent != HWND_DESKTOP || is_menu(*w))
+    return;
+  // As Close in the window's system menu.
+  post_message(w->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+void place_desktop_window(display::PlacedEvent const& event)
+{
+  auto* sys = system();
+  auto* w = find_window(event.window);
+  if (!sys || !w || w->parent != HWND_DESKTOP)
+    return;
+  display::PlacedEvent placed = event;
+  if (!send_message(w->handle, WM_DESKTOPPLACED, &placed, MPVOID) && w->rect != event.rect) {
+    place_window(w->handle, event.rect);
+    invalidate_all(w->handle);
+  }
+  // The device was told of the window where it is now; the next arrangement
+  // says where the window system keeps it.
+  for (auto& d : sys->arranged)
+    if (d.id == event.window) {
+      d.rect = event.rect;
+      d.minimized = event.minimized;
+      d.maximized = event.maximized;
+    }
+}
+
+void focus_desktop_window(display::FocusEvent const& event)
+{
+  set_screen_focused(event.focused);
+  if (!event.focused)
+    return;
+  HWND const top = top_of(event.window);
+  if (!top || top_of(focus()) == top)
+    return;
+  // The desktop gave the keyboard to another of the program's windows (by
+  // its task switcher, say): that window takes the focus, as a click on it
+  // would give it; one that takes no input leaves the focus where it is.
+  if (accepts_input(top))
+    set_focus(top);
+}
+
+}
