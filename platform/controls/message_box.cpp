@@ -10,6 +10,7 @@
 #include "platform/core/activity.h"
 #include "platform/core/messages.h"
 #include "platform/core/modal_loop.h"
+#include "platform/core/private_messages.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/gpi/fonts.h"
@@ -149,6 +150,11 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_COMMAND:
     core::end_modal(hwnd, SHORT1FROMMP(mp1));
     return nullptr;
+  case core::WM_DESKTOPWINDOW:
+    // On the user's desktop the box is listed under its caption.
+    if (s)
+      static_cast<display::DesktopWindow*>(mp1)->title = s->caption;
+    return MRFROMLONG(TRUE);
   case WM_SYSCOMMAND:
     // Closed from the desktop: as Escape, Cancel where there is one.
     if (SHORT1FROMMP(mp1) == SC_CLOSE)

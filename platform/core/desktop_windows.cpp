@@ -48,6 +48,14 @@ DesktopWindow describe(Window const& window, HWND active)
   }
   d.active = window.handle == active;
   send_message(window.handle, WM_DESKTOPWINDOW, &d, MPVOID);
+  // A dialog without a title of its own is listed under its first label,
+  // the line a sighted user reads as its title.
+  if (d.title.empty() && d.kind == DesktopWindowKind::Dialog)
+    for (HWND child : window.children)
+      if (auto const* c = find_window(child); c && c->class_name == class_key(WC_STATIC) && !c->text.empty()) {
+        d.title = c->text;
+        break;
+      }
   return d;
 }
 

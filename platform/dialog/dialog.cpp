@@ -65,6 +65,13 @@ HWND create_dialog(HWND parent, HWND owner, PFNWP proc, dialog::DialogTemplate c
   p.style = f.style & ~ULONG { WS_VISIBLE };
   p.rect = { interior.left, interior.bottom, interior.left + interior.width() + 2 * bx,
     interior.bottom + interior.height() + 2 * by };
+  // On the user's desktop a dialog is a window of the desktop of its own,
+  // where its parent would have put it.
+  if (parent != HWND_DESKTOP && core::device().on_users_desktop()) {
+    core::Rect const origin = core::screen_rect(parent);
+    p.rect = p.rect.offset(origin.left, origin.bottom);
+    p.parent = HWND_DESKTOP;
+  }
   p.owner = owner;
   p.id = f.id;
   p.control_data = &flags;

@@ -268,6 +268,10 @@ class Device {
   // desktop's windows for tools that read the screen (the accessibility
   // bus).
   virtual Point screen_origin() const { return { 0, 0 }; }
+  // True on the user's desktop, where a dialog is a window of the desktop
+  // of its own wherever its parent is (placed where the parent would put
+  // it); false where the device's screen is the desktop.
+  virtual bool on_users_desktop() const { return false; }
 };
 
 }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/core/modal_loop.h"
+#include "platform/core/system.h"
 #include "platform/core/window_manager.h"
 #include "platform/frame/frame_window.h"
 
@@ -25,6 +27,21 @@ bool matches(ACCEL const& accel, USHORT flags, USHORT ch, USHORT vk)
 
 }
 
+namespace {
+
+// The window whose accelerators come next: the parent's, or for a dialog
+// that stands on the user's desktop though it was opened inside its owner,
+// the owner's, as they would be had it stayed there.
+HWND above(core::Window const& w)
+{
+  if (w.parent == HWND_DESKTOP && w.owner && core::modality_of(w.handle) == core::Modality::Owner
+      && core::device().on_users_desktop())
+    return w.owner;
+  return w.parent;
+}
+
+}
+
 bool translate_accelerator(QMSG& msg)
 {
   if (msg.msg != WM_CHAR)
@@ -32,7 +49,7 @@ bool translate_accelerator(QMSG& msg)
   USHORT const flags = SHORT1FROMMP(msg.mp1);
   USHORT const ch = SHORT1FROMMP(msg.mp2);
   USHORT const vk = SHORT2FROMMP(msg.mp2);
-  for (auto* w = core::find_window(msg.hwnd); w && w->handle != HWND_DESKTOP; w = core::find_window(w->parent)) {
+  for (auto* w = core::find_window(msg.hwnd); w && w->handle != HWND_DESKTOP; w = core::find_window(above(*w))) {
     auto* state = frame_state(w->handle);
     if (!state || !state->accelerators)
       continue;

@@ -78,10 +78,16 @@ std::string const& GuiProgram::window()
   if (m_window.empty()) {
     // --sync waits for the window, within the tool's own deadline.
     ToolResult const r = run_tool(m_x, { "xdotool", "search", "--sync", "--pid", std::to_string(m_process->pid()) });
+    // The main window is the program's first: X numbers a client's windows
+    // upward as it makes them.
     std::istringstream lines { r.output };
     std::string id;
+    unsigned long lowest = 0;
     while (lines >> id)
-      m_window = id;
+      if (unsigned long const n = std::stoul(id); lowest == 0 || n < lowest) {
+        lowest = n;
+        m_window = id;
+      }
   }
   return m_window;
 }

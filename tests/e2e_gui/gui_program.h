@@ -32,7 +32,7 @@ class GuiProgram {
 
   e2e::PtyProcess& process() { return *m_process; }
   std::string stderr_text() const;
-  // The host window's X id, once it is mapped.
+  // The main window's X id, once it is mapped.
   std::string const& window();
 
   private:

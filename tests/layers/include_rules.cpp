@@ -32,7 +32,7 @@ constexpr std::array<DisplayPart, 7> display_parts { {
     { "terminal", "codepage cell" },
     { "raster", "codepage" },
     { "faces", "codepage raster" },
-    { "sdl", "codepage raster faces" },
+    { "x11", "codepage raster faces" },
     { "headless", "codepage cell raster" },
 } };
 

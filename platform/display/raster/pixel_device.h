@@ -48,6 +48,7 @@ class PixelDevice final : public Device {
     return m_presenter->begin_move(window, edges);
   }
   Point screen_origin() const override { return m_presenter->screen_origin(); }
+  bool on_users_desktop() const override { return m_presenter->on_users_desktop(); }
 
   // The pixels as painted, for tests that read them back.
   PixelBuffer const& pixels() const { return m_pixels; }

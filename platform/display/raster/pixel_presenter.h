@@ -45,6 +45,7 @@ class PixelPresenter {
     return false;
   }
   virtual Point screen_origin() const { return { 0, 0 }; }
+  virtual bool on_users_desktop() const { return false; }
 };
 
 }

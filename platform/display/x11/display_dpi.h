@@ -4,12 +4,13 @@
 #include <optional>
 #include <string_view>
 
-namespace tav::display::sdl {
+using Display = struct _XDisplay;
+
+namespace tav::display::x11 {
 
 // What the window system says, each where it says anything.
 struct DpiReports {
   std::optional<double> user; // the Xft.dpi resource: the user's own setting, which desktops honour
-  std::optional<double> output; // the output's physical size, as SDL reads it
   std::optional<double> screen; // the X screen's pixels over its millimetres
 };
 
@@ -28,8 +29,7 @@ int drawing_dpi(int dpi, int usable_width, int usable_height);
 // The Xft.dpi value of a resource database's text, if it sets one.
 std::optional<double> xft_dpi(std::string_view resources);
 
-// Reads the user's and the screen's reports on the X display that DISPLAY
-// names, over a connection of its own; nothing when it cannot be reached.
-void read_x11_reports(DpiReports& reports);
+// Reads the user's and the screen's reports on the display.
+void read_x11_reports(Display* display, DpiReports& reports);
 
 }

@@ -1,34 +1,33 @@
-// The window's resolution: the user's Xft.dpi first, then the output's
-// physical size, then the X screen's, and 96 where none is believable.
+// The window's resolution: the user's Xft.dpi first, then the X screen's,
+// and 96 where none is believable.
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "platform/display/sdl/display_dpi.h"
+#include "platform/display/x11/display_dpi.h"
 
-namespace tav::display::sdl {
+namespace tav::display::x11 {
 namespace {
 
 TEST(DisplayDpi, TakesTheFirstBelievableReport)
 {
   struct Case {
-    std::optional<double> user, output, screen;
+    std::optional<double> user, screen;
     int dpi;
   };
   Case const cases[] = {
-    { std::nullopt, std::nullopt, std::nullopt, 96 },
-    { 144, 110, 192, 144 },
-    { std::nullopt, 110.4, 192, 110 },
-    { std::nullopt, std::nullopt, 192.6, 193 },
-    { 0, 0, 96, 96 }, // a resource set to nothing
-    { 2000, std::nullopt, 120, 120 }, // beyond belief
-    { 47.9, 480, std::nullopt, 480 },
-    { std::nullopt, -96, 36, 96 },
+    { std::nullopt, std::nullopt, 96 },
+    { 144, 192, 144 },
+    { std::nullopt, 110.4, 110 },
+    { std::nullopt, 192.6, 193 },
+    { 0, 96, 96 }, // a resource set to nothing
+    { 2000, 120, 120 }, // beyond belief
+    { 47.9, 480, 480 },
+    { std::nullopt, 36, 96 },
   };
   for (Case const& c : cases) {
-    EXPECT_EQ(display_dpi({ c.user, c.output, c.screen }), c.dpi)
-        << "user " << c.user.value_or(-1) << ", output " << c.output.value_or(-1) << ", screen "
-        << c.screen.value_or(-1);
+    EXPECT_EQ(display_dpi({ c.user, c.screen }), c.dpi)
+        << "user " << c.user.value_or(-1) << ", screen " << c.screen.value_or(-1);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/display/sdl/display_dpi.h"
+#include "platform/display/x11/display_dpi.h"
 
 #include <X11/Xlib.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace tav::display::sdl {
+namespace tav::display::x11 {
 
 namespace {
 
@@ -20,7 +20,7 @@ bool believable(std::optional<double> dpi)
 
 int display_dpi(DpiReports const& reports)
 {
-  for (auto const& dpi : { reports.user, reports.output, reports.screen })
+  for (auto const& dpi : { reports.user, reports.screen })
     if (believable(dpi))
       return static_cast<int>(std::lround(*dpi));
   return 96;
@@ -51,17 +51,13 @@ std::optional<double> xft_dpi(std::string_view resources)
   return std::nullopt;
 }
 
-void read_x11_reports(DpiReports& reports)
+void read_x11_reports(Display* display, DpiReports& reports)
 {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return;
   if (char const* resources = XResourceManagerString(display))
     reports.user = xft_dpi(resources);
   int const screen = DefaultScreen(display);
   if (int const mm = DisplayWidthMM(display, screen); mm > 0)
     reports.screen = DisplayWidth(display, screen) * 25.4 / mm;
-  XCloseDisplay(display);
 }
 
 }

@@ -1,0 +1,89 @@
+#include "platform/display/x11/display_loss.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <vector>
+
+namespace tav::display::x11 {
+
+namespace {
+
+std::vector<unsigned long>& own_windows()
+{
+  static std::vector<unsigned long> windows;
+  return windows;
+}
+
+XErrorHandler g_previous = nullptr;
+
+int on_lost(Display*)
+{
+  end_as_the_display_went_away();
+}
+
+int on_error(Display* display, XErrorEvent* error)
+{
+  if (expected_error(error->error_code, error->request_code, error->resourceid))
+    return 0;
+  return g_previous ? g_previous(display, error) : 0;
+}
+
+}
+
+void end_as_the_display_went_away()
+{
+  static char const line[] = "tavrine: the display went away\n";
+  ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  (void)written;
+  ::_exit(0);
+}
+
+void end_in_one_line_when_memory_runs_out()
+{
+  static std::terminate_handler const runtime_s = std::get_terminate();
+  std::set_terminate([] {
+    try {
+      if (std::exception_ptr const current = std::current_exception())
+        std::rethrow_exception(current);
+    } catch (std::bad_alloc const&) {
+      static char const line[] = "tavrine: not enough memory\n";
+      ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
+      (void)written;
+      ::_exit(1);
+    } catch (...) {
+    }
+    // Anything else is the runtime's to report, as it would be without us.
+    runtime_s();
+  });
+}
+
+void end_quietly_when_the_display_is_lost()
+{
+  XSetIOErrorHandler(on_lost);
+  XErrorHandler const before = XSetErrorHandler(on_error);
+  if (before != on_error)
+    g_previous = before;
+}
+
+void own_window(unsigned long window)
+{
+  own_windows().push_back(window);
+}
+
+bool expected_error(int error_code, int request_code, unsigned long resource)
+{
+  if (error_code == BadMatch && request_code == X_SetInputFocus)
+    return true;
+  if (error_code != BadWindow && error_code != BadDrawable)
+    return false;
+  auto const& own = own_windows();
+  return std::find(own.begin(), own.end(), resource) != own.end();
+}
+
+}

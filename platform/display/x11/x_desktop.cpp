@@ -1,0 +1,575 @@
+// The code page's names come before X's headers, which make None a macro.
+#include "platform/display/codepage/code_page.h"
+#include "platform/display/codepage/shown_bytes.h"
+//
+#include <X11/Xatom.h>
+#include <X11/cursorfont.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/display/x11/display_dpi.h"
+#include "platform/display/x11/display_loss.h"
+#include "platform/display/x11/x_desktop.h"
+
+namespace tav::display::x11 {
+
+namespace {
+
+bool set(char const* name)
+{
+  char const* v = std::getenv(name);
+  return v && *v;
+}
+
+// The pixels are 0xAARRGGBB words in the machine's order: X takes them as
+// they are from a true-colour visual of those masks, 32 bits a pixel.
+bool shows_our_pixels(Display* display, Visual const* visual, int depth)
+{
+  if (visual->c_class != TrueColor || (depth != 24 && depth != 32))
+    return false;
+  if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
+    return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool found = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth)
+      found = formats[i].bits_per_pixel == 32;
+  if (formats)
+    XFree(formats);
+  return found;
+}
+
+void append_utf8(std::string& out, char32_t cp)
+{
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// What the window manager's frame-less windows ask of it: no decoration,
+// every function.
+struct MotifHints {
+  unsigned long flags { 2 }; // decorations given
+  unsigned long functions { 0 };
+  unsigned long decorations { 0 };
+  long input_mode { 0 };
+  unsigned long status { 0 };
+};
+
+constexpr long k_event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask
+    | ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+
+}
+
+std::unique_ptr<XDesktop> XDesktop::open(std::string& error)
+{
+  end_in_one_line_when_memory_runs_out();
+  if (!set("DISPLAY")) {
+    // The pixels reach the display as X images; a Wayland compositor
+    // without X beside it takes none.
+    error = set("WAYLAND_DISPLAY") ? "the window needs an X display (DISPLAY); Wayland alone cannot show it"
+                                   : "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    error = "cannot open the display \"" + codepage::shown_escaped(std::getenv("DISPLAY")) + "\"";
+    return nullptr;
+  }
+  int const screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  int const depth = DefaultDepth(display, screen);
+  if (!shows_our_pixels(display, visual, depth)) {
+    error = "the display's pixels are in a format the window cannot draw in (depth " + std::to_string(depth) + ")";
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  end_quietly_when_the_display_is_lost();
+  return std::make_unique<XDesktop>(PassKey<XDesktop> {}, display, visual, depth);
+}
+
+XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int depth)
+    : m_display(display)
+    , m_screen(DefaultScreen(display))
+    , m_root(RootWindow(display, m_screen))
+    , m_visual(visual)
+    , m_depth(depth)
+    , m_dpi(96)
+    , m_gc(DefaultGC(display, m_screen))
+    , m_atoms(intern_atoms(display))
+{
+  // The root tells when the work area moves and when a window manager
+  // comes or goes.
+  XSelectInput(m_display, m_root, PropertyChangeMask);
+  m_work = read_work_area();
+  read_window_manager();
+  DpiReports reports;
+  read_x11_reports(m_display, reports);
+  m_dpi = drawing_dpi(display_dpi(reports), m_work.w, m_work.h);
+}
+
+XDesktop::~XDesktop()
+{
+  for (Host& host : m_hosts)
+    destroy_host(host);
+  if (m_input_method)
+    XCloseIM(m_input_method);
+  XCloseDisplay(m_display);
+}
+
+XRectangle XDesktop::to_screen(Rect const& r) const
+{
+  auto const clamp16 = [](long v) { return static_cast<short>(std::clamp<long>(v, -32768, 32767)); };
+  auto const size16 = [](long v) { return static_cast<unsigned short>(std::clamp<long>(v, 1, 32767)); };
+  return { clamp16(m_work.x + r.left), clamp16(m_work.y + (m_work.h - r.top)), size16(r.width()), size16(r.height()) };
+}
+
+Rect XDesktop::from_screen(int x, int y, int w, int h) const
+{
+  LONG const left = x - m_work.x;
+  LONG const top = m_work.h - (y - m_work.y);
+  return { left, top - h, left + w, top };
+}
+
+PixelRect XDesktop::in_buffer(Rect const& r) const
+{
+  return { r.left, m_work.h - r.top, r.width(), r.height() };
+}
+
+Point XDesktop::desktop_point(Host const& host, int x, int y) const
+{
+  return { host.shown.rect.left + x, host.shown.rect.top - 1 - y };
+}
+
+WorkArea XDesktop::read_work_area() const
+{
+  WorkArea const screen { 0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen) };
+  auto cardinals = [&](Atom property) {
+    std::vector<long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(
+            m_display, m_root, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+      values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+      XFree(data);
+    return values;
+  };
+  auto const current = cardinals(m_atoms.net_current_desktop);
+  auto const areas = cardinals(m_atoms.net_workarea);
+  std::size_t const desk = current.empty() ? 0 : static_cast<std::size_t>(std::max(0L, current[0]));
+  if (areas.size() < 4 * (desk + 1))
+    return screen;
+  WorkArea w { static_cast<int>(areas[4 * desk]), static_cast<int>(areas[4 * desk + 1]),
+    static_cast<int>(areas[4 * desk + 2]), static_cast<int>(areas[4 * desk + 3]) };
+  // A work area that is not inside the screen is not believed.
+  if (w.x < 0 || w.y < 0 || w.w < 160 || w.h < 120 || w.x + w.w > screen.w || w.y + w.h > screen.h)
+    return screen;
+  return w;
+}
+
+bool XDesktop::read_window_manager()
+{
+  auto window_of = [&](::Window on) -> ::Window {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (XGetWindowProperty(m_display, on, m_atoms.net_supporting_wm_check, 0, 1, False, XA_WINDOW, &type, &format,
+            &count, &after, &data)
+            == Success
+        && data && format == 32 && count == 1)
+      found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+      XFree(data);
+    return found;
+  };
+  ::Window const check = window_of(m_root);
+  // The window manager's own window names itself, or it is a leftover of
+  // one that has gone.
+  own_window(check);
+  m_wm = check && window_of(check) == check;
+  m_wm_moves = false;
+  if (m_wm) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(
+            m_display, m_root, m_atoms.net_supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32) {
+      auto const* atoms = reinterpret_cast<unsigned long*>(data);
+      m_wm_moves = std::find(atoms, atoms + count, m_atoms.net_wm_moveresize) != atoms + count;
+    }
+    if (data)
+      XFree(data);
+  }
+  return m_wm;
+}
+
+std::vector<Atom> XDesktop::read_net_state(::Window xid) const
+{
+  std::vector<Atom> atoms;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(
+          m_display, xid, m_atoms.net_wm_state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+          == Success
+      && data && format == 32)
+    atoms.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data)
+    XFree(data);
+  return atoms;
+}
+
+XDesktop::Host* XDesktop::host_of(::Window xid)
+{
+  for (Host& host : m_hosts)
+    if (host.xid == xid)
+      return &host;
+  return nullptr;
+}
+
+XDesktop::Host* XDesktop::host_by_id(DesktopWindowId id)
+{
+  for (Host& host : m_hosts)
+    if (host.shown.id == id)
+      return &host;
+  return nullptr;
+}
+
+void XDesktop::put(PixelBuffer const& pixels, Host const& host, PixelRect area)
+{
+  PixelRect const at = in_buffer(host.shown.rect);
+  PixelRect const r = intersect(intersect(area, at), pixels.bounds());
+  if (r.empty() || host.gone || host.iconified)
+    return;
+  // The buffer is wrapped, not copied: X reads the rows where they are.
+  XImage* image = XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
+      reinterpret_cast<char*>(const_cast<Argb*>(pixels.row(0))), static_cast<unsigned>(pixels.width()),
+      static_cast<unsigned>(pixels.height()), 32, pixels.width() * 4);
+  if (!image)
+    return;
+  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  XPutImage(m_display, host.xid, m_gc, image, r.x, r.y, r.x - at.x, r.y - at.y, static_cast<unsigned>(r.w),
+      static_cast<unsigned>(r.h));
+  image->data = nullptr;
+  XDestroyImage(image);
+}
+
+void XDesktop::put_all(PixelBuffer const& pixels)
+{
+  for (Host const& host : m_hosts)
+    put(pixels, host, pixels.bounds());
+}
+
+void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
+{
+  m_pixels = &pixels;
+  if (pixels.width() <= 0 || pixels.height() <= 0)
+    return;
+  for (Host const& host : m_hosts)
+    for (PixelRect const& area : areas)
+      put(pixels, host, area);
+  XFlush(m_display);
+}
+
+void XDesktop::set_names(Host const& host)
+{
+  std::string_view const title = host.shown.title.empty() && host.shown.kind == DesktopWindowKind::Main
+      ? std::string_view { m_title }
+      : std::string_view { host.shown.title };
+  std::string utf8, latin1;
+  for (char c : title) {
+    char32_t const cp = codepage::unicode_glyph(static_cast<std::uint8_t>(c));
+    append_utf8(utf8, cp);
+    latin1 += cp >= 0x20 && cp < 0x100 && cp != 0x7F ? static_cast<char>(cp) : '?';
+  }
+  auto const* u = reinterpret_cast<unsigned char const*>(utf8.data());
+  auto const* l = reinterpret_cast<unsigned char const*>(latin1.data());
+  int const ul = static_cast<int>(utf8.size()), ll = static_cast<int>(latin1.size());
+  XChangeProperty(m_display, host.xid, m_atoms.net_wm_name, m_atoms.utf8_string, 8, PropModeReplace, u, ul);
+  XChangeProperty(m_display, host.xid, m_atoms.net_wm_icon_name, m_atoms.utf8_string, 8, PropModeReplace, u, ul);
+  XChangeProperty(m_display, host.xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace, l, ll);
+  XChangeProperty(m_display, host.xid, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, l, ll);
+}
+
+void XDesktop::set_net_state(Host const& host, bool modal, bool maximized)
+{
+  std::vector<Atom> state;
+  if (modal)
+    state.push_back(m_atoms.net_wm_state_modal);
+  if (maximized) {
+    state.push_back(m_atoms.net_wm_state_maximized_vert);
+    state.push_back(m_atoms.net_wm_state_maximized_horz);
+  }
+  XChangeProperty(m_display, host.xid, m_atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+      reinterpret_cast<unsigned char const*>(state.data()), static_cast<int>(state.size()));
+}
+
+void XDesktop::ask_net_state(Host const& host, Atom first, Atom second, bool on)
+{
+  // A shown window's state is changed by asking the window manager.
+  XClientMessageEvent m {};
+  m.type = ClientMessage;
+  m.window = host.xid;
+  m.message_type = m_atoms.net_wm_state;
+  m.format = 32;
+  m.data.l[0] = on ? 1 : 0;
+  m.data.l[1] = static_cast<long>(first);
+  m.data.l[2] = static_cast<long>(second);
+  m.data.l[3] = 1; // asked by a program
+  XSendEvent(
+      m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
+}
+
+void XDesktop::set_properties(Host& host)
+{
+  DesktopWindow const& w = host.shown;
+  char name[] = "Tavrine";
+  XClassHint cls { name, name };
+  XSetClassHint(m_display, host.xid, &cls);
+  set_names(host);
+  if (XWMHints* hints = XAllocWMHints()) {
+    hints->flags = InputHint | StateHint | WindowGroupHint;
+    hints->input = True;
+    hints->initial_state = host.iconified ? IconicState : NormalState;
+    hints->window_group = m_leader ? m_leader : host.xid;
+    XSetWMHints(m_display, host.xid, hints);
+    XFree(hints);
+  }
+  if (XSizeHints* size = XAllocSizeHints()) {
+    // The program places its windows itself: the dialog where the platform
+    // puts it, the boxes centred.
+    XRectangle const s = to_screen(w.rect);
+    size->flags = USPosition | PPosition | USSize | PSize;
+    size->x = s.x;
+    size->y = s.y;
+    size->width = s.width;
+    size->height = s.height;
+    XSetWMNormalHints(m_display, host.xid, size);
+    XFree(size);
+  }
+  Atom protocols[] = { m_atoms.wm_delete_window, m_atoms.net_wm_ping };
+  XSetWMProtocols(m_display, host.xid, protocols, 2);
+  long const pid = ::getpid();
+  XChangeProperty(m_display, host.xid, m_atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+      reinterpret_cast<unsigned char const*>(&pid), 1);
+  char machine[256] = {};
+  if (::gethostname(machine, sizeof machine - 1) == 0)
+    XChangeProperty(m_display, host.xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+        reinterpret_cast<unsigned char const*>(machine), static_cast<int>(std::strlen(machine)));
+  Atom const type = w.kind == DesktopWindowKind::Main ? m_atoms.net_wm_window_type_normal
+      : w.kind == DesktopWindowKind::Dialog           ? m_atoms.net_wm_window_type_dialog
+                                                      : m_atoms.net_wm_window_type_popup_menu;
+  XChangeProperty(m_display, host.xid, m_atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+      reinterpret_cast<unsigned char const*>(&type), 1);
+  if (Host const* owner = host_by_id(w.owner); owner && w.kind != DesktopWindowKind::Main)
+    XSetTransientForHint(m_display, host.xid, owner->xid);
+  set_net_state(host, w.modal, w.maximized);
+  // The program draws its own title bars and borders.
+  MotifHints const motif;
+  XChangeProperty(m_display, host.xid, m_atoms.motif_wm_hints, m_atoms.motif_wm_hints, 32, PropModeReplace,
+      reinterpret_cast<unsigned char const*>(&motif), 5);
+}
+
+void XDesktop::create_host(DesktopWindow const& wanted)
+{
+  Host host;
+  host.shown = wanted;
+  host.placed = wanted.rect;
+  host.iconified = m_wm && wanted.minimized;
+  host.maximized = wanted.maximized;
+  XRectangle const s = to_screen(wanted.rect);
+  XSetWindowAttributes a {};
+  a.background_pixmap = None; // nothing drawn before the program's pixels
+  a.border_pixel = 0;
+  a.bit_gravity = NorthWestGravity;
+  a.event_mask = k_event_mask;
+  a.override_redirect = wanted.kind == DesktopWindowKind::Menu ? True : False;
+  static Cursor const arrow = XCreateFontCursor(m_display, XC_left_ptr);
+  a.cursor = arrow;
+  host.xid = XCreateWindow(m_display, m_root, s.x, s.y, s.width, s.height, 0, m_depth, InputOutput, m_visual,
+      CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
+  own_window(host.xid);
+  if (wanted.kind == DesktopWindowKind::Main && !m_leader)
+    m_leader = host.xid;
+  set_properties(host);
+  host.focus_when_shown = wanted.active && wanted.kind != DesktopWindowKind::Menu;
+  XMapRaised(m_display, host.xid);
+  m_hosts.push_back(std::move(host));
+}
+
+void XDesktop::update_host(Host& host, DesktopWindow const& wanted)
+{
+  DesktopWindow const before = std::exchange(host.shown, wanted);
+  if (wanted.title != before.title)
+    set_names(host);
+  if (wanted.modal != before.modal)
+    ask_net_state(host, m_atoms.net_wm_state_modal, None, wanted.modal);
+  if (m_wm && wanted.minimized != host.iconified) {
+    host.iconified = wanted.minimized;
+    if (wanted.minimized)
+      XIconifyWindow(m_display, host.xid, m_screen);
+    else
+      XMapRaised(m_display, host.xid);
+  }
+  if (m_wm && wanted.maximized != before.maximized && !wanted.minimized) {
+    host.maximized = wanted.maximized;
+    ask_net_state(host, m_atoms.net_wm_state_maximized_vert, m_atoms.net_wm_state_maximized_horz, wanted.maximized);
+  }
+  // A window minimised on the desktop keeps its place there; without a
+  // window manager, the minimised frame is the small window it is drawn as.
+  if (!host.iconified && wanted.rect != host.placed) {
+    XRectangle const s = to_screen(wanted.rect);
+    XMoveResizeWindow(m_display, host.xid, s.x, s.y, s.width, s.height);
+    host.asked.push_back(wanted.rect);
+    host.placed = wanted.rect;
+  }
+}
+
+void XDesktop::destroy_host(Host& host)
+{
+  if (host.input_context)
+    XDestroyIC(host.input_context);
+  host.input_context = nullptr;
+  if (m_focus == host.xid)
+    m_focus = 0;
+  if (!host.gone)
+    XDestroyWindow(m_display, host.xid);
+  host.gone = true;
+}
+
+void XDesktop::give_focus(Host& host)
+{
+  if (host.gone || host.shown.kind == DesktopWindowKind::Menu)
+    return;
+  if (!host.viewable) {
+    host.focus_when_shown = true;
+    return;
+  }
+  if (m_wm) {
+    XClientMessageEvent m {};
+    m.type = ClientMessage;
+    m.window = host.xid;
+    m.message_type = m_atoms.net_active_window;
+    m.format = 32;
+    m.data.l[0] = 1; // asked by a program
+    m.data.l[1] = static_cast<long>(m_press_time);
+    m.data.l[2] = static_cast<long>(m_focus);
+    XSendEvent(
+        m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
+  }
+  XSetInputFocus(m_display, host.xid, RevertToParent, CurrentTime);
+}
+
+void XDesktop::restack()
+{
+  // Top first, as X takes them.
+  std::vector<::Window> order;
+  for (auto it = m_hosts.rbegin(); it != m_hosts.rend(); ++it)
+    if (!it->gone && !it->iconified)
+      order.push_back(it->xid);
+  if (order.size() > 1)
+    XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
+}
+
+void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
+{
+  bool const ours = m_focus != 0;
+  std::vector<::Window> const stacked = [&] {
+    std::vector<::Window> ids;
+    for (Host const& h : m_hosts)
+      ids.push_back(h.xid);
+    return ids;
+  }();
+  std::vector<Host> kept;
+  for (Host& host : m_hosts) {
+    bool const wanted
+        = std::any_of(windows.begin(), windows.end(), [&](DesktopWindow const& w) { return w.id == host.shown.id; });
+    if (wanted)
+      kept.push_back(std::move(host));
+    else
+      destroy_host(host);
+  }
+  m_hosts = std::move(kept);
+  std::vector<Host> ordered;
+  for (DesktopWindow const& w : windows) {
+    auto it = std::find_if(m_hosts.begin(), m_hosts.end(), [&](Host const& h) { return h.shown.id == w.id; });
+    if (it == m_hosts.end())
+      continue;
+    bool const activated = w.active && !it->shown.active;
+    update_host(*it, w);
+    if (activated && ours)
+      give_focus(*it);
+    ordered.push_back(std::move(*it));
+  }
+  m_hosts = std::move(ordered);
+  bool restacked = false;
+  for (DesktopWindow const& w : windows)
+    if (!host_by_id(w.id)) {
+      create_host(w);
+      restacked = true;
+    }
+  std::vector<::Window> now;
+  for (Host const& h : m_hosts)
+    now.push_back(h.xid);
+  // New windows are mapped on top; the others keep the order the window
+  // system gives them.
+  if (!restacked && now != stacked && now.size() == stacked.size())
+    restack();
+  XFlush(m_display);
+}
+
+bool XDesktop::begin_move(DesktopWindowId window, std::uint8_t edges)
+{
+  Host* host = host_by_id(window);
+  if (!host || !m_wm_moves || !host->viewable || edges == 0)
+    return false;
+  // The window manager's directions, by the edges that follow the pointer.
+  bool const l = edges & EdgeLeft, r = edges & EdgeRight, b = edges & EdgeBottom, t = edges & EdgeTop;
+  long direction = 8; // move
+  if (!(l && r && b && t)) {
+    direction = t && l ? 0 : t && r ? 2 : b && r ? 4 : b && l ? 6 : t ? 1 : r ? 3 : b ? 5 : 7;
+  }
+  // The press's implicit grab is let go, so that the window manager can
+  // take the pointer.
+  XUngrabPointer(m_display, CurrentTime);
+  XClientMessageEvent m {};
+  m.type = ClientMessage;
+  m.window = host->xid;
+  m.message_type = m_atoms.net_wm_moveresize;
+  m.format = 32;
+  m.data.l[0] = m_press_x;
+  m.data.l[1] = m_press_y;
+  m.data.l[2] = direction;
+  m.data.l[3] = 1; // the first button
+  m.data.l[4] = 1; // asked by a program
+  XSendEvent(
+      m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(m_display);
+  return true;
+}
+
+}

@@ -1,0 +1,142 @@
+// The user's desktop as the pixel device's screen, on X directly. The
+// device's desktop is the screen's work area; each child of the window
+// system's desktop (a frame, a dialog, a message box, a menu) is a window
+// of the user's that the window manager and the task bar see, shown from
+// the device's one buffer of the whole work area: every window shows the
+// part of the buffer under its own rectangle. The program draws its own
+// title bars, so its windows ask for no decoration; a title-bar drag is
+// handed to the window manager, and what the window manager does to a
+// window (move, size, minimise, close, give the keyboard) comes back as
+// the device's events. It sleeps in poll() on the display's connection and
+// on whatever else is served beside it (display/wait_sources.h).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/device.h"
+#include "platform/display/pass_key.h"
+#include "platform/display/raster/pixel_buffer.h"
+#include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/x11/x_atoms.h"
+
+namespace tav::display::x11 {
+
+using raster::Argb;
+using raster::PixelBuffer;
+using raster::PixelRect;
+
+// Where the work area is on the X screen, in pixels from its upper-left.
+struct WorkArea {
+  int x { 0 };
+  int y { 0 };
+  int w { 0 };
+  int h { 0 };
+  friend bool operator==(WorkArea const&, WorkArea const&) = default;
+};
+
+class XDesktop final : public raster::PixelPresenter {
+  public:
+  // Null, with one line saying why, when there is no display to open the
+  // windows on or its pixels are in a format the windows cannot show.
+  static std::unique_ptr<XDesktop> open(std::string& error);
+  XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int depth);
+  ~XDesktop() override;
+  XDesktop(XDesktop const&) = delete;
+  XDesktop& operator=(XDesktop const&) = delete;
+
+  int dpi() const override { return m_dpi; }
+  int width() const override { return m_work.w; }
+  int height() const override { return m_work.h; }
+
+  void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
+  void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
+  void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
+  // The title of a main window that has none of its own.
+  void set_title(std::string_view title) override { m_title = title; }
+  void arrange(std::vector<DesktopWindow> const& windows) override;
+  bool begin_move(DesktopWindowId window, std::uint8_t edges) override;
+  Point screen_origin() const override { return { m_work.x, m_work.y + m_work.h }; }
+  bool on_users_desktop() const override { return true; }
+
+  private:
+  struct Host {
+    DesktopWindow shown; // as the window system last told it
+    ::Window xid { 0 };
+    Rect placed; // where the X window is, or was last asked to be
+    std::vector<Rect> asked; // places asked for and not yet confirmed
+    bool viewable { false };
+    bool iconified { false }; // minimised on the desktop
+    bool maximized { false }; // as the window manager says
+    bool reparented { false }; // inside a window manager's frame
+    bool focus_when_shown { false };
+    bool gone { false }; // destroyed by another client
+    XIC input_context { nullptr };
+  };
+
+  void wait_for_events(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until);
+  void handle(XEvent& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
+  void handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>& out);
+  void handle_configure(XConfigureEvent const& event, Host& host, std::vector<TimedEvent>& out);
+  void handle_client_message(XClientMessageEvent const& event, Host& host, std::vector<TimedEvent>& out);
+  void handle_root_property(Atom property, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
+
+  Host* host_of(::Window xid);
+  Host* host_by_id(DesktopWindowId id);
+  void create_host(DesktopWindow const& wanted);
+  void update_host(Host& host, DesktopWindow const& wanted);
+  void destroy_host(Host& host);
+  void set_properties(Host& host);
+  void set_names(Host const& host);
+  void set_net_state(Host const& host, bool modal, bool maximized);
+  void ask_net_state(Host const& host, Atom first, Atom second, bool on);
+  void give_focus(Host& host);
+  void restack();
+  // Puts the buffer's part under the area of the host (in its own pixels).
+  void put(PixelBuffer const& pixels, Host const& host, PixelRect area);
+  void put_all(PixelBuffer const& pixels);
+
+  // A desktop rectangle as X's place on the screen, and back.
+  XRectangle to_screen(Rect const& r) const;
+  Rect from_screen(int x, int y, int w, int h) const;
+  PixelRect in_buffer(Rect const& r) const;
+  Point desktop_point(Host const& host, int x, int y) const;
+
+  WorkArea read_work_area() const;
+  void open_input_method();
+  bool read_window_manager();
+  std::vector<Atom> read_net_state(::Window xid) const;
+
+  Display* m_display;
+  int m_screen;
+  ::Window m_root;
+  Visual* m_visual;
+  int m_depth;
+  int m_dpi;
+  GC m_gc;
+  Atoms m_atoms;
+  WorkArea m_work;
+  bool m_wm { false }; // a window manager that says it follows the desktop's conventions
+  bool m_wm_moves { false }; // ... and moves and sizes windows when asked to
+  std::vector<Host> m_hosts; // bottom of the z-order first
+  std::string m_title { "Tavrine" };
+  ::Window m_leader { 0 }; // the main window: the group's leader
+  ::Window m_focus { 0 }; // the window of ours that has the keyboard, or 0
+  bool m_focus_left { false }; // the keyboard left one of ours in this batch
+  PixelBuffer const* m_pixels { nullptr }; // the buffer last shown, for exposures
+  // The last press, which a move or size by the window manager starts from.
+  int m_press_x { 0 };
+  int m_press_y { 0 };
+  Time m_press_time { CurrentTime };
+  XIM m_input_method { nullptr };
+  bool m_input_method_tried { false };
+  bool m_gone { false };
+};
+
+}

@@ -1,0 +1,367 @@
+// The desktop's events: the wait in poll(), and what each X event means to
+// the window system.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "platform/display/wait_sources.h"
+#include "platform/display/x11/x_desktop.h"
+#include "platform/display/x11/x_input.h"
+
+namespace tav::display::x11 {
+
+namespace {
+
+Millis now()
+{
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Focus that moves inside a window, or a window manager's grab of the
+// keyboard (its task switcher while it is held), is no change of the
+// window that has the keyboard.
+bool counts(XFocusChangeEvent const& e)
+{
+  return e.mode != NotifyGrab && e.mode != NotifyUngrab && e.detail != NotifyPointer && e.detail != NotifyInferior;
+}
+
+std::string latin1_as_utf8(char const* bytes, int count)
+{
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    auto const c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}
+
+void XDesktop::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
+  wait_for_events(pixels, background, out, std::nullopt);
+}
+
+void XDesktop::wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until)
+{
+  wait_for_events(pixels, background, out, until);
+}
+
+void XDesktop::wait_for_events(
+    PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
+{
+  m_pixels = &pixels;
+  std::size_t const before = out.size();
+  for (;;) {
+    if (m_gone) {
+      out.push_back({ HangupEvent {}, now() });
+      return;
+    }
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      handle(event, pixels, background, out);
+    }
+    XFlush(m_display);
+    // The keyboard left one of the program's windows and went to none of
+    // the others: it went to another program.
+    if (std::exchange(m_focus_left, false) && m_focus == 0)
+      out.push_back({ FocusEvent { false, 0 }, now() });
+    if (out.size() > before)
+      return;
+    if (m_gone)
+      continue;
+    int timeout = -1;
+    if (until) {
+      Millis const left = *until - now();
+      if (left <= 0)
+        return;
+      timeout = static_cast<int>(std::min<Millis>(left, INT_MAX));
+    }
+    std::vector<pollfd> fds { { ConnectionNumber(m_display), POLLIN, 0 } };
+    if (poll_with_sources(fds, timeout))
+      out.push_back({ WakeEvent {}, now() });
+  }
+}
+
+void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
+  // The input method takes what it composes (a dead key and its letter).
+  if (m_input_method && XFilterEvent(&event, None))
+    return;
+  if (event.xany.window == m_root) {
+    if (event.type == PropertyNotify)
+      handle_root_property(event.xproperty.atom, pixels, background, out);
+    return;
+  }
+  Host* host = host_of(event.xany.window);
+  if (!host || host->gone)
+    return;
+  DesktopWindowId const id = host->shown.id;
+  switch (event.type) {
+  case KeyPress:
+    handle_key(event.xkey, *host, out);
+    return;
+  case ButtonPress:
+  case ButtonRelease: {
+    XButtonEvent const& b = event.xbutton;
+    if (event.type == ButtonPress) {
+      m_press_x = b.x_root;
+      m_press_y = b.y_root;
+      m_press_time = b.time;
+    }
+    translate_button(b.button, event.type == ButtonPress, desktop_point(*host, b.x, b.y), now(), out);
+    return;
+  }
+  case MotionNotify: {
+    // Moves come only while a button is held (dragging a thumb, a frame, a
+    // menu selection); of a run of them only the last counts.
+    XEvent later;
+    while (XCheckTypedWindowEvent(m_display, host->xid, MotionNotify, &later))
+      event = later;
+    out.push_back(
+        { PointerEvent { MouseAction::Move, 0, desktop_point(*host, event.xmotion.x, event.xmotion.y) }, now() });
+    return;
+  }
+  case FocusIn:
+    if (!counts(event.xfocus))
+      return;
+    m_focus = host->xid;
+    m_focus_left = false;
+    if (host->input_context)
+      XSetICFocus(host->input_context);
+    out.push_back({ FocusEvent { true, id }, now() });
+    return;
+  case FocusOut:
+    if (!counts(event.xfocus))
+      return;
+    if (m_focus == host->xid)
+      m_focus = 0;
+    m_focus_left = true;
+    if (host->input_context)
+      XUnsetICFocus(host->input_context);
+    return;
+  case Expose: {
+    // What the window showed is still in the buffer: it is put there again
+    // without waking the window system.
+    XExposeEvent const& e = event.xexpose;
+    PixelRect const at = in_buffer(host->shown.rect);
+    put(pixels, *host, { at.x + e.x, at.y + e.y, e.width, e.height });
+    return;
+  }
+  case ConfigureNotify:
+    handle_configure(event.xconfigure, *host, out);
+    return;
+  case ReparentNotify:
+    host->reparented = event.xreparent.parent != m_root;
+    return;
+  case MapNotify:
+    host->viewable = true;
+    if (m_wm && host->iconified) {
+      // Brought back from the task bar.
+      host->iconified = false;
+      out.push_back({ PlacedEvent { id, host->shown.rect, false, host->maximized }, now() });
+    }
+    if (std::exchange(host->focus_when_shown, false))
+      give_focus(*host);
+    put(pixels, *host, pixels.bounds());
+    return;
+  case UnmapNotify: {
+    host->viewable = false;
+    if (!m_wm || host->iconified)
+      return;
+    // Minimised by the window manager: its state says so.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(m_display, host->xid, m_atoms.wm_state, 0, 2, False, m_atoms.wm_state, &type, &format,
+            &count, &after, &data)
+            == Success
+        && data && format == 32 && count >= 1)
+      iconic = *reinterpret_cast<unsigned long*>(data) == IconicState;
+    if (data)
+      XFree(data);
+    if (iconic) {
+      host->iconified = true;
+      out.push_back({ PlacedEvent { id, host->shown.rect, true, host->maximized }, now() });
+    }
+    return;
+  }
+  case PropertyNotify:
+    if (event.xproperty.atom == m_atoms.net_wm_state && m_wm) {
+      auto const state = read_net_state(host->xid);
+      bool const maximized = std::find(state.begin(), state.end(), m_atoms.net_wm_state_maximized_vert) != state.end()
+          && std::find(state.begin(), state.end(), m_atoms.net_wm_state_maximized_horz) != state.end();
+      if (maximized != host->maximized) {
+        host->maximized = maximized;
+        if (maximized != host->shown.maximized)
+          out.push_back({ PlacedEvent { id, host->placed, host->iconified, maximized }, now() });
+      }
+    }
+    return;
+  case DestroyNotify:
+    if (event.xdestroywindow.window != host->xid)
+      return;
+    // Destroyed by another client: the main window as though it was
+    // closed for good, any other as closed from the desktop.
+    host->gone = true;
+    host->viewable = false;
+    if (m_focus == host->xid)
+      m_focus = 0;
+    if (host->shown.kind == DesktopWindowKind::Main) {
+      m_gone = true;
+      out.push_back({ HangupEvent {}, now() });
+    } else {
+      out.push_back({ CloseEvent { id }, now() });
+    }
+    return;
+  case ClientMessage:
+    handle_client_message(event.xclient, *host, out);
+    return;
+  default:
+    return;
+  }
+}
+
+void XDesktop::handle_configure(XConfigureEvent const& event, Host& host, std::vector<TimedEvent>& out)
+{
+  int x = event.x, y = event.y;
+  // A window inside the window manager's frame is told where it is in the
+  // frame; the window manager's own word (sent) is where it is on the
+  // screen.
+  if (!event.send_event && host.reparented) {
+    ::Window child = 0;
+    XTranslateCoordinates(m_display, host.xid, m_root, 0, 0, &x, &y, &child);
+  }
+  Rect const r = from_screen(x, y, event.width, event.height);
+  if (auto it = std::find(host.asked.begin(), host.asked.end(), r); it != host.asked.end()) {
+    host.asked.erase(host.asked.begin(), it + 1);
+    host.placed = r;
+    return;
+  }
+  host.placed = r;
+  if (r == host.shown.rect || host.iconified || !host.asked.empty())
+    return;
+  out.push_back({ PlacedEvent { host.shown.id, r, false, host.maximized }, now() });
+}
+
+void XDesktop::handle_client_message(XClientMessageEvent const& event, Host& host, std::vector<TimedEvent>& out)
+{
+  if (event.message_type != m_atoms.wm_protocols || event.format != 32)
+    return;
+  auto const protocol = static_cast<Atom>(event.data.l[0]);
+  if (protocol == m_atoms.wm_delete_window) {
+    out.push_back({ CloseEvent { host.shown.id }, now() });
+  } else if (protocol == m_atoms.net_wm_ping) {
+    // The window manager asks whether the program still answers.
+    XClientMessageEvent reply = event;
+    reply.window = m_root;
+    XSendEvent(
+        m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&reply));
+  }
+}
+
+void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
+  if (property == m_atoms.net_supporting_wm_check) {
+    read_window_manager();
+    return;
+  }
+  if (property != m_atoms.net_workarea && property != m_atoms.net_current_desktop)
+    return;
+  WorkArea const work = read_work_area();
+  if (work == m_work)
+    return;
+  bool const resized = work.w != m_work.w || work.h != m_work.h;
+  if (resized) {
+    try {
+      pixels.resize(work.w, work.h, background);
+    } catch (std::bad_alloc const&) {
+      // No memory for the new size: the desktop keeps the size it had.
+      return;
+    }
+  }
+  m_work = work;
+  // Every window keeps its place on the desktop, which moved on the screen.
+  for (Host& host : m_hosts)
+    host.placed = {};
+  if (resized) {
+    out.push_back({ ResizeEvent {}, now() });
+    return;
+  }
+  for (Host& host : m_hosts) {
+    if (host.gone || host.iconified)
+      continue;
+    XRectangle const s = to_screen(host.shown.rect);
+    XMoveWindow(m_display, host.xid, s.x, s.y);
+    host.placed = host.shown.rect;
+    host.asked.push_back(host.shown.rect);
+  }
+}
+
+void XDesktop::open_input_method()
+{
+  // The input method takes the locale's table of compose sequences, which
+  // for a UTF-8 locale is half a megabyte of text; the C locale's is
+  // Latin-1's, 20 KB, and holds every sequence that makes a character of
+  // code page 850 but two (the dotless i and the florin). Typed text still
+  // comes as UTF-8, and dead keys and the compose key still compose.
+  char const* const was = std::setlocale(LC_CTYPE, nullptr);
+  std::string const before = was ? was : "C";
+  std::setlocale(LC_CTYPE, "C");
+  XSetLocaleModifiers("");
+  m_input_method = XOpenIM(m_display, nullptr, nullptr, nullptr);
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>& out)
+{
+  // Opened at the first key, not at start: the window shows first.
+  if (!std::exchange(m_input_method_tried, true))
+    open_input_method();
+  if (m_input_method && !host.input_context) {
+    host.input_context = XCreateIC(m_input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+        host.xid, XNFocusWindow, host.xid, nullptr);
+    if (host.input_context)
+      XSetICFocus(host.input_context);
+  }
+  KeyStroke press;
+  char text[64];
+  KeySym sym = NoSymbol;
+  int count = 0;
+  if (host.input_context) {
+    Status status = 0;
+    count = Xutf8LookupString(host.input_context, &event, text, sizeof text - 1, &sym, &status);
+    if (status == XLookupNone || status == XBufferOverflow)
+      return;
+    if (status == XLookupChars)
+      sym = NoSymbol;
+    press.text.assign(text, static_cast<std::size_t>(std::max(count, 0)));
+  } else {
+    count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
+    press.text = latin1_as_utf8(text, std::max(count, 0));
+  }
+  press.sym = sym;
+  press.plain = XLookupKeysym(&event, 0);
+  press.first_layout = XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.keycode), 0, 0);
+  press.state = event.state;
+  press.keycode = event.keycode;
+  translate_key(press, now(), out);
+}
+
+}

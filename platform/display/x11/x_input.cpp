@@ -1,0 +1,190 @@
+// The code page's names come before X's headers, which make None a macro.
+#include "platform/display/codepage/code_page.h"
+//
+#include <X11/keysym.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "platform/display/x11/x_input.h"
+
+namespace tav::display::x11 {
+
+namespace {
+
+std::optional<Key> named_key(KeySym sym, bool shift)
+{
+  switch (sym) {
+  case XK_Return:
+  case XK_KP_Enter:
+    return Key::Enter;
+  case XK_Escape:
+    return Key::Escape;
+  case XK_Tab:
+  case XK_KP_Tab:
+    return shift ? Key::BackTab : Key::Tab;
+  case XK_ISO_Left_Tab:
+    return Key::BackTab;
+  case XK_BackSpace:
+    return Key::Backspace;
+  // With NumLock off the keypad's keys are the ones printed under their
+  // digits; with it on they type their digits as text.
+  case XK_Up:
+  case XK_KP_Up:
+    return Key::Up;
+  case XK_Down:
+  case XK_KP_Down:
+    return Key::Down;
+  case XK_Left:
+  case XK_KP_Left:
+    return Key::Left;
+  case XK_Right:
+  case XK_KP_Right:
+    return Key::Right;
+  case XK_Home:
+  case XK_KP_Home:
+    return Key::Home;
+  case XK_End:
+  case XK_KP_End:
+    return Key::End;
+  case XK_Page_Up:
+  case XK_KP_Page_Up:
+    return Key::PageUp;
+  case XK_Page_Down:
+  case XK_KP_Page_Down:
+    return Key::PageDown;
+  case XK_Insert:
+  case XK_KP_Insert:
+    return Key::Insert;
+  case XK_Delete:
+  case XK_KP_Delete:
+    return Key::Delete;
+  default:
+    break;
+  }
+  if (sym >= XK_F1 && sym <= XK_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(sym - XK_F1));
+  return std::nullopt;
+}
+
+// UTF-8 text as code points; a malformed sequence yields nothing for its
+// bytes rather than a made-up character.
+template <typename Each> void each_code_point(std::string const& text, Each each)
+{
+  auto const* p = reinterpret_cast<unsigned char const*>(text.c_str());
+  while (*p) {
+    unsigned c = *p;
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0) {
+      ++p;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    int i = 1;
+    for (; i <= extra && (p[i] & 0xC0) == 0x80; ++i)
+      cp = (cp << 6) | (p[i] & 0x3F);
+    p += i;
+    if (i == extra + 1)
+      each(cp);
+  }
+}
+
+// The Latin letter or digit of a key by its symbol in the first layout, or
+// 0. On a layout whose letters are not Latin (Cyrillic, Greek), the key
+// symbols are that layout's letters; mnemonics and Alt+letter go by the
+// Latin letter of the same key, as desktop toolkits do.
+std::uint8_t latin_by_place(unsigned keycode);
+
+std::uint8_t latin_of(KeySym first_layout, unsigned keycode)
+{
+  if (first_layout >= XK_a && first_layout <= XK_z)
+    return static_cast<std::uint8_t>(first_layout);
+  if (first_layout >= XK_A && first_layout <= XK_Z)
+    return static_cast<std::uint8_t>(first_layout - XK_A + XK_a);
+  if (first_layout >= XK_0 && first_layout <= XK_9)
+    return static_cast<std::uint8_t>(first_layout);
+  return latin_by_place(keycode);
+}
+
+// With no Latin layout at all, the letter that the key has on a US
+// keyboard, by the key's place: X's key codes are the kernel's, plus 8.
+std::uint8_t latin_by_place(unsigned keycode)
+{
+  static constexpr char rows[][11] = { "1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm" };
+  static constexpr unsigned firsts[] = { 10, 24, 38, 52 };
+  for (std::size_t row = 0; row < 4; ++row) {
+    std::string_view const keys = rows[row];
+    if (keycode >= firsts[row] && keycode - firsts[row] < keys.size())
+      return static_cast<std::uint8_t>(keys[keycode - firsts[row]]);
+  }
+  return 0;
+}
+
+}
+
+std::uint8_t code_page_byte(char32_t ch)
+{
+  static std::array<std::pair<char32_t, std::uint8_t>, 256> const table = [] {
+    std::array<std::pair<char32_t, std::uint8_t>, 256> t {};
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<std::size_t>(b)]
+          = { codepage::unicode_glyph(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b) };
+    return t;
+  }();
+  if (ch == U' ')
+    return ' ';
+  for (auto const& [glyph, byte] : table) {
+    if (glyph == ch && byte > 0x20 && byte != 0x7F)
+      return byte;
+  }
+  return 0;
+}
+
+void translate_key(KeyStroke const& press, Millis time, std::vector<TimedEvent>& out)
+{
+  bool const alt = (press.state & Mod1Mask) != 0;
+  bool const ctrl = (press.state & ControlMask) != 0;
+  if (auto key = named_key(press.sym, (press.state & ShiftMask) != 0)) {
+    out.push_back({ KeyEvent { *key, 0, alt }, time });
+    return;
+  }
+  bool const ascii = press.plain >= 0x20 && press.plain < 0x7F;
+  std::uint8_t const latin = ascii ? 0 : latin_of(press.first_layout, press.keycode);
+  // Alt with a letter, a digit or Space: menus' mnemonics and the system
+  // menu, by the key's own letter whatever Shift says. Ctrl types nothing.
+  if ((alt || ctrl) && (ascii || latin)) {
+    if (alt && !ctrl) {
+      KeySym const letter = press.plain >= XK_A && press.plain <= XK_Z ? press.plain - XK_A + XK_a : press.plain;
+      out.push_back({ KeyEvent { Key::Char, ascii ? static_cast<std::uint8_t>(letter) : latin, true }, time });
+    }
+    return;
+  }
+  if (ctrl)
+    return;
+  std::size_t const before = out.size();
+  bool foreign = false;
+  each_code_point(press.text, [&](char32_t cp) {
+    if (std::uint8_t const byte = code_page_byte(cp))
+      out.push_back({ KeyEvent { Key::Char, byte, alt }, time });
+    else if (cp >= 0x80)
+      foreign = true;
+  });
+  // A letter of another script that the code page cannot hold types its
+  // key's Latin letter, so that an open menu's mnemonics still work.
+  if (out.size() == before && foreign && latin)
+    out.push_back({ KeyEvent { Key::Char, latin, false }, time });
+}
+
+void translate_button(unsigned button, bool press, Point at, Millis time, std::vector<TimedEvent>& out)
+{
+  if (button >= 1 && button <= 3) {
+    out.push_back(
+        { PointerEvent { press ? MouseAction::Press : MouseAction::Release, static_cast<int>(button), at }, time });
+    return;
+  }
+  if (press && (button == 4 || button == 5))
+    out.push_back({ PointerEvent { button == 4 ? MouseAction::WheelUp : MouseAction::WheelDown, 0, at }, time });
+}
+
+}
