@@ -175,19 +175,20 @@ TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
   EXPECT_TRUE(ends_with_status(program, 0));
 }
 
-// Resizing the host window resizes the desktop, and the maximised frame
-// follows: its title bar ends where the window now ends.
-TEST(GuiProgram, MaximisedFrameFollowsTheHostWindow)
+// The main window sized from the desktop (here by another client, as a
+// window manager would) is the frame sized: its title bar ends where the
+// window now ends, and it follows the window back.
+TEST(GuiProgram, TheFrameTakesTheSizeTheDesktopGivesItsWindow)
 {
   Xvfb x;
   GuiProgram program { x, fixture() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
-  std::uint32_t const bar = screenshot(x).at(512, 3);
+  std::uint32_t const bar = screenshot(x).at(512, 12);
   run_tool(x, { "xdotool", "windowsize", program.window(), "640", "480" });
-  auto small = wait_for_screen(x, [&](Image const& i) { return i.at(500, 3) == bar && i.at(700, 3) != bar; });
+  auto small = wait_for_screen(x, [&](Image const& i) { return i.at(500, 12) == bar && i.at(700, 12) != bar; });
   EXPECT_TRUE(small.held) << "the title bar does not end at the new width";
   run_tool(x, { "xdotool", "windowsize", program.window(), "1000", "700" });
-  auto large = wait_for_screen(x, [&](Image const& i) { return i.at(900, 3) == bar && i.at(1010, 3) != bar; });
+  auto large = wait_for_screen(x, [&](Image const& i) { return i.at(900, 12) == bar && i.at(1010, 12) != bar; });
   EXPECT_TRUE(large.held) << "the title bar does not follow the window back";
   key(x, "F5");
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
@@ -263,15 +264,15 @@ TEST(GuiProgram, HostileBytesShowOneGlyphEach)
 }
 
 // No display: one line on standard error, status 1, and no window
-// anywhere; the same with SDL's offscreen driver asked for by name. Bytes of
-// the environment that the line names are shown escaped, never raw.
+// anywhere; the same with a display that cannot be opened. Bytes of the
+// environment that the line names are shown escaped, never raw.
 TEST(GuiProgram, NoDisplayIsOneLineAndStatusOne)
 {
   Xvfb x;
-  for (std::vector<std::string> env : { std::vector<std::string> { "DISPLAY=" },
-           std::vector<std::string> { "SDL_VIDEODRIVER=offscreen" }, std::vector<std::string> { "DISPLAY=:9999" },
-           std::vector<std::string> { "SDL_VIDEODRIVER=\x1b]0;pwned\x07\x1b[2J" },
-           std::vector<std::string> { "DISPLAY=:9999\x1b]0;pwned\x07" } }) {
+  for (std::vector<std::string> env :
+      { std::vector<std::string> { "DISPLAY=" }, std::vector<std::string> { "DISPLAY=", "WAYLAND_DISPLAY=" },
+          std::vector<std::string> { "DISPLAY=:9999" }, std::vector<std::string> { "DISPLAY=\x1b]0;pwned\x07\x1b[2J" },
+          std::vector<std::string> { "DISPLAY=:9999\x1b]0;pwned\x07" } }) {
     GuiProgram program { x, fixture(), env };
     EXPECT_TRUE(ends_with_status(program, 1)) << env[0];
     std::string const err = program.stderr_text();

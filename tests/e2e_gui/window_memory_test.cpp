@@ -5,6 +5,10 @@
 // sanitizer (its shadow memory alone is terabytes of address space), so
 // these tests skip there.
 #include <gtest/gtest.h>
+
+// After the test framework: X's headers define None, Bool and Status.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +17,7 @@
 
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/window_close.h"
 
 namespace tav::e2e_gui {
 
@@ -88,6 +93,25 @@ class PrivateFontCache {
   fs::path m_dir;
 };
 
+// The first frame in a work area 1,024 wide at the screen's left.
+bool first_frame_at_left(Image const& image)
+{
+  std::uint32_t const bar = image.at(512, 3);
+  return bar != 0 && image.at(341, 3) == bar && image.at(682, 3) == bar;
+}
+
+// The work area as a window manager or a panel would set it (on a new
+// server, whose atoms do not yet include its name).
+void set_work_area(Xvfb const& x, int w, int h)
+{
+  Display* display = XOpenDisplay(x.display().c_str());
+  ASSERT_TRUE(display);
+  long const area[] = { 0, 0, w, h };
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+      PropModeReplace, reinterpret_cast<unsigned char const*>(area), 4);
+  XCloseDisplay(display);
+}
+
 std::vector<std::string> limited(long kb)
 {
   return { "/bin/sh", "-c", "ulimit -v " + std::to_string(kb) + " && exec \"$0\"" };
@@ -95,23 +119,28 @@ std::vector<std::string> limited(long kb)
 
 }
 
-// A window grown to 3,840 x 2,160 and back gives back the memory of its
-// pixels: the resident size comes back near where it was.
-TEST(WindowMemory, ALargerWindowsMemoryIsGivenBackWhenItShrinks)
+// The desktop is the screen's work area: grown to 3,840 x 2,160 and back,
+// the memory of its pixels is given back, and the resident size comes back
+// near where it was. (Growing a window alone takes nothing.)
+TEST(WindowMemory, ALargerDesktopsMemoryIsGivenBackWhenItShrinks)
 {
   if (k_sanitized)
     GTEST_SKIP() << "resident sizes under the address sanitizer hold its quarantine";
-  Xvfb x;
+  Xvfb x { 3840, 2160 };
+  set_work_area(x, 1024, 768);
   GuiProgram program { x, items() };
-  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << program.stderr_text();
   pid_t const pid = program.process().pid();
   long const start = resident_kb(pid);
   ASSERT_GT(start, 0);
-  // The pixels of 3,840 x 2,160 are 32 MB, and the window's surface as much.
   run_tool(x, { "xdotool", "windowsize", program.window(), "3840", "2160" });
-  long const large = resident_when(pid, [&](long kb) { return kb > start + 50'000; });
-  ASSERT_GT(large, start + 50'000) << "the larger window took no memory";
-  run_tool(x, { "xdotool", "windowsize", program.window(), "1024", "768" });
+  long const sized = resident_when(pid, [&](long kb) { return kb > start + 25'000; });
+  EXPECT_LT(sized, start + 25'000) << "a larger window took the memory of a larger desktop";
+  // The pixels of 3,840 x 2,160 are 32 MB.
+  set_work_area(x, 3840, 2160);
+  long const large = resident_when(pid, [&](long kb) { return kb > start + 25'000; });
+  ASSERT_GT(large, start + 25'000) << "the larger desktop took no memory";
+  set_work_area(x, 1024, 768);
   long const back = resident_when(pid, [&](long kb) { return kb < start + 16'000; });
   EXPECT_LT(back, start + 16'000) << "resident " << start << " kB at start, " << large << " kB at 3840 x 2160, " << back
                                   << " kB back at 1024 x 768";
@@ -147,24 +176,29 @@ TEST(WindowMemory, StartingShortOfMemoryIsOneLineOrARun)
   EXPECT_GT(refusals, 0) << "no limit was too small";
 }
 
-// A window grown past what the memory limit allows keeps its last good
-// size, and goes on: shrunk again, its frame follows, and it ends as usual.
-TEST(WindowMemory, AWindowGrownPastTheMemoryLimitKeepsItsLastGoodSize)
+// A desktop grown past what the memory limit allows keeps its last good
+// size, and goes on: its main window stays as it was, the dialog still
+// opens, and closing the main window ends it as usual. (Its windows are
+// found by name: a screen of 5,120 x 2,880 is slow to search by glyphs.)
+TEST(WindowMemory, ADesktopGrownPastTheMemoryLimitKeepsItsLastGoodSize)
 {
   if (k_sanitized)
     GTEST_SKIP() << "ulimit -v leaves the address sanitizer no room for its shadow memory";
-  Xvfb x;
+  Xvfb x { 5120, 2880 };
+  set_work_area(x, 1024, 768);
   PrivateFontCache cache;
-  GuiProgram program { x, items(), { cache.variable() }, limited(200'000) };
-  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
-  std::uint32_t const bar = screenshot(x).at(512, 3);
-  // 8,000 x 8,000 pixels are 256 MB.
-  run_tool(x, { "xdotool", "windowsize", program.window(), "8000", "8000" });
-  run_tool(x, { "xdotool", "windowsize", program.window(), "640", "480" });
-  auto small = wait_for_screen(x, [&](Image const& i) { return i.at(500, 3) == bar && i.at(700, 3) != bar; });
-  EXPECT_TRUE(small.held) << "the frame does not follow the window; stderr: " << program.stderr_text();
+  GuiProgram program { x, items(), { cache.variable() }, limited(70'000) };
+  ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << program.stderr_text();
+  // 5,120 x 2,880 pixels are 59 MB, more than the limit leaves.
+  set_work_area(x, 5120, 2880);
+  key(x, "F5");
+  ToolResult const dialog = run_tool(x, { "xdotool", "search", "--sync", "--name", "^News Headlines$" });
+  EXPECT_TRUE(dialog.status.exited && dialog.status.code == 0) << "no dialog; stderr: " << program.stderr_text();
+  ToolResult const size = run_tool(x, { "xdotool", "getwindowgeometry", program.window() });
+  EXPECT_NE(size.output.find("1024x768"), std::string::npos) << size.output;
   ASSERT_FALSE(program.process().try_reap()) << program.stderr_text();
-  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+  ASSERT_TRUE(ask_window_to_close(x.display(), program.window()));
+  EXPECT_TRUE(ends_with_status(program, 0));
   EXPECT_EQ(program.stderr_text(), "");
 }
 
