@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/e2e_gui/gui_program.h"
 
 namespace tav::e2e_gui {
@@ -12,6 +14,16 @@ namespace tav::e2e_gui {
 bool first_frame(Image const& image);
 // The program ends, before the deadline, with the status.
 testing::AssertionResult ends_with_status(GuiProgram& program, int code);
+// Conditions for wait_for_screen: the text is drawn in the font, or is not.
+inline auto shows(std::string text, display::faces::FontStack const& font)
+{
+  return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
+}
+inline auto hides(std::string text, display::faces::FontStack const& font)
+{
+  return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
+}
+
 // F3 asks, Enter presses OK, and the program ends with status 0.
 testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program);
 

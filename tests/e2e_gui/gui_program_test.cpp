@@ -38,16 +38,6 @@ int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1)
   return n;
 }
 
-auto shows(std::string text, display::faces::FontStack const& font)
-{
-  return [text, &font](Image const& image) { return find_text(image, text, font).has_value(); };
-}
-
-auto hides(std::string text, display::faces::FontStack const& font)
-{
-  return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
-}
-
 }
 
 // F5 opens the dialog with the keyword overlaid in its own place; Down,

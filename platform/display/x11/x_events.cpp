@@ -173,6 +173,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     if (m_wm && host->iconified) {
       // Brought back from the task bar.
       host->iconified = false;
+      host->shown.minimized = false;
       out.push_back({ PlacedEvent { id, host->shown.rect, false, host->maximized }, now() });
     }
     if (std::exchange(host->focus_when_shown, false))
@@ -198,6 +199,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
       XFree(data);
     if (iconic) {
       host->iconified = true;
+      host->shown.minimized = true;
       out.push_back({ PlacedEvent { id, host->shown.rect, true, host->maximized }, now() });
     }
     return;
@@ -209,8 +211,10 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
           && std::find(state.begin(), state.end(), m_atoms.net_wm_state_maximized_horz) != state.end();
       if (maximized != host->maximized) {
         host->maximized = maximized;
-        if (maximized != host->shown.maximized)
+        if (maximized != host->shown.maximized) {
+          host->shown.maximized = maximized;
           out.push_back({ PlacedEvent { id, host->placed, host->iconified, maximized }, now() });
+        }
       }
     }
     return;
@@ -257,6 +261,10 @@ void XDesktop::handle_configure(XConfigureEvent const& event, Host& host, std::v
   host.placed = r;
   if (r == host.shown.rect || host.iconified || !host.asked.empty())
     return;
+  // The window system is told where the window is now, and takes that as
+  // the window's place (see core's desktop windows): the window shows the
+  // desktop there from now on.
+  host.shown.rect = r;
   out.push_back({ PlacedEvent { host.shown.id, r, false, host.maximized }, now() });
 }
 
