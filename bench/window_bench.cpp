@@ -15,6 +15,7 @@
 // equals what the first round saw once the screen had settled. Each round
 // starts every program afresh, in an order that turns round by round;
 // ratios are taken within a round, and their median and spread printed.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -69,6 +70,13 @@ class XScreen {
     XFlush(m_display);
   }
   ~XScreen() { XCloseDisplay(m_display); }
+  void set_work_area(long w, long h) const
+  {
+    long const area[] = { 0, 0, w, h };
+    XChangeProperty(m_display, m_root, XInternAtom(m_display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+        PropModeReplace, reinterpret_cast<unsigned char const*>(area), 4);
+    XSync(m_display, False);
+  }
   Box all() const { return { 0, 0, DisplayWidth(m_display, 0), DisplayHeight(m_display, 0) }; }
 
   Pixels grab(Box b) const
@@ -432,6 +440,9 @@ int main(int argc, char* argv[])
   }
   Xvfb x { 1280, 1024 };
   XScreen screen { x.display() };
+  // The work area that a panel would leave: tavrine-gui's main window is
+  // maximised on it, 1024 x 768 as it always was here.
+  screen.set_work_area(1024, 768);
   Box const all = screen.all();
   Setup const s { x, screen, dir.path(), screen.settled(all), all };
 

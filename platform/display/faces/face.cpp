@@ -1,6 +1,5 @@
 #include "platform/display/faces/face.h"
 
-#include <SDL2/SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fcntl.h>
@@ -20,51 +19,48 @@ namespace tav::display::faces {
 // Started by the first face and ended with the last: every face keeps a
 // share, so none outlives the library. The weak reference owns nothing, so
 // nothing of it is left once the faces are gone.
-class TtfLibrary {
+class FontLibrary {
   public:
-  static std::shared_ptr<TtfLibrary> share()
+  static std::shared_ptr<FontLibrary> share()
   {
-    static std::weak_ptr<TtfLibrary> shared;
+    static std::weak_ptr<FontLibrary> shared;
     if (auto library = shared.lock())
       return library;
-    if (TTF_Init() != 0)
+    FT_Library handle = nullptr;
+    if (FT_Init_FreeType(&handle) != 0)
       return nullptr;
-    auto library = std::make_shared<TtfLibrary>();
+    auto library = std::make_shared<FontLibrary>(PassKey<FontLibrary> {}, handle);
     shared = library;
     return library;
   }
-  ~TtfLibrary() { TTF_Quit(); }
+  FontLibrary(PassKey<FontLibrary>, FT_Library handle)
+      : m_handle(handle)
+  {
+  }
+  ~FontLibrary() { FT_Done_FreeType(m_handle); }
+  FontLibrary(FontLibrary const&) = delete;
+  FontLibrary& operator=(FontLibrary const&) = delete;
+  FT_Library handle() const { return m_handle; }
+
+  private:
+  FT_Library m_handle;
 };
 
 namespace {
 
-struct Underline {
-  int position; // the top edge, below the baseline
-  int thickness;
-};
-
-// The underline as the face's own tables give it, at an em of so many
-// pixels. The font library draws no underline of its own here, so its
-// tables are read through the library beneath it.
-std::optional<Underline> read_underline(void const* data, std::size_t size, double em)
+// 26.6 fixed point to whole pixels.
+int floor_pixels(FT_Pos v)
 {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0)
-    return std::nullopt;
-  std::optional<Underline> found;
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, static_cast<FT_Byte const*>(data), static_cast<FT_Long>(size), 0, &face) == 0) {
-    if (face->units_per_EM > 0 && face->underline_thickness > 0) {
-      double const scale = em / face->units_per_EM;
-      // FreeType gives the line's top edge, upward from the baseline.
-      found = Underline { std::max(0, static_cast<int>(std::lround(-face->underline_position * scale))),
-        std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale))) };
-    }
-    FT_Done_Face(face);
-  }
-  FT_Done_FreeType(library);
-  return found;
+  return static_cast<int>((v & -64) / 64);
 }
+int ceil_pixels(FT_Pos v)
+{
+  return static_cast<int>(((v + 63) & -64) / 64);
+}
+
+// Light hinting keeps the face's own shapes and rounds advances to whole
+// pixels, which is what lets text be laid out on a fixed pixel pitch.
+constexpr FT_Int32 k_load = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
 }
 
@@ -118,63 +114,85 @@ class FaceFile {
 
 std::unique_ptr<Face> Face::open(std::string const& path, int points, int dpi)
 {
-  auto library = TtfLibrary::share();
+  auto library = FontLibrary::share();
   if (!library || points <= 0 || dpi <= 0)
     return nullptr;
   auto file = FaceFile::map(path);
-  if (!file || file->size() > static_cast<std::size_t>(INT_MAX))
+  if (!file || file->size() > static_cast<std::size_t>(LONG_MAX))
     return nullptr;
-  SDL_RWops* stream = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
-  if (!stream)
+  // The face reads the mapping, which outlives it.
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(
+          library->handle(), static_cast<FT_Byte const*>(file->data()), static_cast<FT_Long>(file->size()), 0, &face)
+      != 0)
     return nullptr;
-  // The font takes the stream and closes it; the mapping outlives it.
-  TTF_Font* font = TTF_OpenFontDPIRW(stream, 1, points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
-  if (!font)
+  // Only outline faces are drawn at any size.
+  if (!FT_IS_SCALABLE(face)
+      || FT_Set_Char_Size(face, 0, points * 64, static_cast<FT_UInt>(dpi), static_cast<FT_UInt>(dpi)) != 0) {
+    FT_Done_Face(face);
     return nullptr;
-  // Light hinting keeps the face's own shapes and rounds advances to whole
-  // pixels, which is what lets text be laid out on a fixed pixel pitch.
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  auto face = std::make_unique<Face>(PassKey<Face> {}, std::move(library), font, points);
-  double const em = points * dpi / 72.0;
-  face->m_metrics.em = static_cast<int>(std::lround(em));
-  if (auto underline = read_underline(file->data(), file->size(), em)) {
-    face->m_metrics.underline_position = underline->position;
-    face->m_metrics.underline_thickness = underline->thickness;
   }
-  face->m_file = std::move(file);
-  return face;
+  auto opened = std::make_unique<Face>(PassKey<Face> {}, std::move(library), face, points);
+  double const em = points * dpi / 72.0;
+  opened->m_metrics.em = static_cast<int>(std::lround(em));
+  if (face->units_per_EM > 0 && face->underline_thickness > 0) {
+    double const scale = em / face->units_per_EM;
+    // FreeType gives the line's top edge, upward from the baseline.
+    opened->m_metrics.underline_position
+        = std::max(0, static_cast<int>(std::lround(-face->underline_position * scale)));
+    opened->m_metrics.underline_thickness
+        = std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
+  }
+  opened->m_file = std::move(file);
+  return opened;
 }
 
-Face::Face(PassKey<Face>, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points)
+Face::Face(PassKey<Face>, std::shared_ptr<FontLibrary> library, FT_Face face, int points)
     : m_library(std::move(library))
-    , m_font(font)
+    , m_face(face)
     , m_points(points)
 {
-  if (char const* family = TTF_FontFaceFamilyName(font))
-    m_family = family;
-  if (char const* style = TTF_FontFaceStyleName(font))
-    m_style = style;
+  if (face->family_name)
+    m_family = face->family_name;
+  if (face->style_name)
+    m_style = face->style_name;
   m_metrics.family = m_family;
   m_metrics.face = m_family + (m_style.empty() ? "" : " " + m_style);
   m_metrics.points = points;
+  FT_Fixed const scale = face->size->metrics.y_scale;
+  m_ascent = ceil_pixels(FT_MulFix(face->ascender, scale));
+  m_descent = ceil_pixels(FT_MulFix(face->descender, scale));
+  m_line_skip = ceil_pixels(FT_MulFix(face->height, scale));
 }
 
 Face::~Face()
 {
-  TTF_CloseFont(m_font);
+  FT_Done_Face(m_face);
+}
+
+std::optional<Face::Extent> Face::extent(char32_t ch) const
+{
+  FT_UInt const index = FT_Get_Char_Index(m_face, ch);
+  if (index == 0 || FT_Load_Glyph(m_face, index, k_load) != 0)
+    return std::nullopt;
+  FT_Glyph_Metrics const& m = m_face->glyph->metrics;
+  Extent e;
+  e.min_x = floor_pixels(m.horiBearingX);
+  e.max_y = floor_pixels(m.horiBearingY);
+  e.min_y = e.max_y - ceil_pixels(m.height);
+  e.advance = ceil_pixels(m.horiAdvance);
+  return e;
 }
 
 bool Face::provides(char32_t ch) const
 {
-  return TTF_GlyphIsProvided32(m_font, ch) != 0;
+  return FT_Get_Char_Index(m_face, ch) != 0;
 }
 
 int Face::advance(char32_t ch) const
 {
-  int advance = 0;
-  if (TTF_GlyphMetrics32(m_font, ch, nullptr, nullptr, nullptr, nullptr, &advance) != 0)
-    return 0;
-  return advance;
+  auto const e = extent(ch);
+  return e ? e->advance : 0;
 }
 
 // The ascent and descent cover the tallest and deepest glyph of every byte
@@ -192,22 +210,21 @@ FontMetrics const& Face::metrics() const
 void Face::measure() const
 {
   FontMetrics& m = m_metrics;
-  m.ascent = TTF_FontAscent(m_font);
-  m.descent = -TTF_FontDescent(m_font);
+  m.ascent = m_ascent;
+  m.descent = -m_descent;
   for (int byte = 0; byte < 256; ++byte) {
     char32_t const ch = codepage::unicode_glyph(static_cast<std::uint8_t>(byte));
-    int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
-    if (!provides(ch) || TTF_GlyphMetrics32(m_font, ch, &min_x, &max_x, &min_y, &max_y, &advance) != 0)
+    auto const e = extent(ch);
+    if (!e)
       continue;
-    m.ascent = std::max(m.ascent, max_y);
-    m.descent = std::max(m.descent, -min_y);
-    m.max_advance = std::max(m.max_advance, advance);
+    m.ascent = std::max(m.ascent, e->max_y);
+    m.descent = std::max(m.descent, -e->min_y);
+    m.max_advance = std::max(m.max_advance, e->advance);
   }
-  m.line_gap = std::max(0, TTF_FontLineSkip(m_font) - (TTF_FontAscent(m_font) - TTF_FontDescent(m_font)));
-  m.fixed_pitch = TTF_FontFaceIsFixedWidth(m_font) != 0;
-  int max_y = 0;
-  if (TTF_GlyphMetrics32(m_font, U'x', nullptr, nullptr, nullptr, &max_y, nullptr) == 0)
-    m.x_height = max_y;
+  m.line_gap = std::max(0, m_line_skip - (m_ascent - m_descent));
+  m.fixed_pitch = FT_IS_FIXED_WIDTH(m_face) != 0;
+  if (auto const x = extent(U'x'))
+    m.x_height = x->max_y;
   if (m.fixed_pitch) {
     m.average_advance = advance(U'M');
   } else {
@@ -226,31 +243,28 @@ GlyphMask const* Face::glyph(char32_t ch)
   if (found != m_glyphs.end())
     return found->second ? &*found->second : nullptr;
   std::optional<GlyphMask> mask;
-  int min_x = 0, max_y = 0;
-  if (provides(ch) && TTF_GlyphMetrics32(m_font, ch, &min_x, nullptr, nullptr, &max_y, nullptr) == 0) {
-    SDL_Surface* drawn
-        = TTF_RenderGlyph32_Shaded(m_font, ch, SDL_Color { 255, 255, 255, 255 }, SDL_Color { 0, 0, 0, 255 });
-    if (drawn && drawn->format->palette) {
-      GlyphMask g;
-      g.width = drawn->w;
-      g.height = drawn->h;
-      // The glyph is drawn with its pen at the surface's left edge and the
-      // baseline at the face's ascent, unless it reaches left of the pen or
-      // above the ascent: then the surface starts there.
-      g.pen_x = std::max(0, -min_x);
-      g.baseline = std::max(TTF_FontAscent(m_font), max_y);
-      g.advance = advance(ch);
-      g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-      SDL_Color const* levels = drawn->format->palette->colors;
-      int const count = drawn->format->palette->ncolors;
+  FT_UInt const index = FT_Get_Char_Index(m_face, ch);
+  if (index != 0 && FT_Load_Glyph(m_face, index, k_load) == 0
+      && FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    FT_GlyphSlot const slot = m_face->glyph;
+    FT_Bitmap const& bitmap = slot->bitmap;
+    GlyphMask g;
+    // The mask is the glyph's own bitmap: its pen is bitmap_left to the
+    // left of the bitmap's first column, its baseline bitmap_top below its
+    // first row.
+    g.width = static_cast<int>(bitmap.width);
+    g.height = static_cast<int>(bitmap.rows);
+    g.pen_x = -slot->bitmap_left;
+    g.baseline = slot->bitmap_top;
+    g.advance = ceil_pixels(slot->metrics.horiAdvance);
+    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256) {
       for (int y = 0; y < g.height; ++y) {
-        auto const* row = static_cast<std::uint8_t const*>(drawn->pixels) + y * drawn->pitch;
-        for (int x = 0; x < g.width; ++x)
-          g.coverage[static_cast<std::size_t>(y * g.width + x)] = row[x] < count ? levels[row[x]].r : 0;
+        auto const* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
       }
-      mask = std::move(g);
     }
-    SDL_FreeSurface(drawn);
+    mask = std::move(g);
   }
   auto [at, inserted] = m_glyphs.emplace(ch, std::move(mask));
   (void)inserted;

@@ -14,7 +14,7 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/glyph_source.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct FT_FaceRec_* FT_Face;
 
 namespace tav::display::faces {
 
@@ -31,8 +31,8 @@ struct GlyphMask {
   std::uint8_t at(int x, int y) const { return coverage[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// The ttf library, started for as long as a face needs it.
-class TtfLibrary;
+// The font library, started for as long as a face needs it.
+class FontLibrary;
 // A face's file in memory.
 class FaceFile;
 
@@ -41,7 +41,7 @@ class Face {
   // Opens the file at the size in points on a display of the resolution in
   // dots per inch. Null when the file cannot be opened as a face.
   static std::unique_ptr<Face> open(std::string const& path, int points, int dpi);
-  Face(PassKey<Face>, std::shared_ptr<TtfLibrary> library, TTF_Font* font, int points);
+  Face(PassKey<Face>, std::shared_ptr<FontLibrary> library, FT_Face face, int points);
   ~Face();
   Face(Face const&) = delete;
   Face& operator=(Face const&) = delete;
@@ -61,13 +61,26 @@ class Face {
   GlyphMask const* glyph(char32_t ch);
 
   private:
+  // A glyph's extent in whole pixels from the pen: left of it, above and
+  // below the baseline, and its advance.
+  struct Extent {
+    int min_x { 0 };
+    int min_y { 0 };
+    int max_y { 0 };
+    int advance { 0 };
+  };
+  std::optional<Extent> extent(char32_t ch) const;
   void measure() const;
 
-  std::shared_ptr<TtfLibrary> m_library;
-  // Mapped until the font is closed, in the destructor's body.
+  std::shared_ptr<FontLibrary> m_library;
+  // Mapped until the face is closed, in the destructor's body.
   std::shared_ptr<FaceFile const> m_file;
-  TTF_Font* m_font;
+  FT_Face m_face;
   int m_points;
+  // The face's own ascent, descent (below zero) and line spacing at its size.
+  int m_ascent { 0 };
+  int m_descent { 0 };
+  int m_line_skip { 0 };
   std::string m_family;
   std::string m_style;
   mutable FontMetrics m_metrics;

@@ -56,7 +56,7 @@ int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, st
       return x + step;
     Face* face = face_for(byte);
     GlyphMask const* g = face ? face->glyph(codepage::unicode_glyph(byte)) : nullptr;
-    if (g && x + g->width > clip.x) {
+    if (g && x - g->pen_x + g->width > clip.x) {
       int const left = x - g->pen_x;
       int const top = baseline - g->baseline;
       PixelRect const area = intersect({ left, top, g->width, g->height }, clip);

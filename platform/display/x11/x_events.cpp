@@ -148,11 +148,20 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
   case FocusOut:
     if (!counts(event.xfocus))
       return;
-    if (m_focus == host->xid)
-      m_focus = 0;
-    m_focus_left = true;
     if (host->input_context)
       XUnsetICFocus(host->input_context);
+    if (m_focus == host->xid)
+      m_focus = 0;
+    // The keyboard going from one of the program's windows to another (a
+    // dialog opening, a box closing) is no loss of it: only a move to
+    // another program's window is told.
+    {
+      ::Window now = 0;
+      int revert = 0;
+      XGetInputFocus(m_display, &now, &revert);
+      if (!host_of(now))
+        m_focus_left = true;
+    }
     return;
   case Expose: {
     // What the window showed is still in the buffer: it is put there again
@@ -178,7 +187,6 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     }
     if (std::exchange(host->focus_when_shown, false))
       give_focus(*host);
-    put(pixels, *host, pixels.bounds());
     return;
   case UnmapNotify: {
     host->viewable = false;
