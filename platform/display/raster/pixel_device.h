@@ -42,6 +42,7 @@ class PixelDevice final : public Device {
   void wait_input(std::vector<TimedEvent>& out) override;
   void wait_input_until(std::vector<TimedEvent>& out, Millis until) override;
   void set_title(std::string_view title) override;
+  Point screen_origin() const override { return m_presenter->screen_origin(); }
 
   // The pixels as painted, for tests that read them back.
   PixelBuffer const& pixels() const { return m_pixels; }

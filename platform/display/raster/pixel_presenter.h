@@ -34,6 +34,9 @@ class PixelPresenter {
     wait(pixels, background, out);
   }
   virtual void set_title(std::string_view title) = 0;
+  // Where the pixels' lower-left corner is on the user's screen, in pixels
+  // from the screen's upper-left, y downward (see Device::screen_origin).
+  virtual Point screen_origin() const { return { 0, height() }; }
 };
 
 }

@@ -18,6 +18,10 @@
 #include "platform/display/sdl/display_dpi.h"
 #include "platform/display/sdl/display_loss.h"
 #include "platform/display/sdl/x11_extensions.h"
+#include "platform/display/wait_sources.h"
+
+// Last: the X headers it brings define None, Status and more as macros.
+#include <SDL2/SDL_syswm.h>
 
 namespace tav::display::sdl {
 
@@ -289,6 +293,13 @@ SdlWindow::~SdlWindow()
   SDL_Quit();
 }
 
+Point SdlWindow::screen_origin() const
+{
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(m_window, &x, &y);
+  return { x, y + m_height };
+}
+
 void SdlWindow::set_title(std::string_view title)
 {
   std::string utf8;
@@ -342,6 +353,13 @@ void SdlWindow::wait_until(PixelBuffer& pixels, Argb background, std::vector<Tim
 void SdlWindow::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
+  // The wait is a poll on the display's connection together with what is
+  // served beside it (the accessibility bus), so that both sleep in one
+  // call and idle stays asleep.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  Display* const x
+      = SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
   std::size_t const before = out.size();
   while (out.size() == before) {
     if (destroyed())
@@ -351,17 +369,29 @@ void SdlWindow::wait_for_events(
       return;
     }
     SDL_Event event;
+    int timeout = -1;
     if (until) {
       Millis const left = *until - static_cast<Millis>(SDL_GetTicks());
       if (left <= 0)
         return;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(left, 1 << 30))) == 0)
-        continue;
-    } else if (SDL_WaitEvent(&event) == 0) {
-      m_gone = true;
-      continue;
+      timeout = static_cast<int>(std::min<Millis>(left, 1 << 30));
     }
-    handle(event, pixels, background, out);
+    SDL_PumpEvents();
+    if (x && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      XFlush(x);
+      std::vector<pollfd> fds { { ConnectionNumber(x), POLLIN, 0 } };
+      if (poll_with_sources(fds, timeout))
+        out.push_back({ WakeEvent {}, SDL_GetTicks() });
+    } else if (!x) {
+      if (until) {
+        if (SDL_WaitEventTimeout(&event, timeout) == 0)
+          continue;
+      } else if (SDL_WaitEvent(&event) == 0) {
+        m_gone = true;
+        continue;
+      }
+      handle(event, pixels, background, out);
+    }
     while (SDL_PollEvent(&event))
       handle(event, pixels, background, out);
   }

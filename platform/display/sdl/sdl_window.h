@@ -52,6 +52,8 @@ class SdlWindow final : public raster::PixelPresenter {
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
   // The caption, from code page 850 bytes.
   void set_title(std::string_view title) override;
+  // The window's lower-left corner on the screen.
+  Point screen_origin() const override;
 
   private:
   // Waits for events as wait() does, or, with a time, only until then.
