@@ -166,11 +166,13 @@ ListGeometry list_geometry(HWND list, ListBoxState const& s)
   return g;
 }
 
-// The text that the owner of a list draws: the item's text up to its first
-// CR or LF, as WinDrawText ends a line there.
+// The text that the owner of a list draws, as a sighted user reads it: the
+// item's text up to its first CR or LF, where WinDrawText ends a line,
+// without the blanks that pad it.
 std::string drawn_text(std::string_view text)
 {
-  return std::string { text.substr(0, text.find_first_of("\r\n")) };
+  text = text.substr(0, text.find_first_of("\r\n"));
+  return std::string { text.substr(0, text.find_last_not_of(' ') + 1) };
 }
 
 std::uint32_t window_states(HWND hwnd)

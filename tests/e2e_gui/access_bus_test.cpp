@@ -132,6 +132,7 @@ TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
 {
   if (auto missing = missing_for_access_bus())
     GTEST_SKIP() << "no " << *missing << " on this machine";
+  // "SESSION" in the environment stands for the test's session bus.
   struct Case {
     char const* name;
     bool bus;
@@ -142,18 +143,20 @@ TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
     { "no bus, no session bus named", false, { "DBUS_SESSION_BUS_ADDRESS=" }, false },
     { "no bus, a session bus that is not there", false,
         { "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrine-bus" }, false },
-    { "a bus", true, {}, true },
-    { "a bus, and NO_AT_BRIDGE", true, { "NO_AT_BRIDGE=1" }, false },
+    { "a bus", true, { "SESSION" }, true },
+    { "a bus, and no session bus named", true, { "DBUS_SESSION_BUS_ADDRESS=" }, true },
+    { "a bus, and NO_AT_BRIDGE", true, { "SESSION", "NO_AT_BRIDGE=1" }, false },
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
     Xvfb x;
     std::unique_ptr<AccessBus> bus;
-    std::vector<std::string> environment = c.environment;
-    if (c.bus) {
+    if (c.bus)
       bus = std::make_unique<AccessBus>(x);
-      environment.push_back(bus->session_variable());
-    }
+    std::vector<std::string> environment = c.environment;
+    for (auto& e : environment)
+      if (e == "SESSION")
+        e = bus->session_variable();
     GuiProgram program { x, fixture(), environment };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     pid_t const pid = program.process().pid();

@@ -318,15 +318,16 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
 }
 
 // List items are named by the text the owner draws: up to the first CR or
-// LF, each byte as the glyph that shows it. A full list's far items are
+// LF, without the blanks that pad it, each byte as the glyph that shows it. A full list's far items are
 // there when asked for, and off the screen.
 TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
 {
   PixelSession session;
   std::string items;
-  for (int i = 0; i < 32767 - 3; ++i)
+  for (int i = 0; i < 32767 - 4; ++i)
     items += record("Filler headline " + std::to_string(i));
-  items += record("Ends here\rnot this") + record("Ends\nhere too") + record("\x01 caf\x82 \x1b[31m");
+  items += record("Ends here\rnot this") + record("Ends\nhere too") + record("\x01 caf\x82 \x1b[31m")
+      + record("Padded, then blank   ");
   session.write_items(items);
   int steps = 0;
   session.screen()
@@ -340,9 +341,10 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
           char const* name;
         };
         Case const cases[] = {
-          { 0, "\u263A caf\u00E9 \u2190[31m" },
-          { 1, "Ends" },
-          { 2, "Ends here" },
+          { 0, "Padded, then blank" },
+          { 1, "\u263A caf\u00E9 \u2190[31m" },
+          { 2, "Ends" },
+          { 3, "Ends here" },
           { 32766, "Filler headline 0" },
         };
         for (auto const& c : cases) {
@@ -351,7 +353,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
           ASSERT_TRUE(item);
           EXPECT_EQ(name_of(item.object), c.name);
           EXPECT_EQ(atk_object_get_role(item.object), ATK_ROLE_LIST_ITEM);
-          EXPECT_EQ(has(item.object, ATK_STATE_SHOWING), c.index < 3);
+          EXPECT_EQ(has(item.object, ATK_STATE_SHOWING), c.index < 4);
         }
         EXPECT_FALSE(child(list.object, 32767));
         ++steps;
