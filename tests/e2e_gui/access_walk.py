@@ -18,6 +18,7 @@ from gi.repository import GLib
 
 DEADLINE = 15.0
 focus_events = []
+selection_events = []
 
 
 def fail(message):
@@ -29,6 +30,10 @@ def fail(message):
 def on_focus(event):
     if event.detail1 == 1:
         focus_events.append(event.source)
+
+
+def on_selection(event):
+    selection_events.append(event.source)
 
 
 def pump(seconds):
@@ -100,6 +105,7 @@ def expect(condition, message):
 
 def press(keys):
     del focus_events[:]
+    del selection_events[:]
     subprocess.run(["xdotool", "key", keys], check=True)
 
 
@@ -131,6 +137,7 @@ def key_binding(acc):
 def main():
     top_headline = sys.argv[1]
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_selection, "object:selection-changed")
     app = wait_for("application named Tavrine on the bus", application)
 
     frame = wait_for("frame", lambda: top_level(app, pyatspi.ROLE_FRAME, "Tavrine"))
@@ -155,6 +162,8 @@ def main():
     # Down: the top item, selected and focused.
     press("Down")
     item = focused(pyatspi.ROLE_LIST_ITEM, top_headline)
+    wait_for("selection event on the list",
+             lambda: any(e.getRole() == pyatspi.ROLE_LIST for e in selection_events))
     expect({pyatspi.STATE_SELECTED, pyatspi.STATE_FOCUSED} <= states(item), "the item is not selected and focused")
     expect(item.getIndexInParent() == 0, "the item is at %d" % item.getIndexInParent())
     selection = lst.querySelection()

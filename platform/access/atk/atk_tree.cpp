@@ -508,6 +508,12 @@ std::optional<NodeRef> node_of(AtkObject* object)
 AtkTree::AtkTree()
     : m_root(make_object({}, Role::Application))
 {
+  // The interfaces' signals (a selection's, a window's) come to be when a
+  // class that has the interface is first made: made now, so that a
+  // listener added before the first list or window opens finds them. The
+  // classes of static types are never let go of.
+  for (GType type : { tav_actionable_get_type(), tav_list_accessible_get_type(), tav_window_accessible_get_type() })
+    g_type_class_unref(g_type_class_ref(type));
 }
 
 AtkTree::~AtkTree()

@@ -119,6 +119,14 @@ gboolean hear(GSignalInvocationHint* hint, guint n, GValue const* values, gpoint
   return TRUE;
 }
 
+int g_selection_changes = 0;
+
+gboolean hear_selection(GSignalInvocationHint*, guint, GValue const*, gpointer)
+{
+  ++g_selection_changes;
+  return TRUE;
+}
+
 // The objects that gained the focus since the last call, by role and name.
 std::vector<std::string> focus_gained()
 {
@@ -147,11 +155,15 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
   PixelSession session;
   session.write_items(fixture());
   guint listener = 0;
+  guint selection_listener = 0;
   int steps = 0;
   session.screen()
       .check([&](PixelScreen& s) {
         listener = access::atk::toolkit()->add_listener(hear, "Gtk:AtkObject:state-change");
         ASSERT_NE(listener, 0u);
+        selection_listener = access::atk::toolkit()->add_listener(hear_selection, "Gtk:AtkSelection:selection-changed");
+        ASSERT_NE(selection_listener, 0u);
+        EXPECT_EQ(access::atk::toolkit()->add_listener(hear, "window:create"), 0u);
         refresh();
         g_heard.clear();
         EXPECT_EQ(atk_object_get_role(root()), ATK_ROLE_APPLICATION);
@@ -236,6 +248,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
         EXPECT_TRUE(has(list.object, ATK_STATE_FOCUSED));
         EXPECT_EQ(atk_object_get_n_accessible_children(list.object), 3);
         EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(list.object)), 0);
+        g_selection_changes = 0;
         Ref const title = find(dialog.object, ATK_ROLE_LABEL, "News Headlines");
         EXPECT_TRUE(title);
         ++steps;
@@ -245,6 +258,8 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .check([&](PixelScreen&) {
         refresh();
         EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list item Traders SELL short-dated bonds" }));
+        // Told once, for where the selection is now.
+        EXPECT_EQ(g_selection_changes, 1);
         Ref const list = find(root(), ATK_ROLE_LIST);
         Ref const selected { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(selected);
@@ -307,6 +322,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
         EXPECT_TRUE(has(cancel.object, ATK_STATE_DEFAULT));
         EXPECT_FALSE(has(root(), ATK_STATE_DEFUNCT));
         access::atk::toolkit()->remove_listener(listener);
+        access::atk::toolkit()->remove_listener(selection_listener);
         ++steps;
       })
       .key(Key::Escape)
