@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/access/offer.h"
 #include "platform/api/builtin_classes.h"
 #include "platform/core/resources.h"
 #include "platform/core/system.h"
@@ -28,6 +29,7 @@ HAB WinInitialize(ULONG)
     std::exit(1);
   }
   tav::api::register_builtin_classes();
+  tav::access::offer_accessibility();
   return the_anchor_block;
 }
 

@@ -23,8 +23,14 @@ typedef char* PSZ;
 typedef void* PVOID;
 typedef ULONG* PULONG;
 
+// The same values as other C libraries' (GLib's among them), which may
+// have defined them first.
+#ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef FALSE
 #define FALSE 0
+#endif
 
 // Handles are 32-bit values: an index into a table plus a generation count,
 // so a handle of a destroyed object, or one that was made up, is refused.

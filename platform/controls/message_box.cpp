@@ -3,6 +3,8 @@
 // (the first one to begin with), Escape presses Cancel, or OK where there is
 // no Cancel, Tab and the arrows move between the buttons, the mouse clicks
 // them.
+#include "platform/controls/message_box.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -48,12 +50,7 @@ struct BoxLayout {
   LONG text_left() const { return core::metrics().border.width + space + icon; }
 };
 
-struct MessageBoxState : core::ControlState {
-  std::vector<std::string> lines;
-  std::string caption;
-  bool question { false };
-  bool has_cancel { false };
-};
+using controls::MessageBoxState;
 
 MessageBoxState* box_state(HWND hwnd)
 {
@@ -197,6 +194,11 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
 }
 
+controls::MessageBoxState const* controls::message_box_state(HWND hwnd)
+{
+  return box_state(hwnd);
+}
+
 extern "C" ULONG WinMessageBox(
     HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle)
 {
@@ -208,6 +210,7 @@ extern "C" ULONG WinMessageBox(
 
   auto state = std::make_unique<MessageBoxState>();
   state->caption = pszCaption ? pszCaption : "";
+  state->text = pszText ? pszText : "";
   state->question = (flStyle & MB_ICONQUESTION) != 0;
   state->has_cancel = (flStyle & 0x000F) == MB_OKCANCEL;
 
@@ -218,7 +221,7 @@ extern "C" ULONG WinMessageBox(
   // desktop leaves room for.
   LONG const max_text
       = std::max<LONG>(10 * l.space, std::min<LONG>(60 * l.space, desktop.width() - 6 * l.space - l.icon));
-  state->lines = wrap(pszText ? pszText : "", static_cast<std::size_t>(max_text / std::max<LONG>(l.space, 1)));
+  state->lines = wrap(state->text, static_cast<std::size_t>(max_text / std::max<LONG>(l.space, 1)));
   LONG longest = 0;
   for (auto const& line : state->lines)
     longest = std::max(longest, gpi::system_text_width(line));

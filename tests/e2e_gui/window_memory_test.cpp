@@ -156,7 +156,7 @@ TEST(WindowMemory, StartingShortOfMemoryIsOneLineOrARun)
     GTEST_SKIP() << "ulimit -v leaves the address sanitizer no room for its shadow memory";
   Xvfb x;
   int runs = 0, refusals = 0;
-  for (long kb : { 14'000L, 15'000L, 16'000L, 17'000L, 18'000L, 20'000L, 29'000L, 40'000L, 120'000L }) {
+  for (long kb : { 16'000L, 17'000L, 18'000L, 19'000L, 20'000L, 22'000L, 29'000L, 40'000L, 120'000L }) {
     PrivateFontCache cache;
     GuiProgram program { x, items(), { cache.variable() }, limited(kb) };
     auto status = wait_exit(program.process(), std::chrono::milliseconds(1500));

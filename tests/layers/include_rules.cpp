@@ -15,10 +15,16 @@ namespace tav::testing {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> layers { "display", "core", "gpi", "controls", "frame", "dialog", "api" };
+constexpr std::array<std::string_view, 8> layers { "display", "core", "gpi", "controls", "frame", "dialog", "access",
+  "api" };
 constexpr std::array<std::string_view, 2> classic_surface { "platform/classic/tavwin.h", "platform/classic/tavres.h" };
-constexpr std::array<std::string_view, 5> device_seam { "platform/display/device.h", "platform/display/rect.h",
-  "platform/display/color.h", "platform/display/input_event.h", "platform/display/device_registry.h" };
+constexpr std::array<std::string_view, 6> device_seam { "platform/display/device.h", "platform/display/rect.h",
+  "platform/display/color.h", "platform/display/input_event.h", "platform/display/device_registry.h",
+  "platform/display/wait_sources.h" };
+// The one byte-to-glyph table, which the accessibility layer names texts
+// by, as they show: its names leave the program as Unicode, as the
+// device's glyphs do.
+constexpr std::string_view code_page_table = "platform/display/codepage/code_page.h";
 
 // The parts of the display, each a folder under platform/display/, with the
 // parts each may include besides the seam. The seam includes no part.
@@ -130,6 +136,8 @@ std::optional<std::string> why_wrong(Include const& inc)
     return "runs against the layer order: " + std::string(layers[*own]) + " is below " + std::string(layers[*theirs]);
   if (target == "platform/core/system_state.h" && *own != 1)
     return "the System's fields are core's alone; use the verbs of core/system.h";
+  if (*theirs == 0 && layers[*own] == "access" && target == code_page_table)
+    return std::nullopt;
   if (*theirs == 0 && *own > 0 && !one_of(target, device_seam))
     return "above display, only the device seam may be included, never a device's own files";
   if (*theirs == 0 && *own == 0)

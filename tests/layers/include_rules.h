@@ -2,11 +2,12 @@
 // over the real tree or over made-up lines.
 //
 // platform/ is built in layers, each using only those below it:
-//   display <- core <- gpi <- controls <- frame <- dialog <- api
+//   display <- core <- gpi <- controls <- frame <- dialog <- access <- api
 // Every layer may include the classic surface's headers (platform/classic/
 // tavwin.h and tavres.h: types, constants and declarations). Above display,
 // a layer sees only the device seam of display/ (device.h, rect.h, color.h,
-// input_event.h, device_registry.h), never a part's own files. Inside
+// input_event.h, device_registry.h, wait_sources.h), never a part's own
+// files; access (the accessibility tree) sees the code page table too. Inside
 // display/, the seam includes no part, and each part (codepage, cell,
 // terminal, raster, faces, sdl, headless) builds only on the seam and the
 // parts named for it in include_rules.cpp. core/system_state.h

@@ -58,6 +58,7 @@ class RecordingDevice final : public Device {
   void wait_input_until(std::vector<TimedEvent>& out, Millis until) override { m_device->wait_input_until(out, until); }
   void focus_at(Rect const& area) override { m_device->focus_at(area); }
   void set_title(std::string_view title) override { m_device->set_title(title); }
+  Point screen_origin() const override { return m_device->screen_origin(); }
 
   private:
   std::unique_ptr<Device> m_device;

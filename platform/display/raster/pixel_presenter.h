@@ -44,7 +44,9 @@ class PixelPresenter {
     (void)edges;
     return false;
   }
-  virtual Point screen_origin() const { return { 0, 0 }; }
+  // Where the pixels' lower-left corner is on the user's screen, in pixels
+  // from the screen's upper-left, y downward (see Device::screen_origin).
+  virtual Point screen_origin() const { return { 0, height() }; }
   virtual bool on_users_desktop() const { return false; }
 };
 

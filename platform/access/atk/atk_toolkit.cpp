@@ -1,0 +1,132 @@
+#include "platform/access/atk/atk_toolkit.h"
+
+#include <string>
+
+#include "platform/access/atk/bus_service.h"
+
+namespace tav::access::atk {
+
+namespace {
+
+AtkObject* get_root()
+{
+  auto* t = toolkit();
+  return t ? t->tree().root() : nullptr;
+}
+
+gchar const* get_toolkit_name()
+{
+  return "Tavrine";
+}
+
+gchar const* get_toolkit_version()
+{
+  return "1.0";
+}
+
+guint add_global_event_listener(GSignalEmissionHook listener, gchar const* event)
+{
+  auto* t = toolkit();
+  return t && event ? t->add_listener(listener, event) : 0;
+}
+
+void remove_global_event_listener(guint id)
+{
+  if (auto* t = toolkit())
+    t->remove_listener(id);
+}
+
+}
+
+namespace {
+// The toolkit while it lives, from its construction to the end of its
+// destructor's body: ATK and the bridge call in without a context, and
+// the bridge's goodbye comes while the window system tears its layers down,
+// when the system's states can no longer be looked up.
+AtkToolkit* g_live = nullptr;
+}
+
+AtkToolkit* toolkit()
+{
+  if (g_live)
+    return g_live;
+  return core::layer_state<AtkToolkit>();
+}
+
+AtkToolkit::AtkToolkit()
+{
+  // ATK asks its util class for the root and the listeners; the class is
+  // ATK's own, kept for the life of the process, so setting its functions
+  // again for a later window system changes nothing.
+  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+  util->get_root = get_root;
+  util->get_toolkit_name = get_toolkit_name;
+  util->get_toolkit_version = get_toolkit_version;
+  util->add_global_event_listener = add_global_event_listener;
+  util->remove_global_event_listener = remove_global_event_listener;
+  g_type_class_unref(util);
+  g_live = this;
+}
+
+AtkToolkit::~AtkToolkit()
+{
+  // The bridge first, while the tree it may ask about is whole.
+  m_bus.reset();
+  for (auto const& [id, listener] : m_listeners)
+    g_signal_remove_emission_hook(listener.signal, listener.hook);
+  m_listeners.clear();
+  g_live = nullptr;
+}
+
+guint AtkToolkit::add_listener(GSignalEmissionHook listener, char const* event)
+{
+  // "Toolkit:Type:signal"; the older "window:create" form names no type,
+  // and a caller that gets 0 for it asks again in the newer form.
+  std::string const name = event;
+  auto const first = name.find(':');
+  auto const second = first == std::string::npos ? std::string::npos : name.find(':', first + 1);
+  if (second == std::string::npos)
+    return 0;
+  std::string const type_name = name.substr(first + 1, second - first - 1);
+  std::string const signal_name = name.substr(second + 1);
+  GType const type = g_type_from_name(type_name.c_str());
+  if (!type)
+    return 0;
+  // A signal is known once its type's class (or an interface's default
+  // table) has been made.
+  gpointer klass = G_TYPE_IS_INTERFACE(type) ? g_type_default_interface_ref(type) : g_type_class_ref(type);
+  guint const signal = g_signal_lookup(signal_name.c_str(), type);
+  if (G_TYPE_IS_INTERFACE(type))
+    g_type_default_interface_unref(klass);
+  else
+    g_type_class_unref(klass);
+  if (!signal)
+    return 0;
+  gulong const hook = g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr);
+  guint const id = m_next_listener++;
+  m_listeners[id] = { signal, hook };
+  return id;
+}
+
+void AtkToolkit::remove_listener(guint id)
+{
+  auto const it = m_listeners.find(id);
+  if (it == m_listeners.end())
+    return;
+  g_signal_remove_emission_hook(it->second.signal, it->second.hook);
+  m_listeners.erase(it);
+}
+
+void AtkToolkit::serve_bus()
+{
+  if (!m_bus)
+    m_bus = std::make_unique<BusService>(m_tree);
+}
+
+AtkTree* tree()
+{
+  auto* t = toolkit();
+  return t ? &t->tree() : nullptr;
+}
+
+}

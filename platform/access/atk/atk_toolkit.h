@@ -1,0 +1,54 @@
+// ATK's toolkit for the window system: the application's root object, the
+// toolkit's name, and the listeners that the accessibility bridge adds to
+// hear the tree's signals. It lives as long as the window system does;
+// the bridge, when one is served, goes first, while everything it may ask
+// about is still there.
+#pragma once
+
+#include <atk/atk.h>
+
+#include <map>
+#include <memory>
+
+#include "platform/access/atk/atk_tree.h"
+#include "platform/core/system.h"
+
+namespace tav::access::atk {
+
+class BusService;
+
+class AtkToolkit final : public core::LayerState {
+  public:
+  AtkToolkit();
+  ~AtkToolkit() override;
+  AtkToolkit(AtkToolkit const&) = delete;
+  AtkToolkit& operator=(AtkToolkit const&) = delete;
+
+  AtkTree& tree() { return m_tree; }
+
+  // A listener for "Toolkit:Type:signal" (the bridge names them so):
+  // called on every emission of the type's signal. 0 when there is no such
+  // type or signal.
+  guint add_listener(GSignalEmissionHook listener, char const* event);
+  void remove_listener(guint id);
+
+  // Serves the accessibility bus from the window system's wait, from its
+  // first sleep on, if an assistive technology can be there.
+  void serve_bus();
+
+  private:
+  struct Listener {
+    guint signal { 0 };
+    gulong hook { 0 };
+  };
+  std::map<guint, Listener> m_listeners;
+  guint m_next_listener { 1 };
+  AtkTree m_tree;
+  std::unique_ptr<BusService> m_bus;
+};
+
+// The running window system's toolkit, made on first use; null while no
+// window system runs.
+AtkToolkit* toolkit();
+
+}

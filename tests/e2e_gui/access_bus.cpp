@@ -1,0 +1,130 @@
+#include "tests/e2e_gui/access_bus.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace tav::e2e_gui {
+
+namespace {
+
+constexpr char k_launcher[] = "/usr/libexec/at-spi-bus-launcher";
+constexpr char k_python[] = "/usr/bin/python3";
+
+// Reads the child's output until a whole line that starts with the prefix
+// has come, the child ends or the deadline passes.
+std::optional<std::string> read_line_starting(e2e::PtyProcess& child, std::string const& prefix)
+{
+  std::string out;
+  auto const until = Clock::now() + kDeadline;
+  char buf[512];
+  while (Clock::now() < until) {
+    for (std::size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1)) {
+      if (at != 0 && out[at - 1] != '\n')
+        continue;
+      auto const end = out.find_first_of("\r\n", at);
+      if (end != std::string::npos)
+        return out.substr(at, end - at);
+    }
+    pollfd fd { child.master_fd(), POLLIN, 0 };
+    if (::poll(&fd, 1, 100) > 0) {
+      ssize_t const n = ::read(child.master_fd(), buf, sizeof buf);
+      if (n > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+      else if (child.try_reap())
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+bool on_path(std::string const& program)
+{
+  char const* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t const colon = dirs.find(':', start);
+    std::string const dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
+      return true;
+    if (colon == std::string::npos)
+      break;
+    start = colon + 1;
+  }
+  return false;
+}
+
+void end(std::unique_ptr<e2e::PtyProcess>& child)
+{
+  if (!child || !child->running())
+    return;
+  child->signal(SIGTERM);
+  if (!wait_exit(*child)) {
+    child->signal(SIGKILL);
+    wait_exit(*child);
+  }
+}
+
+}
+
+std::optional<std::string> missing_for_access_bus()
+{
+  if (!on_path("dbus-daemon"))
+    return "dbus-daemon (the session bus)";
+  if (::access(k_launcher, X_OK) != 0)
+    return std::string { k_launcher } + " (at-spi2-core)";
+  if (::access(k_python, X_OK) != 0 || std::system("/usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1") != 0)
+    return "python3 with pyatspi (python3-pyatspi)";
+  return std::nullopt;
+}
+
+AccessBus::AccessBus(Xvfb const& x)
+    : m_x(x)
+{
+  e2e::SpawnRequest bus;
+  bus.argv = { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1" };
+  bus.working_directory = std::filesystem::temp_directory_path();
+  bus.environment = x.environment();
+  bus.stdin_source = e2e::StdinSource::DevNull;
+  bus.stderr_path = "/dev/null";
+  m_session_bus = std::make_unique<e2e::PtyProcess>(bus);
+  auto const address = read_line_starting(*m_session_bus, "unix:");
+  if (!address)
+    throw std::runtime_error("the session bus gave no address");
+  m_session_variable = "DBUS_SESSION_BUS_ADDRESS=" + *address;
+
+  e2e::SpawnRequest launcher;
+  launcher.argv = { k_launcher, "--launch-immediately" };
+  launcher.working_directory = bus.working_directory;
+  launcher.environment = environment();
+  launcher.stdin_source = e2e::StdinSource::DevNull;
+  launcher.stderr_path = "/dev/null";
+  m_launcher = std::make_unique<e2e::PtyProcess>(launcher);
+  // The launcher names the bus on the root window once the bus is up.
+  auto const until = Clock::now() + kDeadline;
+  while (run_tool(x, { "xprop", "-root", "AT_SPI_BUS" }).output.find("unix:") == std::string::npos) {
+    if (Clock::now() > until || !m_launcher->running())
+      throw std::runtime_error("the accessibility bus launcher named no bus on the root window");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+AccessBus::~AccessBus()
+{
+  end(m_launcher);
+  end(m_session_bus);
+}
+
+std::vector<std::string> AccessBus::environment() const
+{
+  auto env = m_x.environment();
+  std::erase_if(env, [](std::string const& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; });
+  env.push_back(m_session_variable);
+  return env;
+}
+
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e_gui/access_bus.h"
+#include "tests/e2e_gui/gui_checks.h"
+#include "tests/e2e_gui/gui_program.h"
+
+namespace tav::e2e_gui {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string fixture()
+{
+  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
+      + record("Newest headline, shown on top");
+}
+
+std::string read_file(std::string const& path)
+{
+  std::ifstream in { path };
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool maps_the_bridge(pid_t pid)
+{
+  return read_file("/proc/" + std::to_string(pid) + "/maps").find("libatk-bridge") != std::string::npos;
+}
+
+// The process's children, as the kernel lists them for its main thread.
+std::string children_of(pid_t pid)
+{
+  std::string const p = std::to_string(pid);
+  return read_file("/proc/" + p + "/task/" + p + "/children");
+}
+
+// Waits until the process has made no context switch for the quiet time,
+// for at most the deadline: then it sleeps in its wait.
+bool settles(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds deadline = kDeadline)
+{
+  auto const until = Clock::now() + deadline;
+  auto last = e2e::read_context_switches(pid);
+  auto since = Clock::now();
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(50ms);
+    auto const now = e2e::read_context_switches(pid);
+    if (now != last) {
+      last = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string run_walk(AccessBus const& bus, std::string const& top_headline, e2e::ExitStatus& status)
+{
+  e2e::SpawnRequest request;
+  request.argv = { "/usr/bin/python3", TAVRINE_ACCESS_WALK, top_headline };
+  request.working_directory = std::filesystem::temp_directory_path();
+  request.environment = bus.environment();
+  request.stdin_source = e2e::StdinSource::DevNull;
+  e2e::PtyProcess walk { request };
+  std::string out;
+  char buf[4096];
+  auto const until = Clock::now() + 4 * kDeadline;
+  while (Clock::now() < until) {
+    ssize_t const n = ::read(walk.master_fd(), buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (walk.try_reap())
+      break;
+    std::this_thread::sleep_for(20ms);
+  }
+  if (auto s = wait_exit(walk, 1s))
+    status = *s;
+  return out;
+}
+
+}
+
+// A screen reader's walk through the program over the accessibility bus:
+// the tree's roles, names, states and focus events after F5, Down, Enter,
+// Tab and Escape, the exit box's Tab, and a menu item's action (the
+// script says each step). Then the program, with the bus up and a dialog
+// open, sleeps: no CPU tick and no wake-up in three seconds.
+TEST(AccessBus, AScreenReaderWalksTheTreeAsKeysAreTyped)
+{
+  if (auto missing = missing_for_access_bus())
+    GTEST_SKIP() << "no " << *missing << " on this machine";
+  Xvfb x;
+  AccessBus bus { x };
+  GuiProgram program { x, fixture(), { bus.session_variable() } };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+
+  e2e::ExitStatus status;
+  std::string const walked = run_walk(bus, "Newest headline, shown on top", status);
+  EXPECT_EQ(status, (e2e::ExitStatus { true, 0, 0 })) << walked;
+  EXPECT_NE(walked.find("PASS"), std::string::npos) << walked;
+  ASSERT_TRUE(program.process().running()) << program.stderr_text();
+  pid_t const pid = program.process().pid();
+  EXPECT_TRUE(maps_the_bridge(pid));
+
+  // The walk's client has gone from the bus; what the bridge hears of that
+  // is served, and then nothing more comes.
+  ASSERT_TRUE(settles(pid, 500ms));
+  auto const ticks = e2e::read_cpu_ticks(pid);
+  auto const switches = e2e::read_context_switches(pid);
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(e2e::read_cpu_ticks(pid), ticks);
+  EXPECT_EQ(e2e::read_context_switches(pid), switches);
+
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
+  EXPECT_EQ(program.stderr_text(), "");
+}
+
+// The bridge is loaded only where an assistive technology's bus is named
+// on the display, and never without one: no library, no child process
+// (no bus launched or looked for), whatever session bus the environment
+// names or does not.
+TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
+{
+  if (auto missing = missing_for_access_bus())
+    GTEST_SKIP() << "no " << *missing << " on this machine";
+  // "SESSION" in the environment stands for the test's session bus.
+  struct Case {
+    char const* name;
+    bool bus;
+    std::vector<std::string> environment;
+    bool loaded;
+  };
+  Case const cases[] = {
+    { "no bus, no session bus named", false, { "DBUS_SESSION_BUS_ADDRESS=" }, false },
+    { "no bus, a session bus that is not there", false,
+        { "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrine-bus" }, false },
+    { "a bus", true, { "SESSION" }, true },
+    { "a bus, and no session bus named", true, { "DBUS_SESSION_BUS_ADDRESS=" }, true },
+    { "a bus, and NO_AT_BRIDGE", true, { "SESSION", "NO_AT_BRIDGE=1" }, false },
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Xvfb x;
+    std::unique_ptr<AccessBus> bus;
+    if (c.bus)
+      bus = std::make_unique<AccessBus>(x);
+    std::vector<std::string> environment = c.environment;
+    for (auto& e : environment)
+      if (e == "SESSION")
+        e = bus->session_variable();
+    GuiProgram program { x, fixture(), environment };
+    ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+    pid_t const pid = program.process().pid();
+    if (c.loaded) {
+      auto const until = Clock::now() + kDeadline;
+      while (!maps_the_bridge(pid) && Clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(settles(pid, 300ms));
+    EXPECT_EQ(maps_the_bridge(pid), c.loaded);
+    EXPECT_EQ(children_of(pid), "");
+    EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
+    EXPECT_EQ(program.stderr_text(), "");
+  }
+}
+
+}

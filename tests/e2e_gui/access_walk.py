@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""Walks tavrine-gui's accessibility tree over AT-SPI, as a screen reader
+does, while keys are typed into it: F5, Down, Enter, Tab, Escape, then F3,
+Tab and Escape. After each step it waits (with a deadline) for the focus
+event that the step must send, and checks the roles, names and states of
+what the tree then holds. The first fault ends the walk: one line on
+standard output, and status 1. Status 0 when every step held.
+
+Runs with the display, the session bus and the accessibility bus of the
+test in its environment; argv[1] is the headline shown on top."""
+
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+DEADLINE = 15.0
+focus_events = []
+selection_events = []
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.stdout.flush()
+    sys.exit(1)
+
+
+def on_focus(event):
+    if event.detail1 == 1:
+        focus_events.append(event.source)
+
+
+def on_selection(event):
+    selection_events.append(event.source)
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def wait_for(what, condition):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        try:
+            found = condition()
+        except Exception:  # an object that went away while it was read
+            found = None
+        if found:
+            return found
+        time.sleep(0.05)
+    fail("no " + (what() if callable(what) else what) + " before the deadline")
+
+
+def states(acc):
+    return set(acc.getState().getStates())
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Tavrine":
+            return app
+    return None
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def find(acc, role, name=None, depth=0):
+    if acc is None or depth > 8:
+        return None
+    if acc.getRole() == role and (name is None or acc.name == name):
+        return acc
+    if acc.getRole() == pyatspi.ROLE_LIST:
+        return None  # its items are checked one by one, never walked
+    for child in children(acc):
+        hit = find(child, role, name, depth + 1)
+        if hit:
+            return hit
+    return None
+
+
+def top_level(app, role, name=None):
+    """A window of the application's own: one of its children."""
+    for child in children(app):
+        if child.getRole() == role and (name is None or child.name == name):
+            return child
+    return None
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+def press(keys):
+    del focus_events[:]
+    del selection_events[:]
+    subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def focused(role, name):
+    """Waits for a focus event on an object of the role and name, and
+    returns the object."""
+
+    def seen():
+        for source in focus_events:
+            if source.getRole() == role and source.name == name:
+                return source
+        return None
+
+    return wait_for(lambda: "focus event on %s %r (saw %s)" % (role, name, describe_events()), seen)
+
+
+def describe_events():
+    try:
+        return ", ".join("%s %r" % (e.getRoleName(), e.name) for e in focus_events) or "none"
+    except Exception:
+        return "objects already gone"
+
+
+def key_binding(acc):
+    action = acc.queryAction()
+    return action.getKeyBinding(0) if action.nActions > 0 else ""
+
+
+def main():
+    top_headline = sys.argv[1]
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_selection, "object:selection-changed")
+    app = wait_for("application named Tavrine on the bus", application)
+
+    frame = wait_for("frame", lambda: top_level(app, pyatspi.ROLE_FRAME, "Tavrine"))
+    menu = find(frame, pyatspi.ROLE_MENU, "File")
+    expect(menu is not None, "no File menu under the frame")
+    expect(menu.parent.getRole() == pyatspi.ROLE_MENU_BAR, "the File menu is not on a menu bar")
+    items = [c for c in children(menu) if c.getRole() == pyatspi.ROLE_MENU_ITEM]
+    expect([i.name for i in items] == ["Dialog...", "Exit..."], "File's items are %r" % [i.name for i in items])
+    expect(key_binding(items[0]) == "d;<Alt>f:d;F5", "Dialog...'s keys are %r" % key_binding(items[0]))
+    expect(key_binding(items[1]) == "x;<Alt>f:x;F3", "Exit...'s keys are %r" % key_binding(items[1]))
+    expect(key_binding(menu) == "f;<Alt>f;", "File's keys are %r" % key_binding(menu))
+
+    # F5: the dialog, its list focused with nothing selected yet.
+    press("F5")
+    dialog = wait_for("dialog", lambda: top_level(app, pyatspi.ROLE_DIALOG, "News Headlines"))
+    expect(pyatspi.STATE_MODAL in states(dialog), "the dialog is not modal")
+    lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_LIST))
+    focused(pyatspi.ROLE_LIST, "News Headlines")
+    expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
+    expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
+
+    # Down: the top item, selected and focused.
+    press("Down")
+    item = focused(pyatspi.ROLE_LIST_ITEM, top_headline)
+    wait_for("selection event on the list",
+             lambda: any(e.getRole() == pyatspi.ROLE_LIST for e in selection_events))
+    expect({pyatspi.STATE_SELECTED, pyatspi.STATE_FOCUSED} <= states(item), "the item is not selected and focused")
+    expect(item.getIndexInParent() == 0, "the item is at %d" % item.getIndexInParent())
+    selection = lst.querySelection()
+    expect(selection.nSelectedChildren == 1 and selection.getSelectedChild(0).name == top_headline,
+           "the list's selection is not its top item")
+    x, y, w, h = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    expect(w > 0 and h > 0 and 0 <= x < 1024 and 0 <= y < 768, "the item is at %r" % ((x, y, w, h),))
+
+    # Enter: the report, an alert with its text and its one button.
+    press("Return")
+    ok = focused(pyatspi.ROLE_PUSH_BUTTON, "OK")
+    alert = wait_for("alert", lambda: top_level(app, pyatspi.ROLE_ALERT, "Item Selected"))
+    label = find(alert, pyatspi.ROLE_LABEL)
+    expect(label is not None and label.name == "Index of selected item: 0", "the alert's text is %r"
+           % (label.name if label else None))
+    expect({pyatspi.STATE_FOCUSED, pyatspi.STATE_IS_DEFAULT} <= states(ok), "OK is not focused and default")
+
+    # Tab: one button, so the focus stays on OK.
+    press("Tab")
+    pump(0.3)
+    expect(pyatspi.STATE_FOCUSED in states(ok), "OK lost the focus on Tab")
+
+    # Escape: the alert goes, the focus is back on the item.
+    press("Escape")
+    focused(pyatspi.ROLE_LIST_ITEM, top_headline)
+    wait_for("alert gone", lambda: top_level(app, pyatspi.ROLE_ALERT) is None)
+
+    # Escape again: the dialog goes; F3 asks, and Tab moves to Cancel,
+    # which is then the button Enter presses.
+    press("Escape")
+    wait_for("dialog gone", lambda: top_level(app, pyatspi.ROLE_DIALOG) is None)
+    press("F3")
+    ok = focused(pyatspi.ROLE_PUSH_BUTTON, "OK")
+    top_level(app, pyatspi.ROLE_ALERT, "Tavrine") or fail("no alert named Tavrine")
+    press("Tab")
+    cancel = focused(pyatspi.ROLE_PUSH_BUTTON, "Cancel")
+    expect(pyatspi.STATE_IS_DEFAULT in states(cancel), "Cancel is not the default after Tab")
+    expect(pyatspi.STATE_IS_DEFAULT not in states(ok), "OK is still the default after Tab")
+    press("Escape")
+    wait_for("exit box gone", lambda: top_level(app, pyatspi.ROLE_ALERT) is None)
+
+    # The menu item's action, as a screen reader does it: the dialog again.
+    items[0].queryAction().doAction(0)
+    wait_for("dialog opened by the action", lambda: top_level(app, pyatspi.ROLE_DIALOG, "News Headlines"))
+    print("PASS")
+
+
+main()
