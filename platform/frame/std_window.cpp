@@ -71,8 +71,11 @@ extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCre
     ok = ok && h;
     return h;
   };
+  // On the user's desktop a window is always shown under a title: a frame
+  // without one of its own shows the one it is listed under.
+  bool const listed_title = (!pszTitle || !*pszTitle) && (flags & FCF_TASKLIST) && core::device().on_users_desktop();
   if (flags & FCF_TITLEBAR)
-    child(WC_TITLEBAR, FID_TITLEBAR, pszTitle, 0, nullptr);
+    child(WC_TITLEBAR, FID_TITLEBAR, listed_title ? state->title.c_str() : pszTitle, 0, nullptr);
   if (flags & FCF_MENU) {
     HWND bar = child(WC_MENU, FID_MENU, nullptr, 0, nullptr);
     ok = ok && controls::load_menu_bar(bar, *menu, frame);

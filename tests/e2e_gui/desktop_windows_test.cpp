@@ -76,6 +76,10 @@ TEST(DesktopWindows, EachWindowIsTheDesktopsWithAndWithoutAWindowManager)
     GuiProgram program { x, fixture() };
     ASSERT_TRUE(wait_for_screen(x, shows("ile", system_font())).held) << program.stderr_text();
     std::string const main = program.window();
+    // One title bar, the program's own, under the main window's title.
+    auto const title = find_text(screenshot(x), "Tavrine", system_font());
+    ASSERT_TRUE(title) << "no title on the title bar";
+    EXPECT_LT(title->y, 20);
     EXPECT_TRUE(has(prop(x, main, "WM_TRANSIENT_FOR"), "not found")) << prop(x, main, "WM_TRANSIENT_FOR");
     EXPECT_TRUE(has(prop(x, main, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
 
@@ -162,9 +166,9 @@ TEST(DesktopWindows, ATitleBarDragIsTheWindowManagersMove)
   }
   ASSERT_TRUE(g && g->w < 1024) << "not restored";
   ASSERT_TRUE(wait_for_screen(x, [&](Image const& i) {
-    return i.at(static_cast<int>(g->x + g->w / 2), static_cast<int>(g->y + 12)) == 0x000080u;
+    return i.at(static_cast<int>(g->x + 40), static_cast<int>(g->y + 12)) == 0x000080u;
   }).held);
-  int const tx = static_cast<int>(g->x + g->w / 2), ty = static_cast<int>(g->y + 12);
+  int const tx = static_cast<int>(g->x + 40), ty = static_cast<int>(g->y + 12);
   run_tool(x,
       { "xdotool", "mousemove", std::to_string(tx), std::to_string(ty), "mousedown", "1", "sleep", "0.2", "mousemove",
           std::to_string(tx - 40), std::to_string(ty - 30), "sleep", "0.2", "mousemove", std::to_string(tx - 80),
@@ -179,10 +183,11 @@ TEST(DesktopWindows, ATitleBarDragIsTheWindowManagersMove)
   EXPECT_LT(after->x, g->x - 60) << "the window manager did not move the window";
   EXPECT_LT(after->y, g->y - 30);
   EXPECT_EQ(after->w, g->w);
-  // The frame is drawn at its new place: its title bar there, the root's
+  // The frame is drawn at its new place: its title bar there (left of the
+  // title's text), the root's
   // black where it was.
   auto const drawn = wait_for_screen(x, [&](Image const& i) {
-    return i.at(static_cast<int>(after->x + after->w / 2), static_cast<int>(after->y + 12)) == 0x000080u
+    return i.at(static_cast<int>(after->x + 40), static_cast<int>(after->y + 12)) == 0x000080u
         && i.at(static_cast<int>(g->x + g->w - 5), static_cast<int>(g->y + g->h - 5)) == 0x000000u;
   });
   EXPECT_TRUE(drawn.held) << "the frame is not drawn where it was moved to";
