@@ -278,10 +278,16 @@ void XDesktop::put(PixelBuffer const& pixels, Host const& host, PixelRect area)
   XDestroyImage(image);
 }
 
-void XDesktop::put_all(PixelBuffer const& pixels)
+bool XDesktop::covered(std::size_t host, PixelRect area) const
 {
-  for (Host const& host : m_hosts)
-    put(pixels, host, pixels.bounds());
+  for (std::size_t above = host + 1; above < m_hosts.size(); ++above) {
+    Host const& h = m_hosts[above];
+    if (h.gone || h.iconified || !h.exposed)
+      continue;
+    if (intersect(area, in_buffer(h.shown.rect)) == area)
+      return true;
+  }
+  return false;
 }
 
 void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
@@ -289,9 +295,20 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
   m_pixels = &pixels;
   if (pixels.width() <= 0 || pixels.height() <= 0)
     return;
-  for (Host const& host : m_hosts)
-    for (PixelRect const& area : areas)
-      put(pixels, host, area);
+  // Each window is sent what changed in it and shows: not what a window
+  // above it covers (a dialog's list under the dialog), and nothing before
+  // its first exposure, which sends it whole.
+  for (std::size_t i = 0; i < m_hosts.size(); ++i) {
+    Host const& host = m_hosts[i];
+    if (!host.exposed)
+      continue;
+    PixelRect const at = in_buffer(host.shown.rect);
+    for (PixelRect const& area : areas) {
+      PixelRect const part = intersect(area, at);
+      if (!part.empty() && !covered(i, part))
+        put(pixels, host, part);
+    }
+  }
   XFlush(m_display);
 }
 

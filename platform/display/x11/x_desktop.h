@@ -72,6 +72,9 @@ class XDesktop final : public raster::PixelPresenter {
     Rect placed; // where the X window is, or was last asked to be
     std::vector<Rect> asked; // places asked for and not yet confirmed
     bool viewable { false };
+    // Exposed at least once: what is put before the first exposure would
+    // be put again by it.
+    bool exposed { false };
     bool iconified { false }; // minimised on the desktop
     bool maximized { false }; // as the window manager says
     bool reparented { false }; // inside a window manager's frame
@@ -100,7 +103,8 @@ class XDesktop final : public raster::PixelPresenter {
   void restack();
   // Puts the buffer's part under the area of the host (in its own pixels).
   void put(PixelBuffer const& pixels, Host const& host, PixelRect area);
-  void put_all(PixelBuffer const& pixels);
+  // Whether a window above the host covers the area whole (buffer rows).
+  bool covered(std::size_t host, PixelRect area) const;
 
   // A desktop rectangle as X's place on the screen, and back.
   XRectangle to_screen(Rect const& r) const;

@@ -64,6 +64,10 @@ void XDesktop::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
   m_pixels = &pixels;
+  // The first frame is on its way: the input method is opened now, before
+  // the first sleep, rather than at the first key, which it would delay.
+  if (!std::exchange(m_input_method_tried, true))
+    open_input_method();
   std::size_t const before = out.size();
   for (;;) {
     if (m_gone) {
@@ -167,6 +171,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     // What the window showed is still in the buffer: it is put there again
     // without waking the window system.
     XExposeEvent const& e = event.xexpose;
+    host->exposed = true;
     PixelRect const at = in_buffer(host->shown.rect);
     put(pixels, *host, { at.x + e.x, at.y + e.y, e.width, e.height });
     return;
@@ -347,9 +352,6 @@ void XDesktop::open_input_method()
 
 void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>& out)
 {
-  // Opened at the first key, not at start: the window shows first.
-  if (!std::exchange(m_input_method_tried, true))
-    open_input_method();
   if (m_input_method && !host.input_context) {
     host.input_context = XCreateIC(m_input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
         host.xid, XNFocusWindow, host.xid, nullptr);
