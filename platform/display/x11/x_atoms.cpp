@@ -54,4 +54,20 @@ Atoms intern_atoms(Display* display)
   return a;
 }
 
+std::vector<unsigned long> property_items(Display* display, Window window, Atom property, Atom type, long most)
+{
+  std::vector<unsigned long> items;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, most, False, type, &actual, &format, &count, &after, &data)
+          == Success
+      && data && format == 32 && actual == type)
+    items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data)
+    XFree(data);
+  return items;
+}
+
 }

@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace tav::display::x11 {
 
 struct Atoms {
@@ -34,5 +36,10 @@ struct Atoms {
 };
 
 Atoms intern_atoms(Display* display);
+
+// The items of a property of 32-bit items of the type (CARDINAL, ATOM,
+// WINDOW), at most `most` of them; none when the window lacks it, it has
+// another type, or the window is gone.
+std::vector<unsigned long> property_items(Display* display, Window window, Atom property, Atom type, long most);
 
 }

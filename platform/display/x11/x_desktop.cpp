@@ -157,30 +157,16 @@ Point XDesktop::desktop_point(Host const& host, int x, int y) const
 WorkArea XDesktop::read_work_area() const
 {
   WorkArea const screen { 0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen) };
-  auto cardinals = [&](Atom property) {
-    std::vector<long> values;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(
-            m_display, m_root, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count, &after, &data)
-            == Success
-        && data && format == 32)
-      values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    if (data)
-      XFree(data);
-    return values;
-  };
-  auto const current = cardinals(m_atoms.net_current_desktop);
-  auto const areas = cardinals(m_atoms.net_workarea);
-  std::size_t const desk = current.empty() ? 0 : static_cast<std::size_t>(std::max(0L, current[0]));
-  if (areas.size() < 4 * (desk + 1))
+  auto const current = property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1);
+  auto const areas = property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
+  std::size_t const desk = current.empty() ? 0 : current[0];
+  if (desk > 255 || areas.size() < 4 * (desk + 1))
     return screen;
-  WorkArea w { static_cast<int>(areas[4 * desk]), static_cast<int>(areas[4 * desk + 1]),
-    static_cast<int>(areas[4 * desk + 2]), static_cast<int>(areas[4 * desk + 3]) };
+  auto const item
+      = [&](std::size_t k) { return static_cast<int>(std::min<unsigned long>(areas[4 * desk + k], 1 << 20)); };
+  WorkArea const w { item(0), item(1), item(2), item(3) };
   // A work area that is not inside the screen is not believed.
-  if (w.x < 0 || w.y < 0 || w.w < 160 || w.h < 120 || w.x + w.w > screen.w || w.y + w.h > screen.h)
+  if (w.w < 160 || w.h < 120 || w.x + w.w > screen.w || w.y + w.h > screen.h)
     return screen;
   return w;
 }
@@ -188,19 +174,8 @@ WorkArea XDesktop::read_work_area() const
 bool XDesktop::read_window_manager()
 {
   auto window_of = [&](::Window on) -> ::Window {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    ::Window found = 0;
-    if (XGetWindowProperty(m_display, on, m_atoms.net_supporting_wm_check, 0, 1, False, XA_WINDOW, &type, &format,
-            &count, &after, &data)
-            == Success
-        && data && format == 32 && count == 1)
-      found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-      XFree(data);
-    return found;
+    auto const found = property_items(m_display, on, m_atoms.net_supporting_wm_check, XA_WINDOW, 1);
+    return found.size() == 1 ? static_cast<::Window>(found[0]) : 0;
   };
   ::Window const check = window_of(m_root);
   // The window manager's own window names itself, or it is a leftover of
@@ -209,38 +184,15 @@ bool XDesktop::read_window_manager()
   m_wm = check && window_of(check) == check;
   m_wm_moves = false;
   if (m_wm) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(
-            m_display, m_root, m_atoms.net_supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data)
-            == Success
-        && data && format == 32) {
-      auto const* atoms = reinterpret_cast<unsigned long*>(data);
-      m_wm_moves = std::find(atoms, atoms + count, m_atoms.net_wm_moveresize) != atoms + count;
-    }
-    if (data)
-      XFree(data);
+    auto const supported = property_items(m_display, m_root, m_atoms.net_supported, XA_ATOM, 4096);
+    m_wm_moves = std::find(supported.begin(), supported.end(), m_atoms.net_wm_moveresize) != supported.end();
   }
   return m_wm;
 }
 
 std::vector<Atom> XDesktop::read_net_state(::Window xid) const
 {
-  std::vector<Atom> atoms;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(
-          m_display, xid, m_atoms.net_wm_state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
-          == Success
-      && data && format == 32)
-    atoms.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
-  if (data)
-    XFree(data);
-  return atoms;
+  return property_items(m_display, xid, m_atoms.net_wm_state, XA_ATOM, 64);
 }
 
 XDesktop::Host* XDesktop::host_of(::Window xid)

@@ -198,18 +198,8 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     if (!m_wm || host->iconified)
       return;
     // Minimised by the window manager: its state says so.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool iconic = false;
-    if (XGetWindowProperty(m_display, host->xid, m_atoms.wm_state, 0, 2, False, m_atoms.wm_state, &type, &format,
-            &count, &after, &data)
-            == Success
-        && data && format == 32 && count >= 1)
-      iconic = *reinterpret_cast<unsigned long*>(data) == IconicState;
-    if (data)
-      XFree(data);
+    auto const state = property_items(m_display, host->xid, m_atoms.wm_state, m_atoms.wm_state, 2);
+    bool const iconic = !state.empty() && state[0] == IconicState;
     if (iconic) {
       host->iconified = true;
       host->shown.minimized = true;
