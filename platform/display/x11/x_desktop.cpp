@@ -234,7 +234,7 @@ bool XDesktop::covered(std::size_t host, PixelRect area) const
 {
   for (std::size_t above = host + 1; above < m_hosts.size(); ++above) {
     Host const& h = m_hosts[above];
-    if (h.gone || h.iconified || !h.exposed)
+    if (h.gone || h.iconified)
       continue;
     if (intersect(area, in_buffer(h.shown.rect)) == area)
       return true;
@@ -248,12 +248,11 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
   if (pixels.width() <= 0 || pixels.height() <= 0)
     return;
   // Each window is sent what changed in it and shows: not what a window
-  // above it covers (a dialog's list under the dialog), and nothing before
-  // its first exposure, which sends it whole.
+  // above it covers (a dialog's list under the dialog). A new window is
+  // sent its pixels at once: without a window manager it shows them as it
+  // is mapped, and with one its first exposure sends them again.
   for (std::size_t i = 0; i < m_hosts.size(); ++i) {
     Host const& host = m_hosts[i];
-    if (!host.exposed)
-      continue;
     PixelRect const at = in_buffer(host.shown.rect);
     for (PixelRect const& area : areas) {
       PixelRect const part = intersect(area, at);

@@ -72,9 +72,7 @@ class XDesktop final : public raster::PixelPresenter {
     Rect placed; // where the X window is, or was last asked to be
     std::vector<Rect> asked; // places asked for and not yet confirmed
     bool viewable { false };
-    // Exposed at least once: what is put before the first exposure would
-    // be put again by it.
-    bool exposed { false };
+    bool exposed { false }; // at least once: the window has shown a frame
     bool iconified { false }; // minimised on the desktop
     bool maximized { false }; // as the window manager says
     bool reparented { false }; // inside a window manager's frame

@@ -64,10 +64,6 @@ void XDesktop::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
   m_pixels = &pixels;
-  // The first frame is on its way: the input method is opened now, before
-  // the first sleep, rather than at the first key, which it would delay.
-  if (!std::exchange(m_input_method_tried, true))
-    open_input_method();
   std::size_t const before = out.size();
   for (;;) {
     if (m_gone) {
@@ -80,6 +76,13 @@ void XDesktop::wait_for_events(
       handle(event, pixels, background, out);
     }
     XFlush(m_display);
+    // The first frame is on the screen: the input method is opened now,
+    // before the first sleep, rather than at the first key, which it would
+    // delay.
+    if (!m_input_method_tried && std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; })) {
+      m_input_method_tried = true;
+      open_input_method();
+    }
     // The keyboard left one of the program's windows and went to none of
     // the others: it went to another program.
     if (std::exchange(m_focus_left, false) && m_focus == 0)
@@ -342,6 +345,8 @@ void XDesktop::open_input_method()
 
 void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>& out)
 {
+  if (!std::exchange(m_input_method_tried, true))
+    open_input_method();
   if (m_input_method && !host.input_context) {
     host.input_context = XCreateIC(m_input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
         host.xid, XNFocusWindow, host.xid, nullptr);
