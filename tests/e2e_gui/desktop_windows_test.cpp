@@ -196,3 +196,38 @@ TEST(DesktopWindows, ATitleBarDragIsTheWindowManagersMove)
 }
 
 }
+
+namespace tav::e2e_gui {
+
+// Under a window manager, the title bar's minimise button iconifies the
+// main window on the desktop, and the desktop brings it back (as a task
+// bar does): the frame is maximised again, and takes keys as before.
+TEST(DesktopWindows, MinimiseIsTheDesktopsAndTheTaskBarBringsItBack)
+{
+  Xvfb x;
+  Openbox wm { x };
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  std::string const main = program.window();
+  wait_for_state(x, main);
+  auto const g = geometry(x, main);
+  ASSERT_TRUE(g);
+  // The minimise button is the second from the right of the title bar.
+  click(x, static_cast<int>(g->x + g->w - 30), static_cast<int>(g->y + 10));
+  auto const deadline = Clock::now() + kDeadline;
+  while (!has(prop(x, main, "WM_STATE"), "window state: Iconic") && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(has(prop(x, main, "WM_STATE"), "window state: Iconic")) << "not minimised on the desktop";
+  run_tool(x, { "xdotool", "windowactivate", main });
+  auto const until = Clock::now() + kDeadline;
+  while (!has(prop(x, main, "WM_STATE"), "window state: Normal") && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(has(prop(x, main, "WM_STATE"), "window state: Normal")) << "not brought back";
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << "the frame is not maximised again";
+  key(x, "F5");
+  EXPECT_TRUE(wait_for_screen(x, shows("Oldest headline", courier_font())).held) << "no keys after the restore";
+  ASSERT_TRUE(ask_window_to_close(x.display(), main));
+  EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+}
