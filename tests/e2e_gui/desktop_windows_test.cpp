@@ -231,3 +231,37 @@ TEST(DesktopWindows, MinimiseIsTheDesktopsAndTheTaskBarBringsItBack)
 }
 
 }
+
+namespace tav::e2e_gui {
+
+// An open pull-down closes at a press outside every window of the program
+// (here on the bare screen beside the restored main window), with no window
+// manager and with one, and the program goes on.
+TEST(DesktopWindows, APullDownClosesAtAPressOutsideTheProgram)
+{
+  for (bool const managed : { false, true }) {
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    Xvfb x;
+    std::optional<Openbox> wm;
+    if (managed)
+      wm.emplace(x);
+    GuiProgram program { x, fixture() };
+    ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+    std::string const main = program.window();
+    key(x, "F10 Left");
+    ASSERT_TRUE(wait_for_screen(x, shows("estore", system_font())).held) << "no system menu";
+    key(x, "r");
+    ASSERT_TRUE(wait_for_screen(x, [](Image const& i) { return i.at(5, 760) != i.at(512, 400); }).held)
+        << "not restored";
+    key(x, "alt+f");
+    ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held);
+    click(x, 5, 760);
+    EXPECT_TRUE(wait_for_screen(x, hides("ialog...", system_font())).held) << "the pull-down stayed open";
+    EXPECT_EQ(windows_of(x, program), std::vector<std::string> { main });
+    ASSERT_FALSE(program.process().try_reap()) << program.stderr_text();
+    ASSERT_TRUE(ask_window_to_close(x.display(), main));
+    EXPECT_TRUE(ends_with_status(program, 0));
+  }
+}
+
+}

@@ -424,6 +424,10 @@ void XDesktop::destroy_host(Host& host)
   host.input_context = nullptr;
   if (m_focus == host.xid)
     m_focus = 0;
+  if (m_grabbed == host.xid) {
+    XUngrabPointer(m_display, CurrentTime);
+    m_grabbed = 0;
+  }
   if (!host.gone)
     XDestroyWindow(m_display, host.xid);
   host.gone = true;

@@ -130,6 +130,7 @@ class XDesktop final : public raster::PixelPresenter {
   std::string m_title { "Tavrine" };
   ::Window m_leader { 0 }; // the main window: the group's leader
   ::Window m_focus { 0 }; // the window of ours that has the keyboard, or 0
+  ::Window m_grabbed { 0 }; // the popup menu that holds the pointer, or 0
   bool m_focus_left { false }; // the keyboard left one of ours in this batch
   PixelBuffer const* m_pixels { nullptr }; // the buffer last shown, for exposures
   // The last press, which a move or size by the window manager starts from.

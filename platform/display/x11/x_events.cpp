@@ -187,6 +187,14 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     return;
   case MapNotify:
     host->viewable = true;
+    // A popup menu takes the pointer while it is up, as desktop popups do:
+    // a press anywhere else on the screen comes to it, outside it, and
+    // closes it; the program's own windows still get their presses.
+    if (host->shown.kind == DesktopWindowKind::Menu
+        && XGrabPointer(m_display, host->xid, True, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask,
+               GrabModeAsync, GrabModeAsync, None, None, CurrentTime)
+            == GrabSuccess)
+      m_grabbed = host->xid;
     if (m_wm && host->iconified) {
       // Brought back from the task bar.
       host->iconified = false;
