@@ -129,10 +129,11 @@ void bar_key(HWND hwnd, MenuState& s, USHORT flags, USHORT ch, USHORT vk)
       end_menu(hwnd);
       return;
     case VK_LEFT:
-      // Left of the first item is the frame's system menu, which the bar
-      // opens as Alt+Space would: the keyboard's way to it where the
-      // desktop keeps Alt+Space for its own window menu.
-      if (s.selected <= 0 && s.notify) {
+      // On the user's desktop, Left of the first item is the frame's system
+      // menu, which the bar opens as Alt+Space would: the keyboard's way to
+      // it where the window manager keeps Alt+Space for its own window
+      // menu. The terminal keeps its bar as it was.
+      if (s.selected <= 0 && s.notify && core::device().on_users_desktop()) {
         HWND const frame = s.notify;
         end_menu(hwnd);
         core::post_message(frame, WM_CHAR, MPFROM2SHORT(KC_ALT | KC_CHAR, 1), MPFROM2SHORT(' ', 0));
