@@ -2,6 +2,8 @@
 // the control bytes; edit by hand from here on.
 #include "platform/display/codepage/code_page.h"
 
+#include <algorithm>
+
 namespace tav::display::codepage {
 
 namespace {
@@ -322,6 +324,47 @@ constexpr auto k_line_glyphs = make_line_glyphs();
 char32_t unicode_glyph(std::uint8_t byte)
 {
   return k_unicode[byte];
+}
+
+std::optional<std::uint8_t> byte_of_glyph(char32_t glyph)
+{
+  struct GlyphByte {
+    char32_t glyph;
+    std::uint8_t byte;
+  };
+  static auto const table = [] {
+    std::array<GlyphByte, 255> entries {};
+    for (unsigned byte = 1; byte < 256; ++byte)
+      entries[byte - 1] = { k_unicode[byte], static_cast<std::uint8_t>(byte) };
+    std::sort(entries.begin(), entries.end(), [](GlyphByte const& a, GlyphByte const& b) {
+      return a.glyph != b.glyph ? a.glyph < b.glyph : a.byte > b.byte;
+    });
+    return entries;
+  }();
+  auto it = std::lower_bound(
+      table.begin(), table.end(), glyph, [](GlyphByte const& entry, char32_t value) { return entry.glyph < value; });
+  if (it == table.end() || it->glyph != glyph)
+    return std::nullopt;
+  return it->byte;
+}
+
+void append_utf8(std::string& out, char32_t c)
+{
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 char ascii_glyph(std::uint8_t byte)

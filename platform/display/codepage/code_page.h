@@ -6,11 +6,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace tav::display::codepage {
 
 // The Unicode character that shows the byte in a UTF-8 terminal.
 char32_t unicode_glyph(std::uint8_t byte);
+
+// The byte whose glyph the character is, if any (a character typed or
+// pasted). Where two bytes share a glyph the higher one wins: the low bytes
+// only borrow pictures for controls.
+std::optional<std::uint8_t> byte_of_glyph(char32_t glyph);
+
+// Appends the character in UTF-8.
+void append_utf8(std::string& out, char32_t c);
 
 // A printable ASCII look-alike (0x20-0x7E) for terminals without UTF-8.
 char ascii_glyph(std::uint8_t byte);

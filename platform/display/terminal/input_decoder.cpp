@@ -61,31 +61,6 @@ std::optional<Key> control_key(std::uint8_t byte)
   }
 }
 
-struct GlyphByte {
-  char32_t glyph;
-  std::uint8_t byte;
-};
-
-// The code page byte whose glyph is the character. Where two bytes share a
-// glyph the higher one wins: the low bytes only borrow pictures for controls.
-std::optional<std::uint8_t> code_page_byte(char32_t glyph)
-{
-  static const auto table = [] {
-    std::array<GlyphByte, 255> entries {};
-    for (unsigned byte = 1; byte < 256; ++byte)
-      entries[byte - 1] = { codepage::unicode_glyph(static_cast<std::uint8_t>(byte)), static_cast<std::uint8_t>(byte) };
-    std::sort(entries.begin(), entries.end(), [](GlyphByte const& a, GlyphByte const& b) {
-      return a.glyph != b.glyph ? a.glyph < b.glyph : a.byte > b.byte;
-    });
-    return entries;
-  }();
-  auto it = std::lower_bound(
-      table.begin(), table.end(), glyph, [](GlyphByte const& entry, char32_t value) { return entry.glyph < value; });
-  if (it == table.end() || it->glyph != glyph)
-    return std::nullopt;
-  return it->byte;
-}
-
 struct CodePoint {
   std::size_t length { 0 }; // bytes used; 0 while the sequence is incomplete
   std::optional<char32_t> value; // empty for malformed bytes, which are dropped
@@ -379,7 +354,7 @@ InputDecoder::Decoded InputDecoder::decode_builtin(std::string_view bytes, Final
     return finality == Finality::Final ? Decoded { bytes.size() } : Decoded {};
   if (!code_point.value)
     return { code_point.length };
-  auto mapped = code_page_byte(*code_point.value);
+  auto mapped = codepage::byte_of_glyph(*code_point.value);
   if (!mapped)
     return { code_point.length };
   return { code_point.length, char_event(*mapped, Modifier::None) };
@@ -413,7 +388,7 @@ InputDecoder::Decoded InputDecoder::decode_escape(std::string_view bytes, Finali
     if (code_point.length == 0 && finality == Finality::MoreMayCome)
       return {};
     if (code_point.value) {
-      if (auto mapped = code_page_byte(*code_point.value))
+      if (auto mapped = codepage::byte_of_glyph(*code_point.value))
         return { 1 + code_point.length, char_event(*mapped, Modifier::Alt) };
     }
   }

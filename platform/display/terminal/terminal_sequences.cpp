@@ -6,36 +6,13 @@
 
 namespace tav::display::terminal {
 
-namespace {
-
-void append_utf8(std::string& out, char32_t c)
-{
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-}
-
 std::string title_sequence(std::string_view title, TextEncoding encoding)
 {
   std::string out = "\x1b]2;";
   for (char c : title) {
     auto const byte = static_cast<std::uint8_t>(c);
     if (encoding == TextEncoding::Utf8)
-      append_utf8(out, codepage::unicode_glyph(byte));
+      codepage::append_utf8(out, codepage::unicode_glyph(byte));
     else
       out.push_back(codepage::ascii_glyph(byte));
   }

@@ -45,20 +45,6 @@ bool shows_our_pixels(Display* display, Visual const* visual, int depth)
   return found;
 }
 
-void append_utf8(std::string& out, char32_t cp)
-{
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // What the window manager's frame-less windows ask of it: no decoration,
 // every function.
 struct MotifHints {
@@ -271,7 +257,7 @@ void XDesktop::set_names(Host const& host)
   std::string utf8, latin1;
   for (char c : title) {
     char32_t const cp = codepage::unicode_glyph(static_cast<std::uint8_t>(c));
-    append_utf8(utf8, cp);
+    codepage::append_utf8(utf8, cp);
     latin1 += cp >= 0x20 && cp < 0x100 && cp != 0x7F ? static_cast<char>(cp) : '?';
   }
   auto const* u = reinterpret_cast<unsigned char const*>(utf8.data());

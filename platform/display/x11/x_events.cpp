@@ -1,5 +1,8 @@
 // The desktop's events: the wait in poll(), and what each X event means to
 // the window system.
+// The code page's names come before X's headers, which make None a macro.
+#include "platform/display/codepage/code_page.h"
+//
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
@@ -31,21 +34,6 @@ Millis now()
 bool counts(XFocusChangeEvent const& e)
 {
   return e.mode != NotifyGrab && e.mode != NotifyUngrab && e.detail != NotifyPointer && e.detail != NotifyInferior;
-}
-
-std::string latin1_as_utf8(char const* bytes, int count)
-{
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    auto const c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 }
@@ -375,7 +363,10 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
     press.text.assign(text, static_cast<std::size_t>(std::max(count, 0)));
   } else {
     count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
-    press.text = latin1_as_utf8(text, std::max(count, 0));
+    // Without an input method the text is Latin-1, whose bytes are their
+    // own code points.
+    for (int i = 0; i < count; ++i)
+      codepage::append_utf8(press.text, static_cast<unsigned char>(text[i]));
   }
   press.sym = sym;
   press.plain = XLookupKeysym(&event, 0);

@@ -3,7 +3,6 @@
 //
 #include <X11/keysym.h>
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -125,20 +124,10 @@ std::uint8_t latin_by_place(unsigned keycode)
 
 std::uint8_t code_page_byte(char32_t ch)
 {
-  static std::array<std::pair<char32_t, std::uint8_t>, 256> const table = [] {
-    std::array<std::pair<char32_t, std::uint8_t>, 256> t {};
-    for (int b = 0; b < 256; ++b)
-      t[static_cast<std::size_t>(b)]
-          = { codepage::unicode_glyph(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b) };
-    return t;
-  }();
-  if (ch == U' ')
-    return ' ';
-  for (auto const& [glyph, byte] : table) {
-    if (glyph == ch && byte > 0x20 && byte != 0x7F)
-      return byte;
-  }
-  return 0;
+  // Typed text never makes a control byte, though the controls have glyphs
+  // of their own: the character of such a glyph types nothing.
+  auto const byte = codepage::byte_of_glyph(ch);
+  return byte && (*byte > 0x20 || *byte == ' ') && *byte != 0x7F ? *byte : 0;
 }
 
 void translate_key(KeyStroke const& press, Millis time, std::vector<TimedEvent>& out)
