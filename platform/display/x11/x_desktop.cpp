@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -197,23 +198,34 @@ XDesktop::Host* XDesktop::host_by_id(DesktopWindowId id)
   return nullptr;
 }
 
-void XDesktop::put(PixelBuffer const& pixels, Host const& host, PixelRect area)
+void XDesktop::ImageRelease::operator()(XImage* image) const
 {
-  PixelRect const at = in_buffer(host.shown.rect);
-  PixelRect const r = intersect(intersect(area, at), pixels.bounds());
-  if (r.empty() || host.gone || host.iconified)
-    return;
-  // The buffer is wrapped, not copied: X reads the rows where they are.
-  XImage* image = XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
-      reinterpret_cast<char*>(const_cast<Argb*>(pixels.row(0))), static_cast<unsigned>(pixels.width()),
-      static_cast<unsigned>(pixels.height()), 32, pixels.width() * 4);
-  if (!image)
-    return;
-  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  XPutImage(m_display, host.xid, m_gc, image, r.x, r.y, r.x - at.x, r.y - at.y, static_cast<unsigned>(r.w),
-      static_cast<unsigned>(r.h));
+  // The rows are the buffer's: only the image's own record is freed.
   image->data = nullptr;
   XDestroyImage(image);
+}
+
+XDesktop::WrappedImage XDesktop::wrap(PixelBuffer const& pixels) const
+{
+  if (pixels.width() <= 0 || pixels.height() <= 0)
+    return nullptr;
+  // The buffer is wrapped, not copied: X reads the rows where they are.
+  WrappedImage image { XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
+      reinterpret_cast<char*>(const_cast<Argb*>(pixels.row(0))), static_cast<unsigned>(pixels.width()),
+      static_cast<unsigned>(pixels.height()), 32, pixels.width() * 4) };
+  if (image)
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  return image;
+}
+
+void XDesktop::put(XImage& image, Host const& host, PixelRect area)
+{
+  PixelRect const at = in_buffer(host.shown.rect);
+  PixelRect const r = intersect(intersect(area, at), { 0, 0, image.width, image.height });
+  if (r.empty() || host.gone || host.iconified)
+    return;
+  XPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, static_cast<unsigned>(r.w),
+      static_cast<unsigned>(r.h));
 }
 
 bool XDesktop::covered(std::size_t host, PixelRect area) const
@@ -230,8 +242,8 @@ bool XDesktop::covered(std::size_t host, PixelRect area) const
 
 void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
 {
-  m_pixels = &pixels;
-  if (pixels.width() <= 0 || pixels.height() <= 0)
+  WrappedImage const image = wrap(pixels);
+  if (!image)
     return;
   // Each window is sent what changed in it and shows: not what a window
   // above it covers (a dialog's list under the dialog). A new window is
@@ -243,7 +255,7 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
     for (PixelRect const& area : areas) {
       PixelRect const part = intersect(area, at);
       if (!part.empty() && !covered(i, part))
-        put(pixels, host, part);
+        put(*image, host, part);
     }
   }
   XFlush(m_display);
@@ -282,20 +294,32 @@ void XDesktop::set_net_state(Host const& host, bool modal, bool maximized)
       reinterpret_cast<unsigned char const*>(state.data()), static_cast<int>(state.size()));
 }
 
-void XDesktop::ask_net_state(Host const& host, Atom first, Atom second, bool on)
+void XDesktop::ask_window_manager(::Window about, Atom request, std::array<long, 5> const& data)
 {
-  // A shown window's state is changed by asking the window manager.
   XClientMessageEvent m {};
   m.type = ClientMessage;
-  m.window = host.xid;
-  m.message_type = m_atoms.net_wm_state;
+  m.window = about;
+  m.message_type = request;
   m.format = 32;
-  m.data.l[0] = on ? 1 : 0;
-  m.data.l[1] = static_cast<long>(first);
-  m.data.l[2] = static_cast<long>(second);
-  m.data.l[3] = 1; // asked by a program
+  std::copy(data.begin(), data.end(), m.data.l);
   XSendEvent(
       m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
+}
+
+void XDesktop::ask_net_state(Host const& host, Atom first, Atom second, bool on)
+{
+  // A shown window's state is changed by asking the window manager; the
+  // last 1 says a program asks.
+  ask_window_manager(
+      host.xid, m_atoms.net_wm_state, { on ? 1L : 0L, static_cast<long>(first), static_cast<long>(second), 1, 0 });
+}
+
+void XDesktop::place_host(Host& host, Rect const& rect)
+{
+  XRectangle const s = to_screen(rect);
+  XMoveResizeWindow(m_display, host.xid, s.x, s.y, s.width, s.height);
+  host.asked.push_back(rect);
+  host.placed = rect;
 }
 
 void XDesktop::set_properties(Host& host)
@@ -395,12 +419,8 @@ void XDesktop::update_host(Host& host, DesktopWindow const& wanted)
   }
   // A window minimised on the desktop keeps its place there; without a
   // window manager, the minimised frame is the small window it is drawn as.
-  if (!host.iconified && wanted.rect != host.placed) {
-    XRectangle const s = to_screen(wanted.rect);
-    XMoveResizeWindow(m_display, host.xid, s.x, s.y, s.width, s.height);
-    host.asked.push_back(wanted.rect);
-    host.placed = wanted.rect;
-  }
+  if (!host.iconified && wanted.rect != host.placed)
+    place_host(host, wanted.rect);
 }
 
 void XDesktop::destroy_host(Host& host)
@@ -427,18 +447,11 @@ void XDesktop::give_focus(Host& host)
     host.focus_when_shown = true;
     return;
   }
-  if (m_wm) {
-    XClientMessageEvent m {};
-    m.type = ClientMessage;
-    m.window = host.xid;
-    m.message_type = m_atoms.net_active_window;
-    m.format = 32;
-    m.data.l[0] = 1; // asked by a program
-    m.data.l[1] = static_cast<long>(m_press_time);
-    m.data.l[2] = static_cast<long>(m_focus);
-    XSendEvent(
-        m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
-  }
+  // Asked by a program (1), at the last press, from the window that has
+  // the keyboard.
+  if (m_wm)
+    ask_window_manager(
+        host.xid, m_atoms.net_active_window, { 1, static_cast<long>(m_press_time), static_cast<long>(m_focus), 0, 0 });
   XSetInputFocus(m_display, host.xid, RevertToParent, CurrentTime);
 }
 
@@ -456,23 +469,11 @@ void XDesktop::restack()
 void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
 {
   bool const ours = m_focus != 0;
-  std::vector<::Window> const stacked = [&] {
-    std::vector<::Window> ids;
-    for (Host const& h : m_hosts)
-      ids.push_back(h.xid);
-    return ids;
-  }();
+  std::vector<::Window> before;
+  for (Host const& h : m_hosts)
+    before.push_back(h.xid);
+  // The windows kept, in the window system's order; the rest are gone.
   std::vector<Host> kept;
-  for (Host& host : m_hosts) {
-    bool const wanted
-        = std::any_of(windows.begin(), windows.end(), [&](DesktopWindow const& w) { return w.id == host.shown.id; });
-    if (wanted)
-      kept.push_back(std::move(host));
-    else
-      destroy_host(host);
-  }
-  m_hosts = std::move(kept);
-  std::vector<Host> ordered;
   for (DesktopWindow const& w : windows) {
     auto it = std::find_if(m_hosts.begin(), m_hosts.end(), [&](Host const& h) { return h.shown.id == w.id; });
     if (it == m_hosts.end())
@@ -481,22 +482,23 @@ void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
     update_host(*it, w);
     if (activated && ours)
       give_focus(*it);
-    ordered.push_back(std::move(*it));
+    kept.push_back(std::move(*it));
+    m_hosts.erase(it);
   }
-  m_hosts = std::move(ordered);
-  bool restacked = false;
-  for (DesktopWindow const& w : windows)
-    if (!host_by_id(w.id)) {
-      create_host(w);
-      restacked = true;
-    }
+  for (Host& host : m_hosts)
+    destroy_host(host);
+  m_hosts = std::move(kept);
+  // The kept windows are stacked again if their order changed; new ones are
+  // mapped on top of them.
   std::vector<::Window> now;
   for (Host const& h : m_hosts)
     now.push_back(h.xid);
-  // New windows are mapped on top; the others keep the order the window
-  // system gives them.
-  if (!restacked && now != stacked && now.size() == stacked.size())
+  std::erase_if(before, [&](::Window xid) { return !host_of(xid); });
+  if (now != before)
     restack();
+  for (DesktopWindow const& w : windows)
+    if (!host_by_id(w.id))
+      create_host(w);
   XFlush(m_display);
 }
 
@@ -514,18 +516,9 @@ bool XDesktop::begin_move(DesktopWindowId window, std::uint8_t edges)
   // The press's implicit grab is let go, so that the window manager can
   // take the pointer.
   XUngrabPointer(m_display, CurrentTime);
-  XClientMessageEvent m {};
-  m.type = ClientMessage;
-  m.window = host->xid;
-  m.message_type = m_atoms.net_wm_moveresize;
-  m.format = 32;
-  m.data.l[0] = m_press_x;
-  m.data.l[1] = m_press_y;
-  m.data.l[2] = direction;
-  m.data.l[3] = 1; // the first button
-  m.data.l[4] = 1; // asked by a program
-  XSendEvent(
-      m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
+  // From the press, in that direction, by the first button, asked by a
+  // program.
+  ask_window_manager(host->xid, m_atoms.net_wm_moveresize, { m_press_x, m_press_y, direction, 1, 1 });
   XFlush(m_display);
   return true;
 }

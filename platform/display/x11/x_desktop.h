@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,11 +97,22 @@ class XDesktop final : public raster::PixelPresenter {
   void set_properties(Host& host);
   void set_names(Host const& host);
   void set_net_state(Host const& host, bool modal, bool maximized);
+  // Sends the window manager a request about the window (a client message
+  // to the root, as the desktop's conventions have it).
+  void ask_window_manager(::Window about, Atom request, std::array<long, 5> const& data);
   void ask_net_state(Host const& host, Atom first, Atom second, bool on);
+  // Asks X to put the window there, and notes that it asked.
+  void place_host(Host& host, Rect const& rect);
   void give_focus(Host& host);
   void restack();
+  // The buffer as an X image of its rows, for as long as the object lives.
+  struct ImageRelease {
+    void operator()(XImage* image) const;
+  };
+  using WrappedImage = std::unique_ptr<XImage, ImageRelease>;
+  WrappedImage wrap(PixelBuffer const& pixels) const;
   // Puts the buffer's part under the area of the host (in its own pixels).
-  void put(PixelBuffer const& pixels, Host const& host, PixelRect area);
+  void put(XImage& image, Host const& host, PixelRect area);
   // Whether a window above the host covers the area whole (buffer rows).
   bool covered(std::size_t host, PixelRect area) const;
 
@@ -132,7 +144,6 @@ class XDesktop final : public raster::PixelPresenter {
   ::Window m_focus { 0 }; // the window of ours that has the keyboard, or 0
   ::Window m_grabbed { 0 }; // the popup menu that holds the pointer, or 0
   bool m_focus_left { false }; // the keyboard left one of ours in this batch
-  PixelBuffer const* m_pixels { nullptr }; // the buffer last shown, for exposures
   // The last press, which a move or size by the window manager starts from.
   int m_press_x { 0 };
   int m_press_y { 0 };

@@ -51,7 +51,6 @@ void XDesktop::wait_until(PixelBuffer& pixels, Argb background, std::vector<Time
 void XDesktop::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
-  m_pixels = &pixels;
   std::size_t const before = out.size();
   for (;;) {
     if (m_gone) {
@@ -164,7 +163,8 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     XExposeEvent const& e = event.xexpose;
     host->exposed = true;
     PixelRect const at = in_buffer(host->shown.rect);
-    put(pixels, *host, { at.x + e.x, at.y + e.y, e.width, e.height });
+    if (WrappedImage const image = wrap(pixels))
+      put(*image, *host, { at.x + e.x, at.y + e.y, e.width, e.height });
     return;
   }
   case ConfigureNotify:
@@ -314,14 +314,9 @@ void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb bac
     out.push_back({ ResizeEvent {}, now() });
     return;
   }
-  for (Host& host : m_hosts) {
-    if (host.gone || host.iconified)
-      continue;
-    XRectangle const s = to_screen(host.shown.rect);
-    XMoveWindow(m_display, host.xid, s.x, s.y);
-    host.placed = host.shown.rect;
-    host.asked.push_back(host.shown.rect);
-  }
+  for (Host& host : m_hosts)
+    if (!host.gone && !host.iconified)
+      place_host(host, host.shown.rect);
 }
 
 void XDesktop::open_input_method()
