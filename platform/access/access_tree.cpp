@@ -225,14 +225,9 @@ std::optional<Facts> describe_window(HWND hwnd)
     f.role = kind == Kind::Frame ? Role::Frame : Role::Dialog;
     auto* frame = frame::frame_state(hwnd);
     f.name = frame && !frame->title.empty() ? frame->title : window->text;
-    // A dialog without a title bar is known by the text at its top, as a
-    // sighted user reads it: its first static text.
+    // A dialog without a title bar is known by the text at its top.
     if (f.name.empty())
-      for (HWND child : window->children)
-        if (auto* c = core::find_window(child); c && c->class_name == core::static_class && !c->text.empty()) {
-          f.name = c->text;
-          break;
-        }
+      f.name = core::first_label(hwnd);
     break;
   }
   case Kind::Alert:

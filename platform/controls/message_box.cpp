@@ -134,6 +134,12 @@ void move_focus(HWND hwnd, int direction)
   core::set_focus(buttons[static_cast<std::size_t>(((at + direction) % n + n) % n)]);
 }
 
+// Escape, or a close from the desktop: Cancel where the box has it, else OK.
+void dismiss(HWND hwnd, MessageBoxState const* s)
+{
+  core::end_modal(hwnd, s && s->has_cancel ? MBID_CANCEL : MBID_OK);
+}
+
 MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
   auto* s = box_state(hwnd);
@@ -153,9 +159,8 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       static_cast<display::DesktopWindow*>(mp1)->title = s->caption;
     return MRFROMLONG(TRUE);
   case WM_SYSCOMMAND:
-    // Closed from the desktop: as Escape, Cancel where there is one.
     if (SHORT1FROMMP(mp1) == SC_CLOSE)
-      core::end_modal(hwnd, s && s->has_cancel ? MBID_CANCEL : MBID_OK);
+      dismiss(hwnd, s);
     return nullptr;
   case WM_CHAR: {
     USHORT const flags = SHORT1FROMMP(mp1);
@@ -164,7 +169,7 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       return MRFROMLONG(TRUE);
     switch (vk) {
     case VK_ESC:
-      core::end_modal(hwnd, s && s->has_cancel ? MBID_CANCEL : MBID_OK);
+      dismiss(hwnd, s);
       break;
     case VK_TAB:
     case VK_RIGHT:

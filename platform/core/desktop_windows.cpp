@@ -25,7 +25,7 @@ HWND top_of(HWND handle)
 
 bool is_menu(Window const& window)
 {
-  return window.class_name == class_key(WC_MENU);
+  return window.class_name == menu_class;
 }
 
 DesktopWindow describe(Window const& window, HWND active)
@@ -48,14 +48,9 @@ DesktopWindow describe(Window const& window, HWND active)
   }
   d.active = window.handle == active;
   send_message(window.handle, WM_DESKTOPWINDOW, &d, MPVOID);
-  // A dialog without a title of its own is listed under its first label,
-  // the line a sighted user reads as its title.
+  // A dialog without a title of its own is listed under its first label.
   if (d.title.empty() && d.kind == DesktopWindowKind::Dialog)
-    for (HWND child : window.children)
-      if (auto const* c = find_window(child); c && c->class_name == class_key(WC_STATIC) && !c->text.empty()) {
-        d.title = c->text;
-        break;
-      }
+    d.title = first_label(window.handle);
   return d;
 }
 
@@ -64,7 +59,8 @@ DesktopWindow describe(Window const& window, HWND active)
 void arrange_desktop_windows()
 {
   auto* sys = system();
-  if (!sys)
+  // A device whose screen is the desktop has no windows of it to keep.
+  if (!sys || !sys->device->on_users_desktop())
     return;
   HWND const active = top_of(frame_of(sys->focus ? sys->focus : NULLHANDLE));
   std::vector<DesktopWindow> now;

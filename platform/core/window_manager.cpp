@@ -373,6 +373,15 @@ Window* child_window_by_id(HWND parent, ULONG id)
   return entry ? entry->second : nullptr;
 }
 
+std::string first_label(HWND window)
+{
+  if (auto const* w = find_window(window))
+    for (HWND child : w->children)
+      if (auto const* c = find_window(child); c && c->class_name == static_class && !c->text.empty())
+        return c->text;
+  return {};
+}
+
 HWND child_by_id(HWND parent, ULONG id)
 {
   auto* child = child_window_by_id(parent, id);

@@ -4,6 +4,8 @@
 // destroy any window, itself included.
 #pragma once
 
+#include <string>
+
 #include "platform/core/damage.h"
 #include "platform/core/system.h"
 
@@ -55,6 +57,10 @@ bool accepts_input(HWND handle);
 
 // The child with the id, null if none (WinWindowFromID).
 HWND child_by_id(HWND parent, ULONG id);
+
+// What a window without a title of its own is known by, as a sighted user
+// reads a dialog: the text of its first static text child; empty if none.
+std::string first_label(HWND window);
 Window* child_window_by_id(HWND parent, ULONG id);
 // Enables or disables a window, telling it with WM_ENABLE when that changes.
 void enable_window(HWND handle, bool enable);

@@ -54,10 +54,8 @@ TEST(Desktop, WindowPropertiesWithAndWithoutAWindowManager)
 {
   for (bool const managed : { false, true }) {
     SCOPED_TRACE(managed ? "openbox" : "no window manager");
-    Xvfb x;
-    std::optional<Openbox> wm;
-    if (managed)
-      wm.emplace(x);
+    Desktop desktop { managed };
+    Xvfb const& x = desktop.x;
     GuiProgram program { x, fixture() };
     ASSERT_FALSE(program.window().empty()) << program.stderr_text();
     // Managed, the window is in a state once the window manager has taken

@@ -69,10 +69,8 @@ TEST(DesktopWindows, EachWindowIsTheDesktopsWithAndWithoutAWindowManager)
 {
   for (bool const managed : { false, true }) {
     SCOPED_TRACE(managed ? "openbox" : "no window manager");
-    Xvfb x;
-    std::optional<Openbox> wm;
-    if (managed)
-      wm.emplace(x);
+    Desktop desktop { managed };
+    Xvfb const& x = desktop.x;
     GuiProgram program { x, fixture() };
     ASSERT_TRUE(wait_for_screen(x, shows("ile", system_font())).held) << program.stderr_text();
     std::string const main = program.window();
@@ -241,10 +239,8 @@ TEST(DesktopWindows, APullDownClosesAtAPressOutsideTheProgram)
 {
   for (bool const managed : { false, true }) {
     SCOPED_TRACE(managed ? "openbox" : "no window manager");
-    Xvfb x;
-    std::optional<Openbox> wm;
-    if (managed)
-      wm.emplace(x);
+    Desktop desktop { managed };
+    Xvfb const& x = desktop.x;
     GuiProgram program { x, fixture() };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     std::string const main = program.window();

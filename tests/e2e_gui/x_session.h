@@ -62,6 +62,18 @@ class Openbox {
   std::unique_ptr<e2e::PtyProcess> m_process;
 };
 
+// A display of its own, managed by openbox or by no window manager: the
+// two desktops every window test that concerns the window manager runs on.
+struct Desktop {
+  explicit Desktop(bool managed)
+  {
+    if (managed)
+      wm.emplace(x);
+  }
+  Xvfb x;
+  std::optional<Openbox> wm;
+};
+
 struct ToolResult {
   e2e::ExitStatus status;
   std::string output;
