@@ -26,19 +26,60 @@ PixelRect unite(PixelRect const& a, PixelRect const& b)
   return { x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y };
 }
 
-PixelBuffer::PixelBuffer(int width, int height)
+PixelBuffer::PixelBuffer(int width, int height, PixelMemory* memory)
+    : m_memory(memory)
 {
   resize(width, height, 0xFF000000u);
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer const& other)
+    : m_width(other.m_width)
+    , m_height(other.m_height)
+    , m_pixels(room(other.count(), nullptr))
+    , m_changes(other.m_changes)
+{
+  std::copy_n(other.m_pixels.get(), count(), m_pixels.get());
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer const& other)
+{
+  if (this != &other) {
+    PixelBuffer copy { other };
+    copy.m_memory = m_memory;
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void PixelRelease::operator()(Argb* at) const
+{
+  if (memory)
+    memory->release(at);
+  else
+    delete[] at;
+}
+
+PixelBuffer::Pixels PixelBuffer::room(std::size_t pixels, PixelMemory* memory)
+{
+  if (pixels == 0)
+    return {};
+  if (memory) {
+    if (Argb* shared = memory->allocate(pixels))
+      return Pixels { shared, PixelRelease { memory } };
+  }
+  return Pixels { std::make_unique_for_overwrite<Argb[]>(pixels).release(), PixelRelease {} };
 }
 
 void PixelBuffer::resize(int width, int height, Argb fill)
 {
   int const w = std::max(0, width);
   int const h = std::max(0, height);
-  // A buffer of its own size each time: assigning would keep the largest
+  // Room of its own size each time: keeping the old would keep the largest
   // size the window ever had, and a size that cannot be had leaves this one.
-  std::vector<Argb> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
-  m_pixels.swap(pixels);
+  std::size_t const pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  Pixels fresh = room(pixels, m_memory);
+  std::fill_n(fresh.get(), pixels, fill);
+  m_pixels = std::move(fresh);
   m_width = w;
   m_height = h;
   m_changes.clear();

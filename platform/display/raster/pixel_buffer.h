@@ -3,7 +3,9 @@
 // here, as the screen's do; the device turns its upward y into rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tav::display::raster {
@@ -26,9 +28,35 @@ struct PixelRect {
 PixelRect intersect(PixelRect const& a, PixelRect const& b);
 PixelRect unite(PixelRect const& a, PixelRect const& b);
 
+// Where a buffer keeps its pixels when the screen can read them in place
+// (memory shared with the display), so that showing them copies nothing.
+// A buffer without one, or whose memory cannot give the room, keeps them in
+// its own plain memory.
+class PixelMemory {
+  public:
+  virtual ~PixelMemory() = default;
+  // Room for the pixels, or null when there is none to be had this way.
+  virtual Argb* allocate(std::size_t pixels) = 0;
+  // Gives back what allocate() gave.
+  virtual void release(Argb* at) = 0;
+};
+
+// Gives a buffer's pixels back where they came from.
+struct PixelRelease {
+  PixelMemory* memory { nullptr };
+  void operator()(Argb* at) const;
+};
+
 class PixelBuffer {
   public:
-  explicit PixelBuffer(int width = 0, int height = 0);
+  // The memory, when there is one, outlives the buffer.
+  explicit PixelBuffer(int width = 0, int height = 0, PixelMemory* memory = nullptr);
+  // A copy keeps its pixels in plain memory.
+  PixelBuffer(PixelBuffer const& other);
+  PixelBuffer& operator=(PixelBuffer const& other);
+  PixelBuffer(PixelBuffer&&) noexcept = default;
+  PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+  ~PixelBuffer() = default;
 
   int width() const { return m_width; }
   int height() const { return m_height; }
@@ -54,6 +82,11 @@ class PixelBuffer {
   bool changed() const { return !m_changes.empty(); }
 
   private:
+  using Pixels = std::unique_ptr<Argb[], PixelRelease>;
+  // Room for the pixels, from the memory when it gives it.
+  static Pixels room(std::size_t pixels, PixelMemory* memory);
+
+  std::size_t count() const { return static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height); }
   std::size_t index(int x, int y) const
   {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
@@ -61,7 +94,8 @@ class PixelBuffer {
 
   int m_width { 0 };
   int m_height { 0 };
-  std::vector<Argb> m_pixels;
+  PixelMemory* m_memory { nullptr };
+  Pixels m_pixels;
   std::vector<PixelRect> m_changes;
 };
 

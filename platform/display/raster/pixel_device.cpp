@@ -38,7 +38,7 @@ PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> p
     std::unique_ptr<GlyphSources> glyphs, std::unique_ptr<GlyphSource> system)
     : m_presenter(std::move(presenter))
     , m_glyphs(std::move(glyphs))
-    , m_pixels(m_presenter->width(), m_presenter->height())
+    , m_pixels(m_presenter->width(), m_presenter->height(), m_presenter->pixel_memory())
     , m_dpi(m_presenter->dpi())
     , m_system(std::move(system))
 {

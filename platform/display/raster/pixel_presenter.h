@@ -20,6 +20,9 @@ class PixelPresenter {
   // The area the pixels fill, in pixels.
   virtual int width() const = 0;
   virtual int height() const = 0;
+  // Memory that the screen reads the pixels from in place; null when the
+  // pixels are sent to it. Lives as long as the presenter.
+  virtual PixelMemory* pixel_memory() { return nullptr; }
   // Shows these areas of the pixels.
   virtual void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) = 0;
   // Blocks until at least one event is there and appends it, pointer

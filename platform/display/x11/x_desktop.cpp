@@ -97,6 +97,7 @@ XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int dept
     , m_dpi(96)
     , m_gc(DefaultGC(display, m_screen))
     , m_atoms(intern_atoms(display))
+    , m_shared(SharedPixels::open(display))
 {
   // The root tells when the work area moves and when a window manager
   // comes or goes.
@@ -114,6 +115,7 @@ XDesktop::~XDesktop()
     destroy_host(host);
   if (m_input_method)
     XCloseIM(m_input_method);
+  m_shared.reset();
   XCloseDisplay(m_display);
 }
 
@@ -200,8 +202,10 @@ XDesktop::Host* XDesktop::host_by_id(DesktopWindowId id)
 
 void XDesktop::ImageRelease::operator()(XImage* image) const
 {
-  // The rows are the buffer's: only the image's own record is freed.
+  // The rows and the segment are the buffer's: only the image's own record
+  // is freed.
   image->data = nullptr;
+  image->obdata = nullptr;
   XDestroyImage(image);
 }
 
@@ -209,10 +213,18 @@ XDesktop::WrappedImage XDesktop::wrap(PixelBuffer const& pixels) const
 {
   if (pixels.width() <= 0 || pixels.height() <= 0)
     return nullptr;
-  // The buffer is wrapped, not copied: X reads the rows where they are.
-  WrappedImage image { XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
-      reinterpret_cast<char*>(const_cast<Argb*>(pixels.row(0))), static_cast<unsigned>(pixels.width()),
-      static_cast<unsigned>(pixels.height()), 32, pixels.width() * 4) };
+  // The buffer is wrapped, not copied: X reads the rows where they are, in
+  // the shared segment when they are in one.
+  char* const rows = reinterpret_cast<char*>(const_cast<Argb*>(pixels.row(0)));
+  auto const w = static_cast<unsigned>(pixels.width());
+  auto const h = static_cast<unsigned>(pixels.height());
+  XShmSegmentInfo* const segment = m_shared ? m_shared->segment_of(pixels.row(0)) : nullptr;
+  WrappedImage image { segment
+        ? XShmCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, rows, segment, w, h)
+        : XCreateImage(
+            m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, rows, w, h, 32, pixels.width() * 4) };
+  if (image && image->bytes_per_line != pixels.width() * 4)
+    image.reset();
   if (image)
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   return image;
@@ -224,8 +236,12 @@ void XDesktop::put(XImage& image, Host const& host, PixelRect area)
   PixelRect const r = intersect(intersect(area, at), { 0, 0, image.width, image.height });
   if (r.empty() || host.gone || host.iconified)
     return;
-  XPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, static_cast<unsigned>(r.w),
-      static_cast<unsigned>(r.h));
+  auto const w = static_cast<unsigned>(r.w);
+  auto const h = static_cast<unsigned>(r.h);
+  if (image.obdata)
+    XShmPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, w, h, False);
+  else
+    XPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, w, h);
 }
 
 bool XDesktop::covered(std::size_t host, PixelRect area) const

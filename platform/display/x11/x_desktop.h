@@ -25,6 +25,7 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/x11/shared_pixels.h"
 #include "platform/display/x11/x_atoms.h"
 
 namespace tav::display::x11 {
@@ -55,6 +56,7 @@ class XDesktop final : public raster::PixelPresenter {
   int dpi() const override { return m_dpi; }
   int width() const override { return m_work.w; }
   int height() const override { return m_work.h; }
+  raster::PixelMemory* pixel_memory() override { return m_shared.get(); }
 
   void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
@@ -135,6 +137,7 @@ class XDesktop final : public raster::PixelPresenter {
   int m_dpi;
   GC m_gc;
   Atoms m_atoms;
+  std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
   WorkArea m_work;
   bool m_wm { false }; // a window manager that says it follows the desktop's conventions
   bool m_wm_moves { false }; // ... and moves and sizes windows when asked to

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/display/raster/pixel_buffer.h"
 
 namespace tav::display::raster {
@@ -77,6 +80,52 @@ TEST(PixelBuffer, ManyScatteredChangesCollapse)
   for (auto const& r : changes)
     all = unite(all, r);
   EXPECT_EQ(all, (PixelRect { 0, 0, 39 * 24 + 4, 39 * 24 + 4 }));
+}
+
+// A buffer keeps its pixels in the memory it is given (the screen's shared
+// memory): a new size takes fresh room from it and gives the old back, and
+// the end of the buffer gives back what it holds. Where the memory has no
+// room, the buffer keeps its pixels in plain memory and never hands those
+// to it; a copy keeps its own in plain memory.
+TEST(PixelBuffer, KeepsItsPixelsInTheMemoryItIsGiven)
+{
+  struct CountingMemory : PixelMemory {
+    bool refuse { false };
+    std::vector<std::unique_ptr<Argb[]>> given;
+    std::vector<Argb*> released;
+    Argb* allocate(std::size_t pixels) override
+    {
+      if (refuse)
+        return nullptr;
+      given.push_back(std::make_unique<Argb[]>(pixels));
+      return given.back().get();
+    }
+    void release(Argb* at) override { released.push_back(at); }
+  };
+  CountingMemory memory;
+  {
+    PixelBuffer b { 8, 4, &memory };
+    ASSERT_EQ(memory.given.size(), 1u);
+    EXPECT_EQ(b.row(0), memory.given[0].get());
+    EXPECT_EQ(b.at(7, 3), 0xFF000000u) << "cleared like any buffer";
+    b.fill({ 0, 0, 8, 4 }, 0xFF00FF00u);
+    EXPECT_EQ(memory.given[0][31], 0xFF00FF00u) << "drawn where the screen reads";
+
+    PixelBuffer const copy { b };
+    EXPECT_NE(copy.row(0), memory.given[0].get());
+    EXPECT_EQ(copy.at(5, 2), 0xFF00FF00u);
+
+    b.resize(16, 8, 0xFFFFFFFFu);
+    ASSERT_EQ(memory.given.size(), 2u);
+    EXPECT_EQ(b.row(0), memory.given[1].get());
+    EXPECT_EQ(memory.released, std::vector<Argb*> { memory.given[0].get() });
+
+    memory.refuse = true;
+    b.resize(4, 4, 0xFF0000FFu);
+    EXPECT_EQ(b.at(3, 3), 0xFF0000FFu) << "plain memory where the screen has none";
+    EXPECT_EQ(memory.released.size(), 2u) << "the shared room goes back at the new size";
+  }
+  EXPECT_EQ(memory.released.size(), 2u) << "plain memory is never handed to the screen's";
 }
 
 }
