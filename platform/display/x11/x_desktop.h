@@ -126,6 +126,8 @@ class XDesktop final : public raster::PixelPresenter {
 
   WorkArea read_work_area() const;
   void open_input_method();
+  // The host's input context, made once the input method is open.
+  void open_input_context(Host& host, bool focused);
   bool read_window_manager();
   std::vector<Atom> read_net_state(::Window xid) const;
 

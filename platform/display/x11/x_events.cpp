@@ -64,11 +64,20 @@ void XDesktop::wait_for_events(
     }
     XFlush(m_display);
     // The first frame is on the screen: the input method is opened now,
-    // before the first sleep, rather than at the first key, which it would
-    // delay.
+    // before the first sleep, and the keyboard's map fetched, rather than
+    // at the first key, which both would delay.
     if (!m_input_method_tried && std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; })) {
       m_input_method_tried = true;
       open_input_method();
+      int first = 0, last = 0;
+      XDisplayKeycodes(m_display, &first, &last);
+      XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(first), 0, 0);
+    }
+    // A window that has shown its first frame gets its input context now
+    // (it asks X about the window), not at its first key.
+    for (Host& host : m_hosts) {
+      if (host.exposed && !host.input_context)
+        open_input_context(host, host.xid == m_focus);
     }
     // The keyboard left one of the program's windows and went to none of
     // the others: it went to another program.
@@ -334,16 +343,21 @@ void XDesktop::open_input_method()
   std::setlocale(LC_CTYPE, before.c_str());
 }
 
+void XDesktop::open_input_context(Host& host, bool focused)
+{
+  if (!m_input_method || host.input_context || host.gone)
+    return;
+  host.input_context = XCreateIC(m_input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+      host.xid, XNFocusWindow, host.xid, nullptr);
+  if (host.input_context && focused)
+    XSetICFocus(host.input_context);
+}
+
 void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>& out)
 {
   if (!std::exchange(m_input_method_tried, true))
     open_input_method();
-  if (m_input_method && !host.input_context) {
-    host.input_context = XCreateIC(m_input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-        host.xid, XNFocusWindow, host.xid, nullptr);
-    if (host.input_context)
-      XSetICFocus(host.input_context);
-  }
+  open_input_context(host, true);
   KeyStroke press;
   char text[64];
   KeySym sym = NoSymbol;
