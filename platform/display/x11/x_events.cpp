@@ -87,6 +87,13 @@ void XDesktop::wait_for_events(
       return;
     if (m_gone)
       continue;
+    // The requests since the events were taken (the input method, the
+    // keyboard's map, an input context) wait for replies, and events that
+    // came before a reply are read with it into the queue, where poll()
+    // cannot see them: a key typed as the first frame shows would wait
+    // there until the next event.
+    if (XEventsQueued(m_display, QueuedAlready) > 0)
+      continue;
     int timeout = -1;
     if (until) {
       Millis const left = *until - now();
