@@ -7,20 +7,28 @@
 //     listbox of the file's lines, and tav_sdl_anchor (the least an SDL2 +
 //     SDL2_ttf program does to show text);
 //   the first F5 after start -> the dialog with its items shown, and a
-//     re-opening (tavrine-gui alone);
+//     re-opening, beside the floor's F5 (the file read into fresh memory
+//     and a box of the dialog's size put);
 //   Down -> the moved selection shown (less scrolls a line);
 //   idle CPU ticks and wake-ups (context switches) with the list shown;
 //   peak memory (VmHWM) with the list shown, xterm and less together.
 // A frame counts as shown when the window's area, read back through X,
-// equals what the first round saw once the screen had settled. Each round
+// equals what the first round saw once the screen had settled. It is read
+// into memory shared with the server, so that a look costs the server a
+// copy and not a transfer of the pixels over the connection: with a
+// dialog's 700 KB sent each time, the looks kept the server from the
+// programs' own requests and added milliseconds to every figure. Each round
 // starts every program afresh, in an order that turns round by round;
 // ratios are taken within a round, and their median and spread printed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -69,25 +77,35 @@ class XScreen {
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, 500, 400);
     XFlush(m_display);
   }
-  ~XScreen() { XCloseDisplay(m_display); }
+  ~XScreen()
+  {
+    drop_shared();
+    XCloseDisplay(m_display);
+  }
+  XScreen(XScreen const&) = delete;
+  XScreen& operator=(XScreen const&) = delete;
   void set_work_area(long w, long h) const
   {
     long const area[] = { 0, 0, w, h };
-    XChangeProperty(m_display, m_root, XInternAtom(m_display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
-        PropModeReplace, reinterpret_cast<unsigned char const*>(area), 4);
+    XChangeProperty(m_display, m_root, XInternAtom(m_display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<unsigned char const*>(area), 4);
     XSync(m_display, False);
   }
   Box all() const { return { 0, 0, DisplayWidth(m_display, 0), DisplayHeight(m_display, 0) }; }
 
   Pixels grab(Box b) const
   {
-    XImage* image = XGetImage(
-        m_display, m_root, b.x, b.y, static_cast<unsigned>(b.w), static_cast<unsigned>(b.h), AllPlanes, ZPixmap);
+    XImage* image = shared_image(b);
+    bool const shared = image && XShmGetImage(m_display, m_root, image, b.x, b.y, AllPlanes);
+    if (!shared)
+      image = XGetImage(
+          m_display, m_root, b.x, b.y, static_cast<unsigned>(b.w), static_cast<unsigned>(b.h), AllPlanes, ZPixmap);
     Pixels out(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h));
     for (int y = 0; y < b.h; ++y)
       std::memcpy(&out[static_cast<std::size_t>(y * b.w)], image->data + y * image->bytes_per_line,
           static_cast<std::size_t>(b.w) * 4);
-    XDestroyImage(image);
+    if (!shared)
+      XDestroyImage(image);
     for (auto& p : out)
       p &= 0xFFFFFF;
     return out;
@@ -144,10 +162,28 @@ class XScreen {
   {
     auto const deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
-      if (grab(b) == want)
+      if (shows(b, want))
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     }
     return std::nullopt;
+  }
+
+  // Whether the box shows the pixels now: compared where the server put
+  // them, with no copy, so that a look is as short as it can be.
+  bool shows(Box b, Pixels const& want) const
+  {
+    XImage* image = shared_image(b);
+    if (!image || !XShmGetImage(m_display, m_root, image, b.x, b.y, AllPlanes))
+      return grab(b) == want;
+    for (int y = 0; y < b.h; ++y) {
+      auto const* row = reinterpret_cast<std::uint32_t const*>(image->data + y * image->bytes_per_line);
+      std::uint32_t const* expected = &want[static_cast<std::size_t>(y * b.w)];
+      for (int x = 0; x < b.w; ++x) {
+        if ((row[x] & 0xFFFFFFu) != expected[x])
+          return false;
+      }
+    }
+    return true;
   }
 
   // What the box shows once it has not changed for 400 ms.
@@ -168,8 +204,59 @@ class XScreen {
   }
 
   private:
+  // A shared image of the box's size, kept for the next look; null where
+  // the server shares no memory.
+  XImage* shared_image(Box b) const
+  {
+    if (m_shared && m_shared->width == b.w && m_shared->height == b.h)
+      return m_shared;
+    drop_shared();
+    if (!XShmQueryExtension(m_display))
+      return nullptr;
+    int const screen = DefaultScreen(m_display);
+    XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
+        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, nullptr, &m_segment,
+        static_cast<unsigned>(b.w), static_cast<unsigned>(b.h));
+    if (!image)
+      return nullptr;
+    m_segment.shmid
+        = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
+    m_segment.shmaddr = image->data
+        = m_segment.shmid < 0 ? nullptr : static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
+    m_segment.readOnly = False;
+    bool const attached
+        = image->data != nullptr && image->data != reinterpret_cast<char*>(-1) && XShmAttach(m_display, &m_segment);
+    XSync(m_display, False);
+    if (m_segment.shmid >= 0)
+      shmctl(m_segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+      if (image->data && image->data != reinterpret_cast<char*>(-1))
+        shmdt(image->data);
+      image->data = nullptr;
+      image->obdata = nullptr;
+      XDestroyImage(image);
+      return nullptr;
+    }
+    m_shared = image;
+    return m_shared;
+  }
+  void drop_shared() const
+  {
+    if (!m_shared)
+      return;
+    XShmDetach(m_display, &m_segment);
+    XSync(m_display, False);
+    shmdt(m_segment.shmaddr);
+    m_shared->data = nullptr;
+    m_shared->obdata = nullptr;
+    XDestroyImage(m_shared);
+    m_shared = nullptr;
+  }
+
   Display* m_display;
   Window m_root;
+  mutable XImage* m_shared { nullptr };
+  mutable XShmSegmentInfo m_segment {};
 };
 
 Box changed(Pixels const& a, Pixels const& b, Box all)
@@ -364,6 +451,8 @@ void round_of(Setup const& s, Program& p, bool learning, bool measure_idle)
       s.screen.key(XK_F5);
       if (auto ms = s.screen.until_equal(p.dialog_box, p.dialog_shown, f5))
         p.first_f5.add(*ms);
+      else
+        std::fprintf(stderr, "%s: the first F5 showed no dialog\n", p.name.c_str());
     }
     s.screen.key(XK_Escape);
     s.screen.until_equal(p.dialog_box, p.dialog_gone, Clock::now());
@@ -453,6 +542,7 @@ int main(int argc, char* argv[])
   programs[0].has_dialog = true;
   programs[1].name = "Xlib floor";
   programs[1].argv = { TAV_X_FLOOR };
+  programs[1].has_dialog = true;
   programs[2].name = "xterm + less";
   programs[2].argv = { "xterm", "-geometry", "170x54+0+0", "-fa", "Liberation Mono", "-fs", "8", "-e", "less", file };
   programs[3].name = "Tk listbox";
@@ -479,6 +569,8 @@ int main(int argc, char* argv[])
               "%.2f)\n",
       ours.first_f5.median(), ours.first_f5.min(), ours.first_f5.max(), ours.reopen.median(), ours.reopen.min(),
       ours.reopen.max());
+  ratio_line("first F5", ours.first_f5, programs[1], programs[1].first_f5);
+  ratio_line("re-opened", ours.reopen, programs[1], programs[1].reopen);
   std::printf("Down -> selection shown: tavrine-gui median %.2f ms (%.2f .. %.2f), %d x %d pixels\n",
       ours.down.median(), ours.down.min(), ours.down.max(), ours.down_box.w, ours.down_box.h);
   for (std::size_t i = 1; i < programs.size(); ++i)

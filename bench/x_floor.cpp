@@ -2,10 +2,18 @@
 // put a frame on the screen. It opens a 1024 x 768 window, puts one whole
 // frame of pixels into it as an X image when it is exposed, and on Down or
 // Up puts a band of two 16-pixel rows 728 pixels wide (what the headlines
-// list changes when its selection moves). It sleeps in the X event wait.
+// list changes when its selection moves). On F5 it does the least that
+// showing the headlines takes: it reads items.txt whole into fresh memory
+// (one read into pages put in place at once) and puts a box of the
+// dialog's size; Escape lets the memory go and puts the frame back. It
+// sleeps in the X event wait.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +22,39 @@
 namespace {
 constexpr int k_width = 1024, k_height = 768;
 constexpr int k_band_x = 148, k_band_y = 260, k_band_w = 728, k_band_h = 32;
+// Where the headlines dialog stands in tavrine-gui's window, about.
+constexpr int k_box_x = 8, k_box_y = 486, k_box_w = 736, k_box_h = 268;
+
+// The file's bytes in fresh memory: what the dialog's list must hold.
+struct Loaded {
+  void* at { MAP_FAILED };
+  std::size_t size { 0 };
+};
+
+Loaded load(char const* path)
+{
+  Loaded loaded;
+  int const fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat st { };
+  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
+    if (fd >= 0)
+      close(fd);
+    return loaded;
+  }
+  loaded.size = static_cast<std::size_t>(st.st_size);
+  loaded.at = mmap(nullptr, loaded.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (loaded.at != MAP_FAILED) {
+    std::size_t done = 0;
+    while (done < loaded.size) {
+      ssize_t const n = read(fd, static_cast<char*>(loaded.at) + done, loaded.size - done);
+      if (n <= 0)
+        break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  close(fd);
+  return loaded;
+}
 }
 
 int main()
@@ -35,9 +76,17 @@ int main()
   }
   XImage* image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
       reinterpret_cast<char*>(pixels.data()), k_width, k_height, 32, k_width * 4);
+  std::vector<std::uint32_t> box(static_cast<std::size_t>(k_box_w) * k_box_h);
+  for (int y = 0; y < k_box_h; ++y) {
+    for (int x = 0; x < k_box_w; ++x)
+      box[static_cast<std::size_t>(y * k_box_w + x)] = y < 20 ? 0xC0C0C0u : ((x / 7 + y / 15) % 5 ? 0xFFFFFFu : 0u);
+  }
+  XImage* box_image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
+      reinterpret_cast<char*>(box.data()), k_box_w, k_box_h, 32, k_box_w * 4);
   GC const gc = DefaultGC(display, screen);
   XMapWindow(display, window);
   bool down = false;
+  Loaded loaded;
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
@@ -45,7 +94,14 @@ int main()
       XPutImage(display, window, gc, image, 0, 0, 0, 0, k_width, k_height);
     } else if (event.type == KeyPress) {
       KeySym const sym = XLookupKeysym(&event.xkey, 0);
-      if ((sym == XK_Down && !down) || (sym == XK_Up && down)) {
+      if (sym == XK_F5 && loaded.at == MAP_FAILED) {
+        loaded = load("items.txt");
+        XPutImage(display, window, gc, box_image, 0, 0, k_box_x, k_box_y, k_box_w, k_box_h);
+      } else if (sym == XK_Escape && loaded.at != MAP_FAILED) {
+        munmap(loaded.at, loaded.size);
+        loaded = {};
+        XPutImage(display, window, gc, image, k_box_x, k_box_y, k_box_x, k_box_y, k_box_w, k_box_h);
+      } else if ((sym == XK_Down && !down) || (sym == XK_Up && down)) {
         down = !down;
         for (int y = k_band_y; y < k_band_y + k_band_h; ++y) {
           for (int x = k_band_x; x < k_band_x + k_band_w; ++x)
@@ -60,6 +116,8 @@ int main()
   }
   image->data = nullptr;
   XDestroyImage(image);
+  box_image->data = nullptr;
+  XDestroyImage(box_image);
   XCloseDisplay(display);
   return 0;
 }
