@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -32,6 +33,18 @@ std::string read_file(std::string const& path)
 bool maps_the_bridge(pid_t pid)
 {
   return read_file("/proc/" + std::to_string(pid) + "/maps").find("libatk-bridge") != std::string::npos;
+}
+
+// Which of the accessibility module's libraries (the module, and the GLib,
+// GObject and ATK it links) the process maps.
+std::vector<std::string> module_libraries_mapped(pid_t pid)
+{
+  std::string const maps = read_file("/proc/" + std::to_string(pid) + "/maps");
+  std::vector<std::string> found;
+  for (char const* name : { "libtavrine-access", "libglib-2.0", "libgobject-2.0", "libatk-1.0" })
+    if (maps.find(name) != std::string::npos)
+      found.push_back(name);
+  return found;
 }
 
 // The process's children, as the kernel lists them for its main thread.
@@ -171,6 +184,64 @@ TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
     EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
     EXPECT_EQ(program.stderr_text(), "");
   }
+}
+
+// Without a bus the program loads nothing of the accessibility module, at
+// start, at the first sleep or later: not the module, and none of the
+// GLib, GObject and ATK that it links.
+TEST(AccessBus, WithoutABusNothingOfTheModuleIsLoaded)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  pid_t const pid = program.process().pid();
+  EXPECT_EQ(module_libraries_mapped(pid), std::vector<std::string> {});
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows("Newest headline, shown on top", courier_font())).held);
+  key(x, "Down Down Escape");
+  ASSERT_TRUE(wait_for_screen(x, hides("Newest headline, shown on top", courier_font())).held);
+  ASSERT_TRUE(settles(pid, 300ms));
+  EXPECT_EQ(module_libraries_mapped(pid), std::vector<std::string> {});
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
+  EXPECT_EQ(program.stderr_text(), "");
+}
+
+// A program whose module is not where it looks (a copy of the program alone
+// in a directory of its own) says so in one line where there is a bus, and
+// goes on without it: its window, its dialog and its end are as ever.
+TEST(AccessBus, WithoutItsModuleTheProgramSaysSoAndGoesOn)
+{
+  if (auto missing = missing_for_access_bus())
+    GTEST_SKIP() << "no " << *missing << " on this machine";
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "tavrine-alone-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path const alone = fs::path { pattern } / "tavrine-gui";
+  fs::copy_file(TAVRINE_GUI_BINARY, alone);
+  {
+    Xvfb x;
+    AccessBus bus { x };
+    // The launcher runs the copy; the program's own path, which the
+    // launcher is given after it, is left unused.
+    GuiProgram program { x, fixture(), { bus.session_variable() }, { "/bin/sh", "-c", "exec \"$0\"", alone.string() } };
+    ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+    std::string const said
+        = "tavrine-gui: no accessibility: libtavrine-access.so is neither beside the program nor in " + pattern + "/";
+    auto const until = Clock::now() + kDeadline;
+    while (program.stderr_text().find('\n') == std::string::npos && Clock::now() < until)
+      std::this_thread::sleep_for(20ms);
+    std::string const line = program.stderr_text();
+    EXPECT_EQ(line.rfind(said, 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    key(x, "F5");
+    EXPECT_TRUE(wait_for_screen(x, shows("Newest headline, shown on top", courier_font())).held);
+    key(x, "Escape");
+    EXPECT_TRUE(wait_for_screen(x, hides("Newest headline, shown on top", courier_font())).held);
+    EXPECT_EQ(module_libraries_mapped(program.process().pid()), std::vector<std::string> {});
+    EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
+    EXPECT_EQ(program.stderr_text(), line);
+  }
+  fs::remove_all(pattern);
 }
 
 }

@@ -147,6 +147,23 @@ TEST(WindowMemory, ALargerDesktopsMemoryIsGivenBackWhenItShrinks)
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
+// The program carries its own C++ runtime: the shared one's pages would
+// cost a megabyte of resident memory in every run. (Under the sanitizers
+// their runtimes load it anyway.)
+TEST(WindowMemory, TheProgramMapsNoSharedCppRuntime)
+{
+  if (k_sanitized)
+    GTEST_SKIP() << "the sanitizers' runtimes load the shared C++ runtime";
+  Xvfb x;
+  GuiProgram program { x, items() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << program.stderr_text();
+  std::ifstream in { "/proc/" + std::to_string(program.process().pid()) + "/maps" };
+  std::string const maps { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+  EXPECT_EQ(maps.find("libstdc++"), std::string::npos);
+  EXPECT_EQ(maps.find("libgcc_s"), std::string::npos);
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
 // Start-up under address-space limits from too small to enough: each start
 // either runs, or ends with one line about memory and status 1; never an
 // abort, and never the claim that a font is not installed.
@@ -156,7 +173,8 @@ TEST(WindowMemory, StartingShortOfMemoryIsOneLineOrARun)
     GTEST_SKIP() << "ulimit -v leaves the address sanitizer no room for its shadow memory";
   Xvfb x;
   int runs = 0, refusals = 0;
-  for (long kb : { 16'000L, 17'000L, 18'000L, 19'000L, 20'000L, 22'000L, 29'000L, 40'000L, 120'000L }) {
+  for (long kb :
+      { 13'000L, 14'000L, 15'000L, 16'000L, 17'000L, 18'000L, 19'000L, 20'000L, 22'000L, 29'000L, 40'000L, 120'000L }) {
     PrivateFontCache cache;
     GuiProgram program { x, items(), { cache.variable() }, limited(kb) };
     auto status = wait_exit(program.process(), std::chrono::milliseconds(1500));

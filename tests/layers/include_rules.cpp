@@ -23,8 +23,10 @@ constexpr std::array<std::string_view, 6> device_seam { "platform/display/device
   "platform/display/wait_sources.h" };
 // The one byte-to-glyph table, which the accessibility layer names texts
 // by, as they show: its names leave the program as Unicode, as the
-// device's glyphs do.
-constexpr std::string_view code_page_table = "platform/display/codepage/code_page.h";
+// device's glyphs do; and the escaping of outside bytes, with which it
+// says why the accessibility module cannot be loaded.
+constexpr std::array<std::string_view, 2> code_page_for_access { "platform/display/codepage/code_page.h",
+  "platform/display/codepage/shown_bytes.h" };
 
 // The parts of the display, each a folder under platform/display/, with the
 // parts each may include besides the seam. The seam includes no part.
@@ -136,7 +138,7 @@ std::optional<std::string> why_wrong(Include const& inc)
     return "runs against the layer order: " + std::string(layers[*own]) + " is below " + std::string(layers[*theirs]);
   if (target == "platform/core/system_state.h" && *own != 1)
     return "the System's fields are core's alone; use the verbs of core/system.h";
-  if (*theirs == 0 && layers[*own] == "access" && target == code_page_table)
+  if (*theirs == 0 && layers[*own] == "access" && one_of(target, code_page_for_access))
     return std::nullopt;
   if (*theirs == 0 && *own > 0 && !one_of(target, device_seam))
     return "above display, only the device seam may be included, never a device's own files";

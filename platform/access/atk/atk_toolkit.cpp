@@ -1,8 +1,11 @@
 #include "platform/access/atk/atk_toolkit.h"
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "platform/access/atk/bus_service.h"
+#include "platform/access/atk/host.h"
 
 namespace tav::access::atk {
 
@@ -41,16 +44,28 @@ void remove_global_event_listener(guint id)
 namespace {
 // The toolkit while it lives, from its construction to the end of its
 // destructor's body: ATK and the bridge call in without a context, and
-// the bridge's goodbye comes while the window system tears its layers down,
-// when the system's states can no longer be looked up.
+// the bridge's goodbye comes while the window system tears its layers down.
 AtkToolkit* g_live = nullptr;
+
+void end_toolkit(void* state) noexcept
+{
+  std::unique_ptr<AtkToolkit> const ended { static_cast<AtkToolkit*>(state) };
+}
 }
 
 AtkToolkit* toolkit()
 {
-  if (g_live)
+  if (g_live || !host::system_running())
     return g_live;
-  return core::layer_state<AtkToolkit>();
+  // Owned by the window system from here: it ends the toolkit at
+  // WinTerminate.
+  try {
+    auto made = std::make_unique<AtkToolkit>();
+    if (host::end_at_terminate(end_toolkit, made.get()))
+      return made.release();
+  } catch (std::bad_alloc const&) {
+  }
+  return nullptr;
 }
 
 AtkToolkit::AtkToolkit()
@@ -117,10 +132,15 @@ void AtkToolkit::remove_listener(guint id)
   m_listeners.erase(it);
 }
 
-void AtkToolkit::serve_bus()
+char const* AtkToolkit::serve_bus()
 {
-  if (!m_bus)
-    m_bus = std::make_unique<BusService>(m_tree);
+  if (m_bus)
+    return nullptr;
+  auto bus = std::make_unique<BusService>(m_tree);
+  if (char const* why = bus->start())
+    return why;
+  m_bus = std::move(bus);
+  return nullptr;
 }
 
 AtkTree* tree()

@@ -1,8 +1,9 @@
 // ATK's toolkit for the window system: the application's root object, the
 // toolkit's name, and the listeners that the accessibility bridge adds to
-// hear the tree's signals. It lives as long as the window system does;
-// the bridge, when one is served, goes first, while everything it may ask
-// about is still there.
+// hear the tree's signals. It lives as long as the window system does (the
+// program ends it at WinTerminate, as a layer's state); the bridge, when
+// one is served, goes first, while everything it may ask about is still
+// there.
 #pragma once
 
 #include <atk/atk.h>
@@ -11,16 +12,15 @@
 #include <memory>
 
 #include "platform/access/atk/atk_tree.h"
-#include "platform/core/system.h"
 
 namespace tav::access::atk {
 
 class BusService;
 
-class AtkToolkit final : public core::LayerState {
+class AtkToolkit final {
   public:
   AtkToolkit();
-  ~AtkToolkit() override;
+  ~AtkToolkit();
   AtkToolkit(AtkToolkit const&) = delete;
   AtkToolkit& operator=(AtkToolkit const&) = delete;
 
@@ -32,9 +32,10 @@ class AtkToolkit final : public core::LayerState {
   guint add_listener(GSignalEmissionHook listener, char const* event);
   void remove_listener(guint id);
 
-  // Serves the accessibility bus from the window system's wait, from its
-  // first sleep on, if an assistive technology can be there.
-  void serve_bus();
+  // Loads the bridge and serves the accessibility bus from the window
+  // system's wait. Null when it serves; else why it cannot, in a string
+  // that lives as long as the module.
+  char const* serve_bus();
 
   private:
   struct Listener {
@@ -47,8 +48,8 @@ class AtkToolkit final : public core::LayerState {
   std::unique_ptr<BusService> m_bus;
 };
 
-// The running window system's toolkit, made on first use; null while no
-// window system runs.
+// The running window system's toolkit, made on first use and ended with
+// the system; null while no window system runs (or for want of memory).
 AtkToolkit* toolkit();
 
 }

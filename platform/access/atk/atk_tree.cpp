@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/system.h"
+#include "platform/access/atk/host.h"
 #include "platform/display/codepage/code_page.h"
 
 // The GObject types of the tree's objects. Each stands for one node; which
@@ -34,6 +34,7 @@ namespace {
 using tav::access::NodeRef;
 using tav::access::Role;
 namespace access = tav::access;
+namespace host = tav::access::atk::host;
 
 GType tav_accessible_get_type();
 GType tav_actionable_get_type();
@@ -49,9 +50,9 @@ TavAccessible* self_of(gpointer object)
 std::optional<access::Facts> facts_of(gpointer object)
 {
   auto* self = self_of(object);
-  if (!self || !tav::core::system())
+  if (!self || !host::system_running())
     return std::nullopt;
-  return access::describe(self->node);
+  return host::describe(self->node);
 }
 
 AtkObject* object_of(std::optional<NodeRef> node)
@@ -132,28 +133,28 @@ gchar const* get_name(AtkObject* object)
 AtkObject* get_parent(AtkObject* object)
 {
   auto* self = self_of(object);
-  return self ? object_of(access::parent_of(self->node)) : nullptr;
+  return self ? object_of(host::parent_of(self->node)) : nullptr;
 }
 
 gint get_n_children(AtkObject* object)
 {
   auto* self = self_of(object);
-  return self && tav::core::system() ? access::child_count(self->node) : 0;
+  return self && host::system_running() ? host::child_count(self->node) : 0;
 }
 
 AtkObject* ref_child(AtkObject* object, gint index)
 {
   auto* self = self_of(object);
-  if (!self || !tav::core::system())
+  if (!self || !host::system_running())
     return nullptr;
-  AtkObject* child = object_of(access::child_at(self->node, index));
+  AtkObject* child = object_of(host::child_at(self->node, index));
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
 
 gint get_index_in_parent(AtkObject* object)
 {
   auto* self = self_of(object);
-  return self && tav::core::system() ? access::index_in_parent(self->node) : -1;
+  return self && host::system_running() ? host::index_in_parent(self->node) : -1;
 }
 
 AtkRole get_role(AtkObject* object)
@@ -188,7 +189,7 @@ void get_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* h
   if (self && facts && !facts->extents.empty()) {
     // Desktop units, y up from the desktop's lower-left corner, to the
     // screen's pixels, y down from its top.
-    tav::core::Point const origin = tav::core::device().screen_origin();
+    tav::core::Point const origin = host::screen_origin();
     fx = static_cast<gint>(origin.x + facts->extents.left);
     fy = static_cast<gint>(origin.y - facts->extents.top);
     fw = static_cast<gint>(facts->extents.width());
@@ -196,10 +197,10 @@ void get_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* h
     std::optional<NodeRef> relative;
     if (coords == ATK_XY_WINDOW) {
       // The top-level window the node is in.
-      for (auto up = access::parent_of(self->node); up && !up->is_application(); up = access::parent_of(*up))
+      for (auto up = host::parent_of(self->node); up && !up->is_application(); up = host::parent_of(*up))
         relative = up;
     } else if (coords == ATK_XY_PARENT) {
-      relative = access::parent_of(self->node);
+      relative = host::parent_of(self->node);
     }
     if (relative && !relative->is_application())
       if (AtkObject* other = object_of(relative)) {
@@ -229,17 +230,17 @@ void component_init(AtkComponentIface* iface)
 gint get_n_actions(AtkAction* action)
 {
   auto* self = self_of(action);
-  return self && tav::core::system() ? static_cast<gint>(access::actions(self->node).size()) : 0;
+  return self && host::system_running() ? static_cast<gint>(host::actions(self->node).size()) : 0;
 }
 
 gchar const* get_action_name(AtkAction* action, gint index)
 {
   auto* self = self_of(action);
-  if (!self || !tav::core::system())
+  if (!self || !host::system_running())
     return nullptr;
   // The names are those of a fixed few; ATK lends them for good.
   static constexpr std::array<char const*, 4> k_names { "press", "click", "select", "activate" };
-  auto const names = access::actions(self->node);
+  auto const names = host::actions(self->node);
   if (index < 0 || index >= static_cast<gint>(names.size()))
     return nullptr;
   for (char const* name : k_names)
@@ -252,7 +253,7 @@ gboolean do_action(AtkAction* action, gint index)
 {
   auto* self = self_of(action);
   auto* tree = tav::access::atk::tree();
-  if (!self || !tree || !access::do_action(self->node, index))
+  if (!self || !tree || !host::do_action(self->node, index))
     return FALSE;
   tree->note_posted();
   return TRUE;
@@ -271,8 +272,8 @@ gchar const* get_key_binding(AtkAction* action, gint index)
   std::string path;
   if (facts->mnemonic) {
     std::vector<char> letters;
-    for (std::optional<NodeRef> n = self->node; n && !n->is_application(); n = access::parent_of(*n)) {
-      auto const f = access::describe(*n);
+    for (std::optional<NodeRef> n = self->node; n && !n->is_application(); n = host::parent_of(*n)) {
+      auto const f = host::describe(*n);
       if (!f || (f->role != Role::Menu && f->role != Role::MenuItem))
         break;
       if (!f->mnemonic) {
@@ -300,24 +301,24 @@ void action_init(AtkActionIface* iface)
 AtkObject* ref_selection(AtkSelection* selection, gint index)
 {
   auto* self = self_of(selection);
-  if (!self || index != 0 || !tav::core::system())
+  if (!self || index != 0 || !host::system_running())
     return nullptr;
-  AtkObject* item = object_of(access::selected_child(self->node));
+  AtkObject* item = object_of(host::selected_child(self->node));
   return item ? ATK_OBJECT(g_object_ref(item)) : nullptr;
 }
 
 gint get_selection_count(AtkSelection* selection)
 {
   auto* self = self_of(selection);
-  return self && tav::core::system() && access::selected_child(self->node) ? 1 : 0;
+  return self && host::system_running() && host::selected_child(self->node) ? 1 : 0;
 }
 
 gboolean is_child_selected(AtkSelection* selection, gint index)
 {
   auto* self = self_of(selection);
-  if (!self || !tav::core::system())
+  if (!self || !host::system_running())
     return FALSE;
-  auto const selected = access::selected_child(self->node);
+  auto const selected = host::selected_child(self->node);
   return selected && selected->index == index;
 }
 
@@ -327,8 +328,8 @@ gboolean add_selection(AtkSelection* selection, gint index)
   auto* tree = tav::access::atk::tree();
   if (!self || !tree)
     return FALSE;
-  auto const item = access::child_at(self->node, index);
-  if (!item || !access::do_action(*item, 0))
+  auto const item = host::child_at(self->node, index);
+  if (!item || !host::do_action(*item, 0))
     return FALSE;
   tree->note_posted();
   return TRUE;
@@ -538,7 +539,7 @@ AtkObject* AtkTree::object(NodeRef node)
 {
   if (AtkObject* object = existing(node))
     return object;
-  auto const facts = describe(node);
+  auto const facts = host::describe(node);
   if (!facts)
     return nullptr;
   AtkObject* object = make_object(node, facts->role);
@@ -548,19 +549,19 @@ AtkObject* AtkTree::object(NodeRef node)
 
 void AtkTree::refresh()
 {
-  if (!core::system())
+  if (!host::system_running())
     return;
   tell_windows();
   tell_selections();
-  tell_focus(focused_node());
+  tell_focus(host::focused_node());
   let_go_of_the_gone();
 }
 
 void AtkTree::tell_windows()
 {
   std::vector<NodeRef> now;
-  for (int i = 0, n = child_count({}); i < n; ++i)
-    if (auto const child = child_at({}, i))
+  for (int i = 0, n = host::child_count({}); i < n; ++i)
+    if (auto const child = host::child_at({}, i))
       now.push_back(*child);
   for (NodeRef const& gone : m_windows)
     if (std::find(now.begin(), now.end(), gone) == now.end())
@@ -580,7 +581,7 @@ void AtkTree::tell_windows()
 
   HWND active = NULLHANDLE;
   for (NodeRef const& window : m_windows)
-    if (auto const facts = describe(window); facts && (facts->states & Active))
+    if (auto const facts = host::describe(window); facts && (facts->states & Active))
       active = window.window;
   if (active == m_active)
     return;
@@ -604,7 +605,7 @@ void AtkTree::tell_selections()
     NodeRef const node { std::get<0>(key), std::get<1>(key), std::get<2>(key) };
     if (node.index >= 0 || !ATK_IS_SELECTION(object))
       continue;
-    auto const selected = selected_child(node);
+    auto const selected = host::selected_child(node);
     int const now = selected ? selected->index : -1;
     auto const told = m_selections.find(node.window);
     int const before = told == m_selections.end() ? -1 : told->second;
@@ -641,7 +642,7 @@ void AtkTree::let_go_of_the_gone()
 {
   for (auto it = m_objects.begin(); it != m_objects.end();) {
     NodeRef const node { std::get<0>(it->first), std::get<1>(it->first), std::get<2>(it->first) };
-    auto const facts = describe(node);
+    auto const facts = host::describe(node);
     // A list item that cannot be seen, is not selected and has no focus is
     // let go of too, so that reading a long list keeps no more objects
     // than it shows; asked again, it is made again.

@@ -4,12 +4,18 @@
 #include <vector>
 
 #include "platform/access/atk/atk_toolkit.h"
-#include "platform/access/atk/bus_service.h"
+#include "platform/access/atk/bus_presence.h"
+#include "platform/access/atk/host.h"
+#include "platform/access/atk/program_services.h"
 #include "tests/support/pixel_session.h"
 
 namespace tav::testing {
 
 namespace {
+
+// The module's code reaches the window system through the table the
+// program hands it; here, the program's own table.
+[[maybe_unused]] bool const g_attached = access::atk::host::attach(&access::atk::program_services());
 
 using access::atk::AtkTree;
 using display::Key;
