@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -162,8 +163,15 @@ class XScreen {
   {
     auto const deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
+      auto const look = Clock::now();
       if (shows(b, want))
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+      // A rest as long as the look after a long look: looking at a whole
+      // window without one kept the server busy with nothing but the
+      // benchmark, and the programs waited. A small box (a list's rows) is
+      // looked at without a rest, which a sleep's wake-up would coarsen.
+      if (auto const took = Clock::now() - look; took > std::chrono::microseconds(200))
+        std::this_thread::sleep_for(took);
     }
     return std::nullopt;
   }
@@ -204,31 +212,41 @@ class XScreen {
   }
 
   private:
-  // A shared image of the box's size, kept for the next look; null where
-  // the server shares no memory.
+  // A shared image of the box's size, kept for the next look at a box of
+  // that size (made once, so that making it is never inside a timing);
+  // null where the server shares no memory.
+  struct Shared {
+    XImage* image { nullptr };
+    std::unique_ptr<XShmSegmentInfo> segment;
+  };
   XImage* shared_image(Box b) const
   {
-    if (m_shared && m_shared->width == b.w && m_shared->height == b.h)
-      return m_shared;
-    drop_shared();
+    auto const size = std::make_pair(b.w, b.h);
+    if (auto found = m_shared.find(size); found != m_shared.end())
+      return found->second.image;
+    return make_shared_image(b);
+  }
+  XImage* make_shared_image(Box b) const
+  {
     if (!XShmQueryExtension(m_display))
       return nullptr;
+    auto segment = std::make_unique<XShmSegmentInfo>();
     int const screen = DefaultScreen(m_display);
     XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
-        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, nullptr, &m_segment,
+        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, nullptr, segment.get(),
         static_cast<unsigned>(b.w), static_cast<unsigned>(b.h));
     if (!image)
       return nullptr;
-    m_segment.shmid
+    segment->shmid
         = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
-    m_segment.shmaddr = image->data
-        = m_segment.shmid < 0 ? nullptr : static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
-    m_segment.readOnly = False;
+    segment->shmaddr = image->data
+        = segment->shmid < 0 ? nullptr : static_cast<char*>(shmat(segment->shmid, nullptr, 0));
+    segment->readOnly = False;
     bool const attached
-        = image->data != nullptr && image->data != reinterpret_cast<char*>(-1) && XShmAttach(m_display, &m_segment);
+        = image->data != nullptr && image->data != reinterpret_cast<char*>(-1) && XShmAttach(m_display, segment.get());
     XSync(m_display, False);
-    if (m_segment.shmid >= 0)
-      shmctl(m_segment.shmid, IPC_RMID, nullptr);
+    if (segment->shmid >= 0)
+      shmctl(segment->shmid, IPC_RMID, nullptr);
     if (!attached) {
       if (image->data && image->data != reinterpret_cast<char*>(-1))
         shmdt(image->data);
@@ -237,26 +255,25 @@ class XScreen {
       XDestroyImage(image);
       return nullptr;
     }
-    m_shared = image;
-    return m_shared;
+    m_shared[std::make_pair(b.w, b.h)] = Shared { image, std::move(segment) };
+    return image;
   }
   void drop_shared() const
   {
-    if (!m_shared)
-      return;
-    XShmDetach(m_display, &m_segment);
-    XSync(m_display, False);
-    shmdt(m_segment.shmaddr);
-    m_shared->data = nullptr;
-    m_shared->obdata = nullptr;
-    XDestroyImage(m_shared);
-    m_shared = nullptr;
+    for (auto& [size, shared] : m_shared) {
+      XShmDetach(m_display, shared.segment.get());
+      XSync(m_display, False);
+      shmdt(shared.segment->shmaddr);
+      shared.image->data = nullptr;
+      shared.image->obdata = nullptr;
+      XDestroyImage(shared.image);
+    }
+    m_shared.clear();
   }
 
   Display* m_display;
   Window m_root;
-  mutable XImage* m_shared { nullptr };
-  mutable XShmSegmentInfo m_segment {};
+  mutable std::map<std::pair<int, int>, Shared> m_shared;
 };
 
 Box changed(Pixels const& a, Pixels const& b, Box all)
