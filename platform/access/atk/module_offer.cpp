@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/access/atk/access_services.h"
@@ -81,8 +84,10 @@ std::string start_module()
   return {};
 }
 
-// Waits for the first sleep, looks for the bus once, and takes itself out
-// of the wait.
+// Waits a moment after the first sleep, looks for the bus once at a sleep,
+// and takes itself out of the wait. The look opens a connection to the
+// display of its own (a millisecond or two): a key pressed as the window
+// appears is served before it.
 class BusOffer final : public core::LayerState, public display::WaitSource {
   public:
   BusOffer() { display::add_wait_source(this); }
@@ -92,6 +97,15 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
 
   void prepare(std::vector<pollfd>&, int& timeout_ms) override
   {
+    using namespace std::chrono;
+    auto const now = steady_clock::now();
+    if (!m_first_sleep)
+      m_first_sleep = now;
+    if (auto const left = ceil<milliseconds>(*m_first_sleep + k_quiet - now).count(); left > 0) {
+      int const wait = static_cast<int>(left);
+      timeout_ms = timeout_ms < 0 ? wait : std::min(timeout_ms, wait);
+      return;
+    }
     display::remove_wait_source(this);
     if (bus_presence(std::getenv("NO_AT_BRIDGE"), root_window_names_a_bus()) == BusPresence::Absent)
       return;
@@ -111,6 +125,10 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
   }
 
   bool dispatch(std::span<pollfd const>) override { return false; }
+
+  private:
+  static constexpr std::chrono::milliseconds k_quiet { 10 };
+  std::optional<std::chrono::steady_clock::time_point> m_first_sleep;
 };
 
 }

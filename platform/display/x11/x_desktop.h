@@ -155,6 +155,10 @@ class XDesktop final : public raster::PixelPresenter {
   Time m_press_time { CurrentTime };
   XIM m_input_method { nullptr };
   bool m_input_method_tried { false };
+  // How long after the first frame the input method is opened: a key
+  // pressed as the window appears is served before it.
+  static constexpr Millis k_input_method_after = 10;
+  std::optional<Millis> m_first_frame_at;
   bool m_gone { false };
 };
 

@@ -63,18 +63,28 @@ void XDesktop::wait_for_events(
       handle(event, pixels, background, out);
     }
     XFlush(m_display);
-    // The first frame is on the screen: the input method is opened now,
-    // before the first sleep, and the keyboard's map fetched, rather than
-    // at the first key, which both would delay.
+    // A moment after the first frame is on the screen, the input method is
+    // opened and the keyboard's map fetched (a few milliseconds, most of it
+    // the table of compose sequences), at a sleep, rather than at the first
+    // key, which they would delay. A key that comes in that moment (typed as
+    // the window appears) is served first, read without them, as Latin-1.
+    std::optional<Millis> input_method_at;
     if (!m_input_method_tried && std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; })) {
-      m_input_method_tried = true;
-      open_input_method();
-      int first = 0, last = 0;
-      XDisplayKeycodes(m_display, &first, &last);
-      XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(first), 0, 0);
+      Millis const t = now();
+      if (!m_first_frame_at)
+        m_first_frame_at = t;
+      if (t - *m_first_frame_at >= k_input_method_after) {
+        m_input_method_tried = true;
+        open_input_method();
+        int first = 0, last = 0;
+        XDisplayKeycodes(m_display, &first, &last);
+        XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(first), 0, 0);
+      } else {
+        input_method_at = *m_first_frame_at + k_input_method_after;
+      }
     }
-    // A window that has shown its first frame gets its input context now
-    // (it asks X about the window), not at its first key.
+    // A window that has shown its first frame gets its input context at a
+    // sleep (it asks X about the window), not at its first key.
     for (Host& host : m_hosts) {
       if (host.exposed && !host.input_context)
         open_input_context(host, host.xid == m_focus);
@@ -100,6 +110,10 @@ void XDesktop::wait_for_events(
       if (left <= 0)
         return;
       timeout = static_cast<int>(std::min<Millis>(left, INT_MAX));
+    }
+    if (input_method_at) {
+      int const left = static_cast<int>(std::clamp<Millis>(*input_method_at - now(), 0, k_input_method_after));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::vector<pollfd> fds { { ConnectionNumber(m_display), POLLIN, 0 } };
     if (poll_with_sources(fds, timeout))
@@ -362,8 +376,6 @@ void XDesktop::open_input_context(Host& host, bool focused)
 
 void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>& out)
 {
-  if (!std::exchange(m_input_method_tried, true))
-    open_input_method();
   open_input_context(host, true);
   KeyStroke press;
   char text[64];
