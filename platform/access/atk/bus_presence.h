@@ -1,5 +1,5 @@
-// Is an assistive technology's bus there? Asked once, at the window
-// system's first sleep, before anything of the accessibility module is
+// Is an assistive technology's bus there? Asked once, a moment after the
+// window system's first sleep, before anything of the accessibility module is
 // loaded: a desktop without a bus costs one round trip on the display.
 #pragma once
 

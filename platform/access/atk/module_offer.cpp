@@ -1,6 +1,6 @@
-// The window program's accessibility: at the window system's first sleep,
-// once the first frame is on the screen, the program looks for an
-// assistive technology's bus, and only where there is one loads the
+// The window program's accessibility: a moment after the window system's
+// first sleep, once the first frame is on the screen, the program looks
+// for an assistive technology's bus, and only where there is one loads the
 // accessibility module (the tree as ATK objects, and the bridge that
 // serves them on the bus), which then serves the bus from the same wait.
 // Without a bus nothing of ATK or GLib is ever loaded.
