@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -24,6 +25,15 @@ XErrorHandler g_previous = nullptr;
 
 int on_lost(Display*)
 {
+  // The connection also breaks when X's library cannot get the memory for
+  // a request or a reply: that is the machine's memory running out, not
+  // the display going away.
+  if (errno == ENOMEM) {
+    static char const line[] = "tavrine: not enough memory\n";
+    ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
+    (void)written;
+    ::_exit(1);
+  }
   end_as_the_display_went_away();
 }
 
