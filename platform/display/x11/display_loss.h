@@ -3,6 +3,8 @@
 // few lines and exits with status 1. Ours says so on one line and ends the
 // process with status 0, as the terminal program does when its terminal
 // goes away: there is nothing on a screen to restore and nothing to save.
+// The library also breaks the connection when it cannot get memory; that
+// is said as memory running out, with status 1.
 //
 // Another client may also destroy one of the program's windows. The
 // requests still made for it then fail, and X's default handler for a
