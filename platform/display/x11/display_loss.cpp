@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -23,17 +24,28 @@ std::vector<unsigned long>& own_windows()
 
 XErrorHandler g_previous = nullptr;
 
+// Ends the process at once with one line on standard error: written
+// straight to the descriptor, as nothing else may be in a state to help.
+template <std::size_t N> [[noreturn]] void end_saying(char const (&line)[N], int status)
+{
+  ssize_t const written = ::write(STDERR_FILENO, line, N - 1);
+  (void)written;
+  ::_exit(status);
+}
+
+// Nothing can carry on without the memory.
+[[noreturn]] void end_as_memory_ran_out()
+{
+  end_saying("tavrine: not enough memory\n", 1);
+}
+
 int on_lost(Display*)
 {
   // The connection also breaks when X's library cannot get the memory for
   // a request or a reply: that is the machine's memory running out, not
   // the display going away.
-  if (errno == ENOMEM) {
-    static char const line[] = "tavrine: not enough memory\n";
-    ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
-    (void)written;
-    ::_exit(1);
-  }
+  if (errno == ENOMEM)
+    end_as_memory_ran_out();
   end_as_the_display_went_away();
 }
 
@@ -48,10 +60,7 @@ int on_error(Display* display, XErrorEvent* error)
 
 void end_as_the_display_went_away()
 {
-  static char const line[] = "tavrine: the display went away\n";
-  ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
-  (void)written;
-  ::_exit(0);
+  end_saying("tavrine: the display went away\n", 0);
 }
 
 void end_in_one_line_when_memory_runs_out()
@@ -62,10 +71,7 @@ void end_in_one_line_when_memory_runs_out()
       if (std::exception_ptr const current = std::current_exception())
         std::rethrow_exception(current);
     } catch (std::bad_alloc const&) {
-      static char const line[] = "tavrine: not enough memory\n";
-      ssize_t const written = ::write(STDERR_FILENO, line, sizeof line - 1);
-      (void)written;
-      ::_exit(1);
+      end_as_memory_ran_out();
     } catch (...) {
     }
     // Anything else is the runtime's to report, as it would be without us.
