@@ -27,8 +27,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,6 +45,7 @@
 #include "bench/headline_corpus.h"
 #include "bench/sample_stats.h"
 #include "platform/display/faces/font_files.h"
+#include "platform/display/x11/shared_pixels.h"
 #include "tests/e2e/pty_process.h"
 #include "tests/e2e_gui/x_session.h"
 
@@ -77,6 +76,7 @@ class XScreen {
     // every program's window covers this point.
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, 500, 400);
     XFlush(m_display);
+    m_memory = display::x11::SharedPixels::open(m_display, display::x11::SharedPixels::Writer::Server);
   }
   ~XScreen()
   {
@@ -214,66 +214,53 @@ class XScreen {
   private:
   // A shared image of the box's size, kept for the next look at a box of
   // that size (made once, so that making it is never inside a timing);
-  // null where the server shares no memory.
-  struct Shared {
-    XImage* image { nullptr };
-    std::unique_ptr<XShmSegmentInfo> segment;
-  };
+  // null where the server shares no memory. Its rows are the window
+  // program's own shared memory, written by the server here.
   XImage* shared_image(Box b) const
   {
     auto const size = std::make_pair(b.w, b.h);
     if (auto found = m_shared.find(size); found != m_shared.end())
-      return found->second.image;
-    return make_shared_image(b);
-  }
-  XImage* make_shared_image(Box b) const
-  {
-    if (!XShmQueryExtension(m_display))
+      return found->second;
+    if (!m_memory)
       return nullptr;
-    auto segment = std::make_unique<XShmSegmentInfo>();
+    auto* rows = m_memory->allocate(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h));
+    if (!rows)
+      return nullptr;
     int const screen = DefaultScreen(m_display);
     XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
-        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, nullptr, segment.get(),
-        static_cast<unsigned>(b.w), static_cast<unsigned>(b.h));
-    if (!image)
-      return nullptr;
-    segment->shmid
-        = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
-    segment->shmaddr = image->data
-        = segment->shmid < 0 ? nullptr : static_cast<char*>(shmat(segment->shmid, nullptr, 0));
-    segment->readOnly = False;
-    bool const attached
-        = image->data != nullptr && image->data != reinterpret_cast<char*>(-1) && XShmAttach(m_display, segment.get());
-    XSync(m_display, False);
-    if (segment->shmid >= 0)
-      shmctl(segment->shmid, IPC_RMID, nullptr);
-    if (!attached) {
-      if (image->data && image->data != reinterpret_cast<char*>(-1))
-        shmdt(image->data);
-      image->data = nullptr;
-      image->obdata = nullptr;
-      XDestroyImage(image);
+        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, reinterpret_cast<char*>(rows),
+        m_memory->segment_of(rows), static_cast<unsigned>(b.w), static_cast<unsigned>(b.h));
+    if (!image || image->bytes_per_line != b.w * 4) {
+      forget(image);
+      m_memory->release(rows);
       return nullptr;
     }
-    m_shared[std::make_pair(b.w, b.h)] = Shared { image, std::move(segment) };
+    m_shared[size] = image;
     return image;
+  }
+  // The image's own record; its rows and segment are the memory's.
+  static void forget(XImage* image)
+  {
+    if (!image)
+      return;
+    image->data = nullptr;
+    image->obdata = nullptr;
+    XDestroyImage(image);
   }
   void drop_shared() const
   {
-    for (auto& [size, shared] : m_shared) {
-      XShmDetach(m_display, shared.segment.get());
-      XSync(m_display, False);
-      shmdt(shared.segment->shmaddr);
-      shared.image->data = nullptr;
-      shared.image->obdata = nullptr;
-      XDestroyImage(shared.image);
+    for (auto& [size, image] : m_shared) {
+      m_memory->release(reinterpret_cast<display::raster::Argb*>(image->data));
+      forget(image);
     }
     m_shared.clear();
+    m_memory.reset();
   }
 
   Display* m_display;
   Window m_root;
-  mutable std::map<std::pair<int, int>, Shared> m_shared;
+  mutable std::unique_ptr<display::x11::SharedPixels> m_memory;
+  mutable std::map<std::pair<int, int>, XImage*> m_shared;
 };
 
 Box changed(Pixels const& a, Pixels const& b, Box all)

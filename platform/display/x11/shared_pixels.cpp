@@ -34,24 +34,25 @@ bool attach(Display* display, XShmSegmentInfo& segment)
 
 }
 
-std::unique_ptr<SharedPixels> SharedPixels::open(Display* display)
+std::unique_ptr<SharedPixels> SharedPixels::open(Display* display, Writer writer)
 {
   if (!XShmQueryExtension(display))
     return nullptr;
-  return std::make_unique<SharedPixels>(display);
+  return std::make_unique<SharedPixels>(display, writer);
 }
 
-SharedPixels::SharedPixels(Display* display)
+SharedPixels::SharedPixels(Display* display, Writer writer)
     : m_display(display)
+    , m_writer(writer)
 {
 }
 
 SharedPixels::~SharedPixels()
 {
   // Every buffer gives its rows back first; whatever is left goes now.
-  for (XShmSegmentInfo& segment : m_segments) {
-    XShmDetach(m_display, &segment);
-    shmdt(segment.shmaddr);
+  for (auto const& segment : m_segments) {
+    XShmDetach(m_display, segment.get());
+    shmdt(segment->shmaddr);
   }
 }
 
@@ -61,7 +62,8 @@ raster::Argb* SharedPixels::allocate(std::size_t pixels)
     return nullptr;
   XShmSegmentInfo segment {};
   // Only this user may attach it, and it goes once both sides let go: it is
-  // marked for removal as soon as the server holds it.
+  // marked for removal as soon as the server holds it. The server may only
+  // read it unless it is the one that writes.
   segment.shmid = shmget(IPC_PRIVATE, pixels * sizeof(raster::Argb), IPC_CREAT | 0600);
   if (segment.shmid < 0)
     return nullptr;
@@ -71,7 +73,7 @@ raster::Argb* SharedPixels::allocate(std::size_t pixels)
     return nullptr;
   }
   segment.shmaddr = static_cast<char*>(at);
-  segment.readOnly = True;
+  segment.readOnly = m_writer == Writer::Program ? True : False;
   bool const attached = attach(m_display, segment);
   shmctl(segment.shmid, IPC_RMID, nullptr);
   if (!attached) {
@@ -79,28 +81,28 @@ raster::Argb* SharedPixels::allocate(std::size_t pixels)
     m_refused = true;
     return nullptr;
   }
-  m_segments.push_back(segment);
+  m_segments.push_back(std::make_unique<XShmSegmentInfo>(segment));
   return static_cast<raster::Argb*>(at);
 }
 
 void SharedPixels::release(raster::Argb* at)
 {
-  auto const found = std::find_if(m_segments.begin(), m_segments.end(),
-      [at](XShmSegmentInfo const& s) { return s.shmaddr == reinterpret_cast<char*>(at); });
+  auto const found = std::find_if(
+      m_segments.begin(), m_segments.end(), [at](auto const& s) { return s->shmaddr == reinterpret_cast<char*>(at); });
   if (found == m_segments.end())
     return;
   // The server lets go of it after every request that reads it.
-  XShmDetach(m_display, &*found);
+  XShmDetach(m_display, found->get());
   XFlush(m_display);
-  shmdt(found->shmaddr);
+  shmdt((*found)->shmaddr);
   m_segments.erase(found);
 }
 
 XShmSegmentInfo* SharedPixels::segment_of(raster::Argb const* rows)
 {
   auto const found = std::find_if(m_segments.begin(), m_segments.end(),
-      [rows](XShmSegmentInfo const& s) { return s.shmaddr == reinterpret_cast<char const*>(rows); });
-  return found == m_segments.end() ? nullptr : &*found;
+      [rows](auto const& s) { return s->shmaddr == reinterpret_cast<char const*>(rows); });
+  return found == m_segments.end() ? nullptr : found->get();
 }
 
 }

@@ -15,6 +15,7 @@
 //
 #include <X11/extensions/XShm.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/display/raster/pixel_buffer.h"
@@ -23,9 +24,14 @@ namespace tav::display::x11 {
 
 class SharedPixels final : public raster::PixelMemory {
   public:
+  // Who writes the rows: the program, for the server to show (the
+  // window's pixels), or the server, for the program to read (a look at
+  // the screen).
+  enum class Writer : unsigned char { Program, Server };
+
   // Null when the display cannot share memory with the program.
-  static std::unique_ptr<SharedPixels> open(Display* display);
-  explicit SharedPixels(Display* display);
+  static std::unique_ptr<SharedPixels> open(Display* display, Writer writer = Writer::Program);
+  SharedPixels(Display* display, Writer writer);
   ~SharedPixels() override;
   SharedPixels(SharedPixels const&) = delete;
   SharedPixels& operator=(SharedPixels const&) = delete;
@@ -33,12 +39,14 @@ class SharedPixels final : public raster::PixelMemory {
   raster::Argb* allocate(std::size_t pixels) override;
   void release(raster::Argb* at) override;
 
-  // The segment the rows are in, or null when they are not shared.
+  // The segment the rows are in, or null when they are not shared. It
+  // stays where it is until its rows are given back.
   XShmSegmentInfo* segment_of(raster::Argb const* rows);
 
   private:
   Display* m_display;
-  std::vector<XShmSegmentInfo> m_segments;
+  Writer m_writer;
+  std::vector<std::unique_ptr<XShmSegmentInfo>> m_segments;
   bool m_refused { false }; // the server refused a segment: send from now on
 };
 
