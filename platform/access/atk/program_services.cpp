@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/system.h"
@@ -85,6 +86,16 @@ class ModuleState final : public core::LayerState {
   std::vector<std::pair<AccessServices::End, void*>> m_ends;
 };
 
+// What the tree's function gives, or the fallback when it throws.
+template <typename F> std::invoke_result_t<F> or_else(std::invoke_result_t<F> fallback, F read) noexcept
+{
+  try {
+    return read();
+  } catch (...) {
+    return fallback;
+  }
+}
+
 ModuleState* state()
 {
   return g_live ? g_live : core::layer_state<ModuleState>();
@@ -95,83 +106,47 @@ ModuleState* state()
 
 std::optional<Facts> describe(NodeRef node) noexcept
 {
-  try {
-    return access::describe(node);
-  } catch (...) {
-    return std::nullopt;
-  }
+  return or_else(std::nullopt, [&] { return access::describe(node); });
 }
 
 int child_count(NodeRef node) noexcept
 {
-  try {
-    return access::child_count(node);
-  } catch (...) {
-    return 0;
-  }
+  return or_else(0, [&] { return access::child_count(node); });
 }
 
 std::optional<NodeRef> child_at(NodeRef node, int index) noexcept
 {
-  try {
-    return access::child_at(node, index);
-  } catch (...) {
-    return std::nullopt;
-  }
+  return or_else(std::nullopt, [&] { return access::child_at(node, index); });
 }
 
 std::optional<NodeRef> parent_of(NodeRef node) noexcept
 {
-  try {
-    return access::parent_of(node);
-  } catch (...) {
-    return std::nullopt;
-  }
+  return or_else(std::nullopt, [&] { return access::parent_of(node); });
 }
 
 int index_in_parent(NodeRef node) noexcept
 {
-  try {
-    return access::index_in_parent(node);
-  } catch (...) {
-    return -1;
-  }
+  return or_else(-1, [&] { return access::index_in_parent(node); });
 }
 
 NodeRef focused_node() noexcept
 {
-  try {
-    return access::focused_node();
-  } catch (...) {
-    return {};
-  }
+  return or_else({}, [&] { return access::focused_node(); });
 }
 
 std::optional<NodeRef> selected_child(NodeRef list) noexcept
 {
-  try {
-    return access::selected_child(list);
-  } catch (...) {
-    return std::nullopt;
-  }
+  return or_else(std::nullopt, [&] { return access::selected_child(list); });
 }
 
 std::vector<std::string> actions(NodeRef node) noexcept
 {
-  try {
-    return access::actions(node);
-  } catch (...) {
-    return {};
-  }
+  return or_else({}, [&] { return access::actions(node); });
 }
 
 bool do_action(NodeRef node, int action) noexcept
 {
-  try {
-    return access::do_action(node, action);
-  } catch (...) {
-    return false;
-  }
+  return or_else(false, [&] { return access::do_action(node, action); });
 }
 
 bool system_running() noexcept
