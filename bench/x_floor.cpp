@@ -55,6 +55,24 @@ Loaded load(char const* path)
   close(fd);
   return loaded;
 }
+
+// A picture of w x h pixels, each the colour the function gives it.
+template <typename Colour> std::vector<std::uint32_t> picture(int w, int h, Colour colour)
+{
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x)
+      pixels[static_cast<std::size_t>(y * w + x)] = colour(x, y);
+  }
+  return pixels;
+}
+
+// The picture as an X image of its rows, which stay the vector's.
+XImage* image_of(Display* display, std::vector<std::uint32_t>& pixels, int w, int h)
+{
+  return XCreateImage(display, DefaultVisual(display, DefaultScreen(display)), 24, ZPixmap, 0,
+      reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
+}
 }
 
 int main()
@@ -69,20 +87,12 @@ int main()
   XStoreName(display, window, "floor");
   Atom wm_delete = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &wm_delete, 1);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(k_width) * k_height);
-  for (int y = 0; y < k_height; ++y) {
-    for (int x = 0; x < k_width; ++x)
-      pixels[static_cast<std::size_t>(y * k_width + x)] = y < 20 ? 0x000080u : ((x / 6 + y / 16) % 7 ? 0xC0C0C0u : 0u);
-  }
-  XImage* image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
-      reinterpret_cast<char*>(pixels.data()), k_width, k_height, 32, k_width * 4);
-  std::vector<std::uint32_t> box(static_cast<std::size_t>(k_box_w) * k_box_h);
-  for (int y = 0; y < k_box_h; ++y) {
-    for (int x = 0; x < k_box_w; ++x)
-      box[static_cast<std::size_t>(y * k_box_w + x)] = y < 20 ? 0xC0C0C0u : ((x / 7 + y / 15) % 5 ? 0xFFFFFFu : 0u);
-  }
-  XImage* box_image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
-      reinterpret_cast<char*>(box.data()), k_box_w, k_box_h, 32, k_box_w * 4);
+  std::vector<std::uint32_t> pixels = picture(
+      k_width, k_height, [](int x, int y) { return y < 20 ? 0x000080u : ((x / 6 + y / 16) % 7 ? 0xC0C0C0u : 0u); });
+  XImage* image = image_of(display, pixels, k_width, k_height);
+  std::vector<std::uint32_t> box = picture(
+      k_box_w, k_box_h, [](int x, int y) { return y < 20 ? 0xC0C0C0u : ((x / 7 + y / 15) % 5 ? 0xFFFFFFu : 0u); });
+  XImage* box_image = image_of(display, box, k_box_w, k_box_h);
   GC const gc = DefaultGC(display, screen);
   XMapWindow(display, window);
   bool down = false;
