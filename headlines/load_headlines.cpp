@@ -5,17 +5,20 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdio_ext.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/tavrine.h"
 
 #define RECORD_LENGTH 77
-#define FILE_BUFFER_LENGTH 65536
+#define RECORDS_PER_READ 851
 
-/* The stream's buffer: the records are read in 64 KB reads rather than
-   blocks of 4 KB. Only one headline file is open at a time. */
-static char achFileBuffer[FILE_BUFFER_LENGTH];
+/* The records are read 851 at a time (64 KB), straight from the file into
+   this block, rather than one by one through the stream's buffer, which
+   costs more per record than the insertion does. Only one headline file is
+   open at a time. */
+static char achRecords[RECORDS_PER_READ * RECORD_LENGTH];
 
 /* Whether the file is the null device, which reads as empty at once. */
 static int IsNullDevice(const struct stat* pst)
@@ -50,7 +53,8 @@ static FILE* OpenHeadlineFile(const char* pszName)
     close(fd);
     return NULL;
   }
-  setvbuf(fp, achFileBuffer, _IOFBF, sizeof achFileBuffer);
+  /* Every read is a block of records, which goes to the file directly. */
+  setvbuf(fp, NULL, _IONBF, 0);
   __fsetlocking(fp, FSETLOCKING_BYCALLER);
   return fp;
 }
@@ -60,6 +64,8 @@ extern "C" SHORT LoadHeadlines(HWND hwndDlg)
   CHAR achRecord[RECORD_LENGTH + 1];
   FILE* fp;
   MRESULT mr;
+  size_t cRecords;
+  size_t i;
 
   WinSendDlgItemMsg(hwndDlg, IDL_HEADLINES, LM_DELETEALL, 0, 0);
 
@@ -67,20 +73,23 @@ extern "C" SHORT LoadHeadlines(HWND hwndDlg)
   if (fp == NULL)
     return 1;
 
-  for (;;) {
-    fread(achRecord, RECORD_LENGTH, 1, fp);
-    /* The end-of-file indicator is set only by a read that tries to go
-       beyond the last byte, so a whole last record is still inserted. A
-       read error ends the load too; the items read so far stay. */
-    if (feof(fp) || ferror(fp))
-      break;
-    achRecord[RECORD_LENGTH] = '\0';
-    mr = WinSendDlgItemMsg(hwndDlg, IDL_HEADLINES, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(achRecord));
-    /* A list that refuses an insertion is full and would refuse every later
-       record as well. */
-    if ((SHORT)SHORT1FROMMR(mr) < 0)
-      break;
-  }
+  /* fread counts whole records only: the bytes of a last, short record are
+     not one. A block that comes short ends the load, at the end of the file
+     or at a read error; the items read so far stay. */
+  do {
+    cRecords = fread(achRecords, RECORD_LENGTH, RECORDS_PER_READ, fp);
+    for (i = 0; i < cRecords; i++) {
+      memcpy(achRecord, achRecords + i * RECORD_LENGTH, RECORD_LENGTH);
+      achRecord[RECORD_LENGTH] = '\0';
+      mr = WinSendDlgItemMsg(hwndDlg, IDL_HEADLINES, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(achRecord));
+      /* A list that refuses an insertion is full and would refuse every
+         later record as well. */
+      if ((SHORT)SHORT1FROMMR(mr) < 0) {
+        fclose(fp);
+        return 0;
+      }
+    }
+  } while (cRecords == RECORDS_PER_READ);
 
   fclose(fp);
   return 0;

@@ -52,6 +52,15 @@ std::string records(int first, int count)
   return all;
 }
 
+// The items that records first .. first + count - 1 make, top first.
+std::vector<std::string> items_of(int first, int count)
+{
+  std::vector<std::string> items;
+  for (int i = first + count; i-- > first;)
+    items.push_back(record(i));
+  return items;
+}
+
 std::string with_byte(std::string r, std::size_t at, char byte)
 {
   r[at] = byte;
@@ -101,6 +110,10 @@ std::vector<LoadCase> load_cases()
     { "three records, last one first", write(records(0, 3)), 0, { r2, r1, r0 } },
     { "three records and 1 byte", write(records(0, 3) + "x"), 0, { r2, r1, r0 } },
     { "three records and 76 bytes", write(records(0, 3) + r0.substr(0, 76)), 0, { r2, r1, r0 } },
+    // The file is read in blocks of 851 records.
+    { "851 records: one whole block", write(records(0, 851)), 0, items_of(0, 851) },
+    { "852 records: a block and one", write(records(0, 852)), 0, items_of(0, 852) },
+    { "1,702 records and 76 bytes", write(records(0, 1702) + r0.substr(0, 76)), 0, items_of(0, 1702) },
     { "NUL at byte 0", write(r0 + with_byte(r1, 0, '\0')), 0, { "", r0 } },
     { "NUL at byte 20", write(with_byte(r0, 20, '\0') + r1), 0, { r1, r0.substr(0, 20) } },
     { "NUL at byte 76", write(with_byte(r0, 76, '\0')), 0, { r0.substr(0, 76) } },
