@@ -19,12 +19,28 @@ Face* FontStack::face_for(std::uint8_t byte) const
   return nullptr;
 }
 
+FontStack::ByteGlyph const& FontStack::byte_glyph(std::uint8_t byte) const
+{
+  ByteGlyph& b = m_bytes[byte];
+  if (!b.known) {
+    char32_t const ch = codepage::unicode_glyph(byte);
+    Face* const face = face_for(byte);
+    // The glyph is drawn before anything is kept, so that running out of
+    // memory while drawing it leaves the byte to be looked up again.
+    GlyphMask const* const mask = face ? face->glyph(ch) : nullptr;
+    b.face = face;
+    b.mask = mask;
+    b.advance = metrics().fixed_pitch || !face ? metrics().average_advance : face->advance(ch);
+    b.known = true;
+  }
+  return b;
+}
+
 int FontStack::advance(std::uint8_t byte) const
 {
   if (metrics().fixed_pitch)
     return metrics().average_advance;
-  Face* face = face_for(byte);
-  return face ? face->advance(codepage::unicode_glyph(byte)) : metrics().average_advance;
+  return byte_glyph(byte).advance;
 }
 
 int FontStack::width(std::string_view bytes) const
@@ -40,22 +56,19 @@ int FontStack::width(std::string_view bytes) const
 void FontStack::prepare() const
 {
   metrics();
-  for (int byte = 0x20; byte < 0x7F; ++byte) {
-    if (Face* face = face_for(static_cast<std::uint8_t>(byte)))
-      face->glyph(codepage::unicode_glyph(static_cast<std::uint8_t>(byte)));
-  }
+  for (int byte = 0x20; byte < 0x7F; ++byte)
+    byte_glyph(static_cast<std::uint8_t>(byte));
 }
 
 int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const
 {
   clip = intersect(clip, buffer.bounds());
   for (char c : bytes) {
-    auto const byte = static_cast<std::uint8_t>(c);
-    int const step = advance(byte);
+    ByteGlyph const& b = byte_glyph(static_cast<std::uint8_t>(c));
+    int const step = b.advance;
     if (x >= clip.right())
       return x + step;
-    Face* face = face_for(byte);
-    GlyphMask const* g = face ? face->glyph(codepage::unicode_glyph(byte)) : nullptr;
+    GlyphMask const* g = b.mask;
     if (g && x - g->pen_x + g->width > clip.x) {
       int const left = x - g->pen_x;
       int const top = baseline - g->baseline;
