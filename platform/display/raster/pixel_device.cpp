@@ -30,7 +30,10 @@ std::unique_ptr<PixelDevice> PixelDevice::open(
   std::string courier_family = glyphs->family_for("Courier");
   auto device = std::make_unique<PixelDevice>(
       PassKey<PixelDevice> {}, std::move(presenter), std::move(glyphs), std::move(system));
-  device->m_fonts.emplace(std::make_pair(std::move(courier_family), LONG { 8 }), std::move(courier));
+  auto& stack = *device->m_fonts.emplace(std::make_pair(std::move(courier_family), LONG { 8 }), std::move(courier))
+                     .first->second;
+  // The list's face is made ready while the first frame is made.
+  device->m_aside.emplace(stack);
   return device;
 }
 
@@ -81,6 +84,9 @@ GlyphSource& PixelDevice::font(Font const& f) const
   std::string family = m_glyphs->family_for(f.face);
   if (family == m_glyphs->family_for("") && points == m_glyphs->system_points())
     return *m_system;
+  // Every face but the system font's may still be the thread's.
+  if (m_aside)
+    m_aside->finish();
   auto key = std::make_pair(std::move(family), points);
   auto found = m_fonts.find(key);
   if (found != m_fonts.end())
@@ -203,10 +209,13 @@ void PixelDevice::prepare_fonts_once()
 {
   // The first frame is on the screen: before the first wait, the faces
   // opened at start and not drawn with yet are measured and their printable
-  // glyphs drawn, so that the first dialog costs no more than a second.
+  // glyphs drawn, so that the first dialog costs no more than a second. The
+  // list's face is ready by now, unless no thread could be had for it.
   if (m_fonts_prepared)
     return;
   m_fonts_prepared = true;
+  if (m_aside)
+    m_aside->finish();
   m_system->prepare();
   for (auto const& [key, stack] : m_fonts)
     stack->prepare();

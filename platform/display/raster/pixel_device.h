@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/device.h"
@@ -16,6 +17,7 @@
 #include "platform/display/raster/glyph_source.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/raster/preparation_aside.h"
 
 namespace tav::display::raster {
 
@@ -78,6 +80,9 @@ class PixelDevice final : public Device {
   int m_dpi { 96 };
   std::unique_ptr<GlyphSource> m_system;
   mutable std::map<std::pair<std::string, LONG>, std::unique_ptr<GlyphSource>> m_fonts;
+  // The list's face, made ready on a thread of its own at start; it goes
+  // before the faces.
+  mutable std::optional<PreparationAside> m_aside;
   bool m_fonts_prepared { false };
 };
 
