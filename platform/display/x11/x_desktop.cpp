@@ -275,6 +275,9 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
     }
   }
   XFlush(m_display);
+  // Without a window manager a window shows its pixels as they are put.
+  if (!m_wm && !m_hosts.empty())
+    ready_keyboard_once();
 }
 
 void XDesktop::set_names(Host const& host)

@@ -125,6 +125,8 @@ class XDesktop final : public raster::PixelPresenter {
   Point desktop_point(Host const& host, int x, int y) const;
 
   WorkArea read_work_area() const;
+  // Fetches what the first key's reading needs, once.
+  void ready_keyboard_once();
   void open_input_method();
   // The host's input context, made once the input method is open.
   void open_input_context(Host& host, bool focused);
@@ -154,6 +156,7 @@ class XDesktop final : public raster::PixelPresenter {
   int m_press_y { 0 };
   Time m_press_time { CurrentTime };
   XIM m_input_method { nullptr };
+  bool m_keyboard_ready { false };
   bool m_input_method_tried { false };
   // How long after the first frame the input method is opened: a key
   // pressed as the window appears is served before it.

@@ -63,22 +63,22 @@ void XDesktop::wait_for_events(
       handle(event, pixels, background, out);
     }
     XFlush(m_display);
-    // A moment after the first frame is on the screen, the input method is
-    // opened and the keyboard's map fetched (a few milliseconds, most of it
-    // the table of compose sequences), at a sleep, rather than at the first
-    // key, which they would delay. A key that comes in that moment (typed as
-    // the window appears) is served first, read without them, as Latin-1.
+    bool const shown = std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; });
+    if (shown)
+      ready_keyboard_once();
+    // A moment after the first frame, the input method is opened (a few
+    // milliseconds, most of it the table of compose sequences), at a sleep,
+    // rather than at the first key, which it would delay. A key that comes
+    // in that moment (typed as the window appears) is served first, read
+    // without it, as Latin-1.
     std::optional<Millis> input_method_at;
-    if (!m_input_method_tried && std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; })) {
+    if (shown && !m_input_method_tried) {
       Millis const t = now();
       if (!m_first_frame_at)
         m_first_frame_at = t;
       if (t - *m_first_frame_at >= k_input_method_after) {
         m_input_method_tried = true;
         open_input_method();
-        int first = 0, last = 0;
-        XDisplayKeycodes(m_display, &first, &last);
-        XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(first), 0, 0);
       } else {
         input_method_at = *m_first_frame_at + k_input_method_after;
       }
@@ -362,6 +362,26 @@ void XDesktop::open_input_method()
   XSetLocaleModifiers("");
   m_input_method = XOpenIM(m_display, nullptr, nullptr, nullptr);
   std::setlocale(LC_CTYPE, before.c_str());
+}
+
+void XDesktop::ready_keyboard_once()
+{
+  // As soon as the first frame is on the screen, the keyboard is made ready
+  // for the first key, which would otherwise wait for it: its map is a round
+  // trip with a large reply, and the first text needs the locale's
+  // converters, which are read from files. Both are had by reading the
+  // space bar as a key is read.
+  if (m_keyboard_ready)
+    return;
+  m_keyboard_ready = true;
+  XKeyEvent key {};
+  key.type = KeyPress;
+  key.display = m_display;
+  key.keycode = XKeysymToKeycode(m_display, XK_space);
+  char text[8];
+  KeySym sym = NoSymbol;
+  XLookupString(&key, text, sizeof text, &sym, nullptr);
+  XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0, 0);
 }
 
 void XDesktop::open_input_context(Host& host, bool focused)
