@@ -53,11 +53,20 @@ int FontStack::width(std::string_view bytes) const
   return w;
 }
 
-void FontStack::prepare() const
+bool FontStack::prepare_some() const
 {
-  metrics();
-  for (int byte = 0x20; byte < 0x7F; ++byte)
-    byte_glyph(static_cast<std::uint8_t>(byte));
+  // About a tenth of a millisecond a step: each step's end is a moment at
+  // which a key can be served.
+  constexpr int k_glyphs_a_step = 8;
+  constexpr int k_first = 0x20, k_end = 0x7F;
+  if (m_next_prepared < k_first) {
+    metrics();
+    m_next_prepared = k_first;
+    return true;
+  }
+  for (int n = 0; n < k_glyphs_a_step && m_next_prepared < k_end; ++n)
+    byte_glyph(static_cast<std::uint8_t>(m_next_prepared++));
+  return m_next_prepared < k_end;
 }
 
 int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const

@@ -34,9 +34,9 @@ class FontStack final : public raster::GlyphSource {
   Face* face_for(std::uint8_t byte) const;
   int advance(std::uint8_t byte) const override;
   int width(std::string_view bytes) const override;
-  // Measures the stack and draws the glyphs of the printable ASCII bytes
-  // ahead of their first use.
-  void prepare() const override;
+  // Measures the stack, then draws the glyphs of the printable ASCII bytes,
+  // a few at a time, ahead of their first use.
+  bool prepare_some() const override;
   int draw(
       PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const override;
 
@@ -56,6 +56,9 @@ class FontStack final : public raster::GlyphSource {
 
   std::vector<std::unique_ptr<Face>> m_faces;
   mutable std::array<ByteGlyph, 256> m_bytes {};
+  // The next byte to prepare; before the first printable one, the stack is
+  // still to be measured.
+  mutable int m_next_prepared { 0 };
 };
 
 }

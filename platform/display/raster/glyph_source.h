@@ -26,9 +26,15 @@ class GlyphSource {
   // Whole pixels; for a fixed-pitch source always metrics().average_advance.
   virtual int advance(std::uint8_t byte) const = 0;
   virtual int width(std::string_view bytes) const = 0;
-  // Gets ready to draw the common glyphs ahead of their first use (a
-  // source that opens nothing lazily has nothing to do).
-  virtual void prepare() const { }
+  // Gets a little further with what a first use would cost (measuring the
+  // face, drawing the common glyphs), ahead of it: true while there is more
+  // to do. A source that opens nothing lazily has nothing to do.
+  virtual bool prepare_some() const { return false; }
+  // All of it at once.
+  void prepare() const
+  {
+    while (prepare_some()) { }
+  }
   // Draws the bytes with the pen starting at x on the baseline (a row of
   // the buffer), the glyphs laid over what is there, inside the clip only.
   // Returns the pen's position after the last byte.

@@ -205,33 +205,44 @@ void PixelDevice::present()
     m_presenter->show(m_pixels, changes);
 }
 
-void PixelDevice::prepare_fonts_once()
+bool PixelDevice::prepare_fonts_while_idle(std::vector<TimedEvent>& out)
 {
-  // The first frame is on the screen: before the first wait, the faces
-  // opened at start and not drawn with yet are measured and their printable
-  // glyphs drawn, so that the first dialog costs no more than a second. The
+  // The first frame is on the screen: while nothing comes, the faces opened
+  // at start and not drawn with yet are measured and their printable glyphs
+  // drawn, so that the first dialog costs no more than a second. It is done
+  // a step at a time, and a key that comes meanwhile is served first. The
   // list's face is ready by now, unless no thread could be had for it.
   if (m_fonts_prepared)
-    return;
-  m_fonts_prepared = true;
+    return false;
   if (m_aside)
     m_aside->finish();
-  m_system->prepare();
-  for (auto const& [key, stack] : m_fonts)
-    stack->prepare();
+  std::size_t const before = out.size();
+  for (;;) {
+    m_presenter->take_waiting(m_pixels, argb_of(Color::Black), out);
+    if (out.size() > before)
+      return true;
+    bool more = m_system->prepare_some();
+    for (auto it = m_fonts.begin(); !more && it != m_fonts.end(); ++it)
+      more = it->second->prepare_some();
+    if (!more) {
+      m_fonts_prepared = true;
+      return false;
+    }
+  }
 }
 
 void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 {
-  prepare_fonts_once();
   std::size_t const before = out.size();
-  m_presenter->wait(m_pixels, argb_of(Color::Black), out);
+  if (!prepare_fonts_while_idle(out))
+    m_presenter->wait(m_pixels, argb_of(Color::Black), out);
   repaint_where_asked(out, before);
 }
 
 void PixelDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
 {
-  prepare_fonts_once();
+  // A timer is due: its wait is not lengthened by the fonts, which are got
+  // ready at the next wait without one.
   std::size_t const before = out.size();
   m_presenter->wait_until(m_pixels, argb_of(Color::Black), out, until);
   repaint_where_asked(out, before);

@@ -64,9 +64,9 @@ class PixelDevice final : public Device {
   private:
   // A RepaintEvent among the new events: all the pixels are sent again.
   void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before);
-  // Once, when the first frame is on the screen: every face opened so far
-  // gets ready to draw.
-  void prepare_fonts_once();
+  // From the first frame on, while no event comes, every face opened so far
+  // gets ready to draw. True when events came first (they are in out).
+  bool prepare_fonts_while_idle(std::vector<TimedEvent>& out);
   GlyphSource& font(Font const& font) const;
   // Lays the label's glyphs over what is there, centred in the area.
   void draw_centred(Rect const& area, std::string_view label, Shade colour, Rect const& clip);

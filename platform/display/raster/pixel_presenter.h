@@ -37,6 +37,14 @@ class PixelPresenter {
     (void)until;
     wait(pixels, background, out);
   }
+  // Appends the events that have come, never waiting for one; a presenter
+  // that cannot tell appends none.
+  virtual void take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+  {
+    (void)pixels;
+    (void)background;
+    (void)out;
+  }
   virtual void set_title(std::string_view title) = 0;
   // The desktop's windows, as the device is told them (see Device::arrange);
   // a presenter whose screen is the desktop lets them pass.

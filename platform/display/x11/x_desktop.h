@@ -61,6 +61,7 @@ class XDesktop final : public raster::PixelPresenter {
   void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
+  void take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   // The title of a main window that has none of its own.
   void set_title(std::string_view title) override { m_title = title; }
   void arrange(std::vector<DesktopWindow> const& windows) override;

@@ -48,6 +48,12 @@ void XDesktop::wait_until(PixelBuffer& pixels, Argb background, std::vector<Time
   wait_for_events(pixels, background, out, until);
 }
 
+void XDesktop::take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
+  // A time long past: what has come is taken, and the wait ends at once.
+  wait_for_events(pixels, background, out, Millis { 0 });
+}
+
 void XDesktop::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {

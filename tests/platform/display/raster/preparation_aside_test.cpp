@@ -27,13 +27,14 @@ class SlowSource final : public GlyphSource {
   {
     return x;
   }
-  void prepare() const override
+  bool prepare_some() const override
   {
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!m_go && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_thread = std::this_thread::get_id();
     ++m_prepared;
+    return false;
   }
 
   std::atomic<bool> m_go { false };
