@@ -372,22 +372,15 @@ void XDesktop::open_input_method()
 
 void XDesktop::ready_keyboard_once()
 {
-  // As soon as the first frame is on the screen, the keyboard is made ready
-  // for the first key, which would otherwise wait for it: its map is a round
-  // trip with a large reply, and the first text needs the locale's
-  // converters, which are read from files. Both are had by reading the
-  // space bar as a key is read.
+  // As soon as the first frame is on the screen, the keyboard's map, a
+  // round trip with a large reply, is fetched for the first key, which
+  // would otherwise wait for it.
   if (m_keyboard_ready)
     return;
   m_keyboard_ready = true;
-  XKeyEvent key {};
-  key.type = KeyPress;
-  key.display = m_display;
-  key.keycode = XKeysymToKeycode(m_display, XK_space);
-  char text[8];
-  KeySym sym = NoSymbol;
-  XLookupString(&key, text, sizeof text, &sym, nullptr);
-  XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0, 0);
+  int first = 0, last = 0;
+  XDisplayKeycodes(m_display, &first, &last);
+  XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(first), 0, 0);
 }
 
 void XDesktop::open_input_context(Host& host, bool focused)
@@ -416,7 +409,13 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
       sym = NoSymbol;
     press.text.assign(text, static_cast<std::size_t>(std::max(count, 0)));
   } else {
-    count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
+    // A function or cursor key has no text: it is read without the locale's
+    // converters, which the first text read loads from files (a
+    // millisecond, in the way of an F5 pressed as the window appears).
+    unsigned int modifiers = 0;
+    XkbLookupKeySym(m_display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &sym);
+    if (!IsFunctionKey(sym) && !IsCursorKey(sym) && !IsModifierKey(sym))
+      count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
     // Without an input method the text is Latin-1, whose bytes are their
     // own code points.
     for (int i = 0; i < count; ++i)
