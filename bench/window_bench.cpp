@@ -17,7 +17,12 @@
 // into memory shared with the server, so that a look costs the server a
 // copy and not a transfer of the pixels over the connection: with a
 // dialog's 700 KB sent each time, the looks kept the server from the
-// programs' own requests and added milliseconds to every figure. Each round
+// programs' own requests and added milliseconds to every figure. The area
+// is looked at only when the server reports (DAMAGE) that a drawing reached
+// it, and a frame's time is when the report of the last drawing before the
+// look that finds it whole was read: polling, a look (a millisecond for a
+// dialog, on a busy server two) and the rest after it added up to 3 ms to
+// every program's figure at random. Each round
 // starts every program afresh, in an order that turns round by round;
 // ratios are taken within a round, and their median and spread printed.
 #include <X11/Xatom.h>
@@ -25,7 +30,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -77,9 +84,15 @@ class XScreen {
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, 500, 400);
     XFlush(m_display);
     m_memory = display::x11::SharedPixels::open(m_display, display::x11::SharedPixels::Writer::Server);
+    int error = 0;
+    if (XDamageQueryExtension(m_display, &m_damage_event, &error))
+      m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
+    XSync(m_display, False);
   }
   ~XScreen()
   {
+    if (m_damage)
+      XDamageDestroy(m_display, m_damage);
     drop_shared();
     XCloseDisplay(m_display);
   }
@@ -161,6 +174,8 @@ class XScreen {
   // does not within 10 s.
   std::optional<double> until_equal(Box b, Pixels const& want, Clock::time_point from) const
   {
+    if (m_damage)
+      return until_equal_reported(b, want, from);
     auto const deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
       auto const look = Clock::now();
@@ -174,6 +189,47 @@ class XScreen {
         std::this_thread::sleep_for(took);
     }
     return std::nullopt;
+  }
+
+  // The same, looking once now and then only after a drawing reached the
+  // box. What was drawn before the call is covered by the first look.
+  std::optional<double> until_equal_reported(Box b, Pixels const& want, Clock::time_point from) const
+  {
+    auto const deadline = Clock::now() + std::chrono::seconds(10);
+    reached(b);
+    auto changed_at = Clock::now();
+    bool look = true;
+    for (;;) {
+      if (look && shows(b, want))
+        return std::chrono::duration<double, std::milli>(changed_at - from).count();
+      look = false;
+      auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0)
+        return std::nullopt;
+      if (XPending(m_display) == 0) {
+        pollfd fd { ConnectionNumber(m_display), POLLIN, 0 };
+        poll(&fd, 1, static_cast<int>(left));
+      }
+      if (reached(b)) {
+        changed_at = Clock::now();
+        look = true;
+      }
+    }
+  }
+
+  // Takes the damage reports that have come: whether one reached the box.
+  bool reached(Box b) const
+  {
+    bool hit = false;
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      if (event.type != m_damage_event + XDamageNotify)
+        continue;
+      XRectangle const& a = reinterpret_cast<XDamageNotifyEvent const&>(event).area;
+      hit = hit || (a.x < b.x + b.w && b.x < a.x + a.width && a.y < b.y + b.h && b.y < a.y + a.height);
+    }
+    return hit;
   }
 
   // Whether the box shows the pixels now: compared where the server put
@@ -259,6 +315,9 @@ class XScreen {
 
   Display* m_display;
   Window m_root;
+  // The server's reports of drawing on the screen, where it makes them.
+  int m_damage_event { 0 };
+  Damage m_damage { 0 };
   mutable std::unique_ptr<display::x11::SharedPixels> m_memory;
   mutable std::map<std::pair<int, int>, XImage*> m_shared;
 };
