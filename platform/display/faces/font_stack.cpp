@@ -72,24 +72,28 @@ bool FontStack::prepare_some() const
 int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const
 {
   clip = intersect(clip, buffer.bounds());
+  // What the glyphs covered, marked changed once for the string.
+  PixelRect drawn;
   for (char c : bytes) {
     ByteGlyph const& b = byte_glyph(static_cast<std::uint8_t>(c));
-    int const step = b.advance;
-    if (x >= clip.right())
-      return x + step;
+    if (x >= clip.right()) {
+      x += b.advance;
+      break;
+    }
     GlyphMask const* g = b.mask;
     if (g && x - g->pen_x + g->width > clip.x) {
       int const left = x - g->pen_x;
       int const top = baseline - g->baseline;
       PixelRect const area = intersect({ left, top, g->width, g->height }, clip);
       for (int y = area.y; y < area.bottom(); ++y) {
-        for (int px = area.x; px < area.right(); ++px)
-          buffer.blend(px, y, colour, g->at(px - left, y - top));
+        auto const from = static_cast<std::size_t>((y - top) * g->width + (area.x - left));
+        buffer.blend_row(area.x, y, colour, &g->coverage[from], area.w);
       }
-      buffer.touch(area);
+      drawn = unite(drawn, area);
     }
-    x += step;
+    x += b.advance;
   }
+  buffer.touch(drawn);
   return x;
 }
 

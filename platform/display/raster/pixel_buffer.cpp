@@ -96,6 +96,18 @@ void PixelBuffer::fill(PixelRect area, Argb colour)
   touch(area);
 }
 
+void PixelBuffer::blend_row(int x, int y, Argb colour, std::uint8_t const* coverage, int count)
+{
+  Argb* const row = &m_pixels[index(x, y)];
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t const c = coverage[i];
+    if (c == 255)
+      row[i] = colour;
+    else if (c != 0)
+      blend(x + i, y, colour, c);
+  }
+}
+
 void PixelBuffer::blend(int x, int y, Argb colour, std::uint8_t coverage)
 {
   if (coverage == 0)

@@ -72,6 +72,10 @@ class PixelBuffer {
   // Lays the colour over the pixel by the coverage (0 leaves it, 255
   // replaces it). The pixel must be inside the buffer.
   void blend(int x, int y, Argb colour, std::uint8_t coverage);
+  // The same along a row, from (x, y) rightward, a coverage a pixel: a
+  // glyph's row at a time. The pixels must be inside the buffer. Neither
+  // marks the pixels changed.
+  void blend_row(int x, int y, Argb colour, std::uint8_t const* coverage, int count);
   // Marks an area changed, as every painting verb does for its own area.
   void touch(PixelRect area);
   void touch_all() { touch(bounds()); }
