@@ -6,11 +6,11 @@
 
 namespace tav::access::atk {
 
-BusPresence bus_presence(char const* no_at_bridge, bool root_window_names_a_bus)
+BusPresence bus_presence(char const* no_at_bridge, bool (*root_window_names_a_bus)())
 {
   if (no_at_bridge && *no_at_bridge)
     return BusPresence::Absent;
-  return root_window_names_a_bus ? BusPresence::Present : BusPresence::Absent;
+  return root_window_names_a_bus() ? BusPresence::Present : BusPresence::Absent;
 }
 
 // The address of the accessibility bus, as the launcher names it. Asked on

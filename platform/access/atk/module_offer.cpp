@@ -107,7 +107,7 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
       return;
     }
     display::remove_wait_source(this);
-    if (bus_presence(std::getenv("NO_AT_BRIDGE"), root_window_names_a_bus()) == BusPresence::Absent)
+    if (bus_presence(std::getenv("NO_AT_BRIDGE"), root_window_names_a_bus) == BusPresence::Absent)
       return;
     try {
       if (std::string const why = start_module(); !why.empty()) {

@@ -455,7 +455,20 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
 }
 
 // Whether the bridge is loaded: only where the display names a bus and the
-// environment does not turn it off.
+// environment does not turn it off; where it does, the display is not even
+// asked (a connection of its own).
+int g_asked = 0;
+bool names_a_bus()
+{
+  ++g_asked;
+  return true;
+}
+bool names_none()
+{
+  ++g_asked;
+  return false;
+}
+
 TEST(AtkTree, TheBusIsServedOnlyWhereTheDisplayNamesOne)
 {
   using access::atk::bus_presence;
@@ -464,17 +477,20 @@ TEST(AtkTree, TheBusIsServedOnlyWhereTheDisplayNamesOne)
     char const* no_at_bridge;
     bool named;
     BusPresence presence;
+    int asked;
   };
   Case const cases[] = {
-    { nullptr, true, BusPresence::Present },
-    { "", true, BusPresence::Present },
-    { "1", true, BusPresence::Absent },
-    { nullptr, false, BusPresence::Absent },
-    { "0", false, BusPresence::Absent },
+    { nullptr, true, BusPresence::Present, 1 },
+    { "", true, BusPresence::Present, 1 },
+    { "1", true, BusPresence::Absent, 0 },
+    { nullptr, false, BusPresence::Absent, 1 },
+    { "0", false, BusPresence::Absent, 0 },
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(std::string(c.no_at_bridge ? c.no_at_bridge : "(unset)") + (c.named ? ", named" : ", not named"));
-    EXPECT_EQ(bus_presence(c.no_at_bridge, c.named), c.presence);
+    g_asked = 0;
+    EXPECT_EQ(bus_presence(c.no_at_bridge, c.named ? names_a_bus : names_none), c.presence);
+    EXPECT_EQ(g_asked, c.asked);
   }
 }
 
