@@ -28,7 +28,6 @@ FontStack::ByteGlyph const& FontStack::byte_glyph(std::uint8_t byte) const
     // The glyph is drawn before anything is kept, so that running out of
     // memory while drawing it leaves the byte to be looked up again.
     GlyphMask const* const mask = face ? face->glyph(ch) : nullptr;
-    b.face = face;
     b.mask = mask;
     b.advance = metrics().fixed_pitch || !face ? metrics().average_advance : face->advance(ch);
     b.known = true;

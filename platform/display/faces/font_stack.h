@@ -41,13 +41,13 @@ class FontStack final : public raster::GlyphSource {
       PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const override;
 
   private:
-  // What a byte is drawn with, found at its first use: the face that has
-  // its character (null when none has), its glyph there and its advance.
+  // What a byte is drawn with, found at its first use: its glyph in the
+  // first face that has its character (null when none has) and its
+  // advance.
   // Text is measured and drawn byte by byte, and each look-up in a face
   // (its character map, a glyph's outline for the advance) costs far more
   // than this table.
   struct ByteGlyph {
-    Face* face { nullptr };
     GlyphMask const* mask { nullptr };
     int advance { 0 };
     bool known { false };
