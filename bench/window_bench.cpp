@@ -29,7 +29,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -54,6 +53,7 @@
 #include "platform/display/faces/font_files.h"
 #include "platform/display/x11/shared_pixels.h"
 #include "tests/e2e/pty_process.h"
+#include "tests/e2e_gui/x_keys.h"
 #include "tests/e2e_gui/x_session.h"
 
 namespace {
@@ -125,13 +125,7 @@ class XScreen {
     return out;
   }
 
-  void key(KeySym sym) const
-  {
-    KeyCode const code = XKeysymToKeycode(m_display, sym);
-    XTestFakeKeyEvent(m_display, code, True, 0);
-    XTestFakeKeyEvent(m_display, code, False, 0);
-    XFlush(m_display);
-  }
+  void key(KeySym sym) const { e2e_gui::press_key(m_display, sym); }
 
   // Keys go to the window under the pointer again, as on a fresh server: a
   // program that took the focus and ended leaves it nowhere.

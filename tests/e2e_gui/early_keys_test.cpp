@@ -12,8 +12,9 @@
 // Last: the X headers define None as a macro.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "tests/e2e_gui/x_keys.h"
 
 namespace tav::e2e_gui {
 
@@ -43,13 +44,7 @@ class Screen {
     return p;
   }
 
-  void press(KeySym sym) const
-  {
-    KeyCode const code = XKeysymToKeycode(m_display, sym);
-    XTestFakeKeyEvent(m_display, code, True, 0);
-    XTestFakeKeyEvent(m_display, code, False, 0);
-    XFlush(m_display);
-  }
+  void press(KeySym sym) const { press_key(m_display, sym); }
 
   // The pixel, once it is no longer `was`; `was` when it stays so.
   unsigned long changed(int x, int y, unsigned long was, std::chrono::milliseconds within) const
