@@ -74,22 +74,20 @@ extern "C" SHORT LoadHeadlines(HWND hwndDlg)
     return 1;
 
   /* fread counts whole records only: the bytes of a last, short record are
-     not one. A block that comes short ends the load, at the end of the file
-     or at a read error; the items read so far stay. */
+     not one. The load goes on while every record of a whole block went in:
+     a block that comes short ends it, at the end of the file or at a read
+     error (the items read so far stay), and so does a list that refuses an
+     insertion, being full, as it would refuse every later record. */
   do {
     cRecords = fread(achRecords, RECORD_LENGTH, RECORDS_PER_READ, fp);
     for (i = 0; i < cRecords; i++) {
       memcpy(achRecord, achRecords + i * RECORD_LENGTH, RECORD_LENGTH);
       achRecord[RECORD_LENGTH] = '\0';
       mr = WinSendDlgItemMsg(hwndDlg, IDL_HEADLINES, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(achRecord));
-      /* A list that refuses an insertion is full and would refuse every
-         later record as well. */
-      if ((SHORT)SHORT1FROMMR(mr) < 0) {
-        fclose(fp);
-        return 0;
-      }
+      if ((SHORT)SHORT1FROMMR(mr) < 0)
+        break;
     }
-  } while (cRecords == RECORDS_PER_READ);
+  } while (i == RECORDS_PER_READ);
 
   fclose(fp);
   return 0;
