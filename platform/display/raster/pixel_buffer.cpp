@@ -96,30 +96,9 @@ void PixelBuffer::fill(PixelRect area, Argb colour)
   touch(area);
 }
 
-namespace {
-
-// The colour laid over the pixel by the coverage.
-Argb laid_over(Argb dst, Argb colour, std::uint8_t coverage)
-{
-  if (coverage == 0)
-    return dst;
-  if (coverage == 255)
-    return colour;
-  auto mix = [coverage](Argb d, Argb s, int shift) {
-    int const dc = static_cast<int>((d >> shift) & 0xFF);
-    int const sc = static_cast<int>((s >> shift) & 0xFF);
-    return static_cast<Argb>(dc + ((sc - dc) * coverage + 127) / 255) << shift;
-  };
-  return 0xFF000000u | mix(dst, colour, 16) | mix(dst, colour, 8) | mix(dst, colour, 0);
-}
-
-}
-
 void PixelBuffer::blend_row(int x, int y, Argb colour, std::uint8_t const* coverage, int count)
 {
-  Argb* const row = &m_pixels[index(x, y)];
-  for (int i = 0; i < count; ++i)
-    row[i] = laid_over(row[i], colour, coverage[i]);
+  m_mix.lay_row(&m_pixels[index(x, y)], colour, coverage, count);
 }
 
 void PixelBuffer::blend(int x, int y, Argb colour, std::uint8_t coverage)

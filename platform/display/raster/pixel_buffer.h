@@ -8,10 +8,9 @@
 #include <memory>
 #include <vector>
 
-namespace tav::display::raster {
+#include "platform/display/raster/color_mix.h"
 
-// 0xAARRGGBB, alpha always opaque.
-using Argb = std::uint32_t;
+namespace tav::display::raster {
 
 // A rectangle of pixels: the top-left pixel and a size, rows downward.
 struct PixelRect {
@@ -101,6 +100,7 @@ class PixelBuffer {
   PixelMemory* m_memory { nullptr };
   Pixels m_pixels;
   std::vector<PixelRect> m_changes;
+  ColorMix m_mix;
 };
 
 }
