@@ -67,6 +67,10 @@ void XDesktop::wait_for_events(
       XEvent event;
       XNextEvent(m_display, &event);
       handle(event, pixels, background, out);
+      // A key is served at once: what came after it (its own release)
+      // waits in the queue until what the key changed is on its way.
+      if (event.type == KeyPress && out.size() > before)
+        break;
     }
     XFlush(m_display);
     bool const shown = std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; });
