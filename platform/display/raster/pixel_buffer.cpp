@@ -96,6 +96,23 @@ void PixelBuffer::fill(PixelRect area, Argb colour)
   touch(area);
 }
 
+void PixelBuffer::take_back(PixelRect area)
+{
+  area = intersect(area, bounds());
+  if (area.empty())
+    return;
+  // A line of memory is 64 bytes on the machines the window runs on: 16
+  // pixels. A line partly outside the area is written too, with its own
+  // pixels.
+  constexpr int k_line = 16;
+  for (int y = area.y; y < area.bottom(); ++y) {
+    volatile Argb* const row = &m_pixels[index(area.x, y)];
+    for (int x = 0; x < area.w; x += k_line)
+      row[x] = row[x];
+    row[area.w - 1] = row[area.w - 1];
+  }
+}
+
 void PixelBuffer::blend_row(int x, int y, Argb colour, std::uint8_t const* coverage, int count)
 {
   m_mix.lay_row(&m_pixels[index(x, y)], colour, coverage, count);

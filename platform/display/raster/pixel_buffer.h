@@ -78,6 +78,12 @@ class PixelBuffer {
   // Marks an area changed, as every painting verb does for its own area.
   void touch(PixelRect area);
   void touch_all() { touch(bounds()); }
+  // Writes every line of memory under the area with what it holds: after
+  // another processor has read the pixels (the screen's server, from
+  // shared memory), this one holds them for writing again, so that the
+  // next painting there is not held up line by line. No pixel changes and
+  // nothing is marked changed.
+  void take_back(PixelRect area);
 
   // The areas changed since the last call, few and disjoint enough to send
   // one by one; the marks are cleared.

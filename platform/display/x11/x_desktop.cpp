@@ -102,6 +102,8 @@ XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int dept
   // The root tells when the work area moves and when a window manager
   // comes or goes.
   XSelectInput(m_display, m_root, PropertyChangeMask);
+  if (m_shared)
+    m_read_report = XShmGetEventBase(display) + ShmCompletion;
   m_work = read_work_area();
   read_window_manager();
   DpiReports reports;
@@ -238,10 +240,17 @@ void XDesktop::put(XImage& image, Host const& host, PixelRect area)
     return;
   auto const w = static_cast<unsigned>(r.w);
   auto const h = static_cast<unsigned>(r.h);
-  if (image.obdata)
-    XShmPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, w, h, False);
-  else
+  if (image.obdata) {
+    // A small area (a list's rows, a menu's item) is taken back once the
+    // server has read it, so that the next key paints it at full speed;
+    // for a large one (a whole frame) that would cost more than it saves.
+    bool const report = static_cast<long>(r.w) * r.h <= k_taken_back_most;
+    if (report)
+      m_reads.sent(NextRequest(m_display), r);
+    XShmPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, w, h, report ? True : False);
+  } else {
     XPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, w, h);
+  }
 }
 
 bool XDesktop::covered(std::size_t host, PixelRect area) const

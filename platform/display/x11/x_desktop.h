@@ -25,6 +25,7 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
 #include "platform/display/x11/x_atoms.h"
 
@@ -143,6 +144,10 @@ class XDesktop final : public raster::PixelPresenter {
   GC m_gc;
   Atoms m_atoms;
   std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
+  // The type of the server's report that a put of shared pixels is done,
+  // or -1 without shared pixels; and the small puts awaiting one.
+  int m_read_report { -1 };
+  ServerReads m_reads;
   WorkArea m_work;
   bool m_wm { false }; // a window manager that says it follows the desktop's conventions
   bool m_wm_moves { false }; // ... and moves and sizes windows when asked to
@@ -162,6 +167,9 @@ class XDesktop final : public raster::PixelPresenter {
   // How long after the first frame the input method is opened: a key
   // pressed as the window appears is served before it.
   static constexpr Millis k_input_method_after = 10;
+  // The largest put whose lines are taken back once read: 256 KB, a few
+  // tenths of a millisecond to take back at most.
+  static constexpr long k_taken_back_most = 64 * 1024;
   std::optional<Millis> m_first_frame_at;
   bool m_gone { false };
 };

@@ -114,6 +114,10 @@ void XDesktop::wait_for_events(
     // there until the next event.
     if (XEventsQueued(m_display, QueuedAlready) > 0)
       continue;
+    // Nothing waits: the lines that the server has read are taken back
+    // before the next key needs them.
+    for (PixelRect const& area : m_reads.take_read())
+      pixels.take_back(area);
     int timeout = -1;
     if (until) {
       Millis const left = *until - now();
@@ -133,6 +137,10 @@ void XDesktop::wait_for_events(
 
 void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
+  if (event.type == m_read_report) {
+    m_reads.read(event.xany.serial);
+    return;
+  }
   // The input method takes what it composes (a dead key and its letter).
   if (m_input_method && XFilterEvent(&event, None))
     return;

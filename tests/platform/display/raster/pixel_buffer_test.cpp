@@ -66,6 +66,26 @@ TEST(PixelBuffer, BlendMixesByCoverage)
   }
 }
 
+// Taking the lines of an area back writes each pixel with itself: none
+// changes, inside the area, beside it on a shared line, or beyond the
+// buffer's edge, and nothing is marked to be shown again.
+TEST(PixelBuffer, TakingLinesBackChangesNoPixelAndMarksNothing)
+{
+  PixelBuffer b { 40, 4 };
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      b.fill({ x, y, 1, 1 }, 0xFF000000u | static_cast<Argb>(y * 256 + x));
+  PixelBuffer const before = b;
+  b.take_changes();
+  for (PixelRect area : { PixelRect { 3, 1, 21, 2 }, PixelRect { 30, 2, 50, 9 }, PixelRect { -5, -5, 8, 8 } }) {
+    b.take_back(area);
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x)
+        ASSERT_EQ(b.at(x, y), before.at(x, y)) << x << ", " << y;
+    EXPECT_FALSE(b.changed());
+  }
+}
+
 // Many scattered changes are never more than a screen update can take: the
 // list collapses to their union.
 TEST(PixelBuffer, ManyScatteredChangesCollapse)
