@@ -5,6 +5,7 @@
 //
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,21 @@ Millis now()
 {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// X's library does not survive an allocation failing while it loads the
+// locale's tables (it reads the copy it could not make), which it does
+// when the input method opens and at the first text read without one.
+// With less room than this left to the process, neither is asked for.
+constexpr std::size_t k_room_for_locale = 1024 * 1024;
+
+bool room_left(std::size_t bytes)
+{
+  void* const at = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED)
+    return false;
+  munmap(at, bytes);
+  return true;
 }
 
 // Focus that moves inside a window, or a window manager's grab of the
@@ -374,6 +390,10 @@ void XDesktop::open_input_method()
   // Latin-1's, 20 KB, and holds every sequence that makes a character of
   // code page 850 but two (the dotless i and the florin). Typed text still
   // comes as UTF-8, and dead keys and the compose key still compose.
+  // Short of memory, keys are read without it: typed text as Latin-1,
+  // without composing.
+  if (!room_left(k_room_for_locale))
+    return;
   char const* const was = std::setlocale(LC_CTYPE, nullptr);
   std::string const before = was ? was : "C";
   std::setlocale(LC_CTYPE, "C");
@@ -426,8 +446,13 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
     // millisecond, in the way of an F5 pressed as the window appears).
     unsigned int modifiers = 0;
     XkbLookupKeySym(m_display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &sym);
-    if (!IsFunctionKey(sym) && !IsCursorKey(sym) && !IsModifierKey(sym))
-      count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
+    if (!IsFunctionKey(sym) && !IsCursorKey(sym) && !IsModifierKey(sym)) {
+      if (room_left(k_room_for_locale))
+        count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
+      else if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F)
+        // A Latin-1 symbol is its own character.
+        text[count++] = static_cast<char>(sym);
+    }
     // Without an input method the text is Latin-1, whose bytes are their
     // own code points.
     for (int i = 0; i < count; ++i)
