@@ -449,7 +449,7 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
     if (!IsFunctionKey(sym) && !IsCursorKey(sym) && !IsModifierKey(sym)) {
       if (room_left(k_room_for_locale))
         count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
-      else if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F)
+      else if (sym >= 0x20 && sym <= 0xFF)
         // A Latin-1 symbol is its own character.
         text[count++] = static_cast<char>(sym);
     }
