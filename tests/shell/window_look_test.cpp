@@ -8,6 +8,7 @@
 
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/program/program_session.h"
 
 namespace tav::testing {
 
@@ -233,7 +234,7 @@ TEST(WindowLook, TheProgramsWindowsInTheirColours)
         ASSERT_GT(box_bar, 0);
         EXPECT_GE(in_row(b, box_bar + 1, shown(gpi::clr_box_caption)), 100);
       });
-  session.run_program();
+  run_program(session);
   EXPECT_EQ(checks, 8);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/display/faces/faces.h"
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/program/program_session.h"
 
 namespace tav::testing {
 
@@ -118,7 +119,7 @@ TEST(PixelProgram, KeywordHighlightLandsOnItsCharactersOnly)
       EXPECT_GT(cells[i], 0) << "no yellow in the keyword's cell " << i;
     checked = true;
   });
-  session.run_program();
+  run_program(session);
   EXPECT_TRUE(checked);
 }
 
@@ -173,7 +174,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
         EXPECT_LE(area, 2LL * item * b.width());
         checked = true;
       });
-  session.run_program();
+  run_program(session);
   EXPECT_TRUE(checked);
 }
 
@@ -207,7 +208,7 @@ TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
         for (int x = 60; x < 1100; x += 7)
           ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
       });
-  session.run_program();
+  run_program(session);
   EXPECT_TRUE(checked);
   EXPECT_NE(bar, 0u);
 }
@@ -294,7 +295,7 @@ TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
         PixelBuffer const& b = s.pixels();
         sized = find_bar(b, colour);
       });
-  session.run_program();
+  run_program(session);
   ASSERT_GE(restored.row, 0);
   EXPECT_LT(restored.right - restored.left, 1024 - 40) << "not restored";
   EXPECT_EQ(moved.left, restored.left + 40);
@@ -371,7 +372,7 @@ TEST(PixelProgram, MenuMnemonicsAreUnderlined)
     }
     checked = true;
   });
-  session.run_program();
+  run_program(session);
   EXPECT_TRUE(checked);
   std::string error;
   auto const system = display::faces::open_font("", display::faces::k_system_points, 96, error);

@@ -8,6 +8,7 @@
 #include "platform/access/atk/host.h"
 #include "platform/access/atk/program_services.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/program/program_session.h"
 
 namespace tav::testing {
 
@@ -334,7 +335,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::Escape)
       .key(Key::F3)
       .key(Key::Enter);
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_EQ(steps, 9);
   g_heard.clear();
 }
@@ -389,7 +390,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
         EXPECT_TRUE(has(last.object, ATK_STATE_SHOWING));
         ++steps;
       });
-  session.run_program();
+  run_program(session);
   EXPECT_EQ(steps, 2);
 }
 
@@ -450,7 +451,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .key(Key::Escape)
       .key(Key::F3)
       .key(Key::Enter);
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_EQ(steps, 4);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/program/program_session.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct TestGlyphSession {
   RecordingDevice& log = pixels.log();
   HeadlessSession& session = pixels.session();
 
-  int run() { return pixels.run_program(); }
+  int run() { return run_program(pixels); }
 };
 
 bool inside(Rect const& inner, Rect const& outer)

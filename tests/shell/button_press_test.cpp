@@ -9,6 +9,7 @@
 #include "platform/display/headless/test_glyphs.h"
 #include "tests/support/headless_session.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/program/program_session.h"
 #include "tests/support/screen_search.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
       after.check([&](HeadlessScreen&) { ran_after_the_press = true; });
     });
   });
-  session.run_program();
+  run_program(session);
   EXPECT_TRUE(asked_after_cancelled_press) << "a press begun or let go off the button ended the program";
   EXPECT_FALSE(ran_after_the_press) << "a click on OK did not end the program";
 }
@@ -93,7 +94,7 @@ TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
         .key(Key::Escape)
         .check([&](PixelScreen&) { ended = false; });
   });
-  session.run_program();
+  run_program(session);
   EXPECT_TRUE(still_asked) << "the release after the lost keyboard pressed OK";
   EXPECT_FALSE(ended);
 }

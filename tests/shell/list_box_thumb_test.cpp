@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/headless_session.h"
+#include "tests/support/program/program_session.h"
 #include "tests/support/screen_search.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
       });
     });
   });
-  session.run_program();
+  run_program(session);
   EXPECT_GT(end.row, start.row + 6) << "the thumb did not follow the pointer down";
   EXPECT_TRUE(last_shown) << "the view did not reach the end of the list";
   EXPECT_TRUE(first_shown_again) << "the view did not come back to the top";
@@ -98,7 +99,7 @@ TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
         clicked.check([&](HeadlessScreen& moved) { back = moved.text() == before; });
       });
     });
-    session.run_program();
+    run_program(session);
     EXPECT_TRUE(kept) << page_downs << " Page Downs; before:\n" << before << "after:\n" << after;
     EXPECT_TRUE(back) << page_downs << " Page Downs: moved and back";
   }
@@ -145,7 +146,7 @@ TEST(ListBoxArrows, AHeldArrowRepeatsUntilItIsLetGo)
         after.check([&](HeadlessScreen& later) { top_later = top_record(later); });
       });
     });
-    session.run_program();
+    run_program(session);
     int const scrolled = top_before - top_after;
     EXPECT_GE(scrolled, c.least) << "held " << c.held << " ms";
     EXPECT_LE(scrolled, c.most) << "held " << c.held << " ms";
