@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
+
 extern char** environ;
 
 namespace tav::e2e_gui {
@@ -177,13 +179,14 @@ Openbox::Openbox(Xvfb const& x)
   request.environment = x.environment();
   request.stdin_source = e2e::StdinSource::DevNull;
   m_process = std::make_unique<e2e::PtyProcess>(request);
-  auto const deadline = Clock::now() + kDeadline;
-  while (!fs::exists(ready)
-      || run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") == std::string::npos) {
-    if (Clock::now() > deadline || !m_process->running())
-      throw std::runtime_error("openbox did not start");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  auto const up = [&] {
+    return fs::exists(ready)
+        && run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") != std::string::npos;
+  };
+  bool is_up = false;
+  eventually([&] { return (is_up = up()) || !m_process->running(); }, kDeadline);
+  if (!is_up)
+    throw std::runtime_error("openbox did not start");
   fs::remove(ready);
 }
 
