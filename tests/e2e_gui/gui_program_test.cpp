@@ -186,8 +186,8 @@ TEST(GuiProgram, TheFrameTakesTheSizeTheDesktopGivesItsWindow)
 }
 
 // In a UTF-8 locale, typed letters still arrive as text through the input
-// method (SDL starts it in the C locale): Alt+F opens the File menu and a
-// typed "d" chooses Dialog....
+// method (which the X presenter opens for the C locale): Alt+F opens the
+// File menu and a typed "d" chooses Dialog....
 TEST(GuiProgram, TypedLettersChooseMenuItemsInAUtf8Locale)
 {
   Xvfb x;

@@ -84,7 +84,7 @@ std::vector<std::string> environment_without_display()
   for (char** e = environ; *e; ++e) {
     std::string const entry = *e;
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0
-        || entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("XAUTHORITY=", 0) == 0)
+        || entry.rfind("XAUTHORITY=", 0) == 0)
       continue;
     env.push_back(entry);
   }
@@ -167,8 +167,9 @@ Openbox::Openbox(Xvfb const& x)
 {
   // Openbox names itself on the root window early in its start, before it
   // takes the windows mapped from then on; a window mapped in between may
-  // never be managed (and SDL then waits for its map for ever). The command
-  // of --startup runs once the start is over: it leaves a file to wait for.
+  // never be managed (and a client that waits for its map waits for ever).
+  // The command of --startup runs once the start is over: it leaves a file
+  // to wait for.
   static int started = 0;
   fs::path const ready
       = fs::temp_directory_path() / ("tav-openbox-" + std::to_string(::getpid()) + "-" + std::to_string(++started));
