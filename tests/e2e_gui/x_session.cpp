@@ -322,20 +322,16 @@ bool save_png(Xvfb const& x, fs::path const& png)
 Waited wait_for_screen(
     Xvfb const& x, std::function<bool(Image const&)> const& condition, std::chrono::milliseconds deadline)
 {
-  auto const until = Clock::now() + deadline;
   Waited w;
-  for (;;) {
-    w.image = screenshot(x);
-    if (condition(w.image)) {
-      w.held = true;
-      return w;
-    }
-    if (Clock::now() >= until)
-      return w;
-    // The next look; each screenshot itself takes a while, so this only
-    // keeps the loop from hammering the server.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // Each screenshot itself takes a while, so the pause between looks only
+  // keeps the loop from hammering the server.
+  w.held = eventually(
+      [&] {
+        w.image = screenshot(x);
+        return condition(w.image);
+      },
+      deadline, std::chrono::milliseconds(20));
+  return w;
 }
 
 std::optional<e2e::ExitStatus> wait_exit(e2e::PtyProcess& child, std::chrono::milliseconds deadline)
