@@ -151,8 +151,10 @@ TEST(GuiProgram, AltAndMnemonicsWorkOnANonLatinLayout)
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
-// Closing the host window ends the program at once with status 0, even
-// with the dialog open, as Close from the system menu does.
+// Closing the main window from the window manager (ICCCM's
+// WM_DELETE_WINDOW: the window manager asks, the program closes) ends the
+// program at once with status 0, even with the dialog open, as Close from
+// the system menu does.
 TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
 {
   Xvfb x;

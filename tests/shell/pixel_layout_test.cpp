@@ -89,7 +89,7 @@ TEST(PixelDevice, MainWindowBarsComeFromTheMetrics)
     EXPECT_EQ(s.title(), "Tavrine");
     p.log.clear_logs();
   });
-  // A smaller host window: the maximised frame follows the desktop.
+  // A smaller screen: the maximised frame follows the desktop.
   bool resized = false;
   p.screen->resize({ 640, 480 }).check([&](PixelScreen&) {
     resized = true;

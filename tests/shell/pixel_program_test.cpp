@@ -181,7 +181,7 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
   EXPECT_TRUE(checked);
 }
 
-// The host window's new size is the desktop's, and the maximised main frame
+// The screen's new size is the desktop's, and the maximised main frame
 // follows it: its title bar spans the new width, and nothing is left of the
 // old one.
 TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)

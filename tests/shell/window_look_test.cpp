@@ -1,6 +1,6 @@
 // The program's windows in the window's look: in their documented colours,
-// the title bars showing which window is active and whether the host window
-// has the keyboard. The named parts alone are the platform's test
+// the title bars showing which window is active and whether the program has
+// the keyboard. The named parts alone are the platform's test
 // (tests/platform/display/raster/window_look_test.cpp).
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ int count(PixelBuffer const& b, std::uint32_t colour)
 // The program in the window: a white client area under a menu bar; the
 // active window's title bar in the active colours (the main window's while
 // the dialog inside it has the focus), every other one in the inactive
-// colours, and all of them inactive while the host window does not have the
+// colours, and all of them inactive while the program does not have the
 // keyboard. The headlines list is white with its selection in the
 // highlight colour, on a dialog of the dialog background; the message box
 // carries its caption on a title bar of its own.

@@ -59,8 +59,8 @@ TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
   EXPECT_TRUE(asked_after_cancelled_press) << "a press begun or let go off the button pressed it";
 }
 
-// The host window losing the keyboard while the button is held ends the
-// press as a release off the button would: letting go on it afterwards
+// The desktop's windows losing the keyboard while the button is held ends
+// the press as a release off the button would: letting go on it afterwards
 // presses nothing, and the box still asks.
 TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
 {
