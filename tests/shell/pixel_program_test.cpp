@@ -1,6 +1,6 @@
-// The program on the pixel device: the keyword's highlight, the items'
-// height and what Down sends, the maximised and the restored frame, and the
-// menus' mnemonics, read back from the pixels.
+// The program on the pixel device: the keyword's highlight, and the items'
+// height and what Down sends, read back from the pixels. The frame and the
+// menu alone are the platform's (tests/platform/frame/pixel_frame_test.cpp).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -181,41 +181,6 @@ TEST(PixelProgram, ItemsAreTheFacesExtentPlusTwoHighAndDownSendsOnlyTheirRows)
   EXPECT_TRUE(checked);
 }
 
-// The screen's new size is the desktop's, and the maximised main frame
-// follows it: its title bar spans the new width, and nothing is left of the
-// old one.
-TEST(PixelProgram, MaximisedFrameFollowsTheDesktopsNewSize)
-{
-  PixelSession session;
-  session.write_items(record("one"));
-  std::uint32_t bar = 0;
-  bool checked = false;
-  session.screen()
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        bar = rgb(b, b.width() / 2, 2);
-      })
-      .resize({ 700, 500 })
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        EXPECT_EQ(b.width(), 700);
-        EXPECT_EQ(b.height(), 500);
-        EXPECT_EQ(session.device().desktop_size(), (display::Size { 700, 500 }));
-        for (int x = 60; x < 600; x += 7)
-          ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
-        checked = true;
-      })
-      .resize({ 1200, 900 })
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        for (int x = 60; x < 1100; x += 7)
-          ASSERT_EQ(rgb(b, x, 2), bar) << "title bar missing at x " << x;
-      });
-  run_program(session);
-  EXPECT_TRUE(checked);
-  EXPECT_NE(bar, 0u);
-}
-
 }
 
 namespace tav::testing {
@@ -224,151 +189,8 @@ namespace {
 
 // The title bar between its buttons: its columns along its top row, and
 // the row itself (rows downward), found by the bar's colour.
-struct Bar {
-  int left { -1 };
-  int right { -1 };
-  int row { -1 };
-};
-
-Bar find_bar(PixelBuffer const& b, std::uint32_t colour)
-{
-  Bar bar;
-  for (int y = 0; y < b.height() && bar.row < 0; ++y) {
-    int run = 0;
-    for (int x = 0; x < b.width(); ++x) {
-      run = rgb(b, x, y) == colour ? run + 1 : 0;
-      if (run == 40) {
-        bar.row = y;
-        break;
-      }
-    }
-  }
-  if (bar.row < 0)
-    return bar;
-  for (int x = 0; x < b.width(); ++x) {
-    if (rgb(b, x, bar.row) == colour) {
-      if (bar.left < 0)
-        bar.left = x;
-      bar.right = x + 1;
-    }
-  }
-  return bar;
-}
 
 }
-
-// A restored frame moves with its title bar and sizes with its border; a
-// double-click on the bar maximises it again.
-TEST(PixelProgram, RestoredFrameMovesByItsTitleBarAndSizesByItsBorder)
-{
-  PixelSession session;
-  session.write_items(record("one"));
-  auto const& m = session.device().metrics();
-  int const h = 768;
-  std::uint32_t colour = 0;
-  Bar restored, moved, sized;
-  session.screen()
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        colour = rgb(b, 512, 2);
-      })
-      // The maximise/restore button is the last on the bar.
-      .click({ 1024 - m.title_button_width / 2, h - m.title_bar_height / 2 })
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        restored = find_bar(b, colour);
-      })
-      .check([&](PixelScreen&) {
-        ASSERT_GE(restored.row, 0);
-        int const y = h - 1 - (restored.row + 2);
-        int const x = (restored.left + restored.right) / 2;
-        session.screen().drag({ x, y }, { x + 40, y - 30 });
-      })
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        moved = find_bar(b, colour);
-      })
-      .check([&](PixelScreen&) {
-        // The frame's right border lies right of the bar's two buttons.
-        int const x = moved.right + 2 * static_cast<int>(m.title_button_width) + static_cast<int>(m.border.width) / 2;
-        int const y = h - 1 - (moved.row + 60);
-        session.screen().drag({ x, y }, { x - 100, y });
-      })
-      .check([&](PixelScreen& s) {
-        PixelBuffer const& b = s.pixels();
-        sized = find_bar(b, colour);
-      });
-  run_program(session);
-  ASSERT_GE(restored.row, 0);
-  EXPECT_LT(restored.right - restored.left, 1024 - 40) << "not restored";
-  EXPECT_EQ(moved.left, restored.left + 40);
-  EXPECT_EQ(moved.right, restored.right + 40);
-  EXPECT_EQ(moved.row, restored.row + 30);
-  EXPECT_EQ(sized.left, moved.left);
-  EXPECT_EQ(sized.right, moved.right - 100);
-  EXPECT_EQ(sized.row, moved.row);
-}
-
-}
-
-namespace tav::testing {
-
-}
-
-namespace tav::testing {
-
-// A menu's mnemonic is underlined: below the "x" of "Exit..." (shown red
-// here, to be told apart from the rest of the item) runs a line as wide as
-// the letter, which the letter's own two feet are not, at the face's own
-// underline position and thickness.
-TEST(PixelProgram, MenuMnemonicsAreUnderlined)
-{
-  PixelSession session;
-  session.write_items(record("one"));
-  int widest = 0;
-  int lowest_red = -1;
-  int underline_bottom = -2;
-  bool checked = false;
-  session.session().options().system_colors.push_back({ gpi::clr_mnemonic, display::Color::Red });
-  session.screen().ch('f', true).check([&](PixelScreen& s) {
-    PixelBuffer const& b = s.pixels();
-    auto red = [&](int x, int y) {
-      std::uint32_t const p = rgb(b, x, y);
-      return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
-    };
-    int lowest = -1;
-    for (int y = 0; y < b.height(); ++y) {
-      for (int x = 0; x < b.width(); ++x) {
-        if (red(x, y))
-          lowest = y;
-      }
-    }
-    ASSERT_GE(lowest, 0) << "no red mnemonic on the screen";
-    lowest_red = lowest;
-    auto const fm = session.device().font_metrics({});
-    for (auto const& t : session.log().texts()) {
-      if (t.bytes == "x" && t.underline == display::TextSpan { 0, 1 })
-        underline_bottom = b.height() - (t.at.y + fm.descent) + fm.underline_position + fm.underline_thickness - 1;
-    }
-    int run = 0;
-    for (int x = 0; x < b.width(); ++x) {
-      run = red(x, lowest) ? run + 1 : 0;
-      widest = std::max(widest, run);
-    }
-    checked = true;
-  });
-  run_program(session);
-  EXPECT_TRUE(checked);
-  std::string error;
-  auto const system = display::faces::open_font("", display::faces::k_system_points, 96, error);
-  ASSERT_TRUE(system) << error;
-  EXPECT_GE(widest, system->advance('x') - 1);
-  EXPECT_EQ(lowest_red, underline_bottom) << "the underline's last row, as the face has it";
-}
-
-}
-
-namespace tav::testing {
 
 }
 

@@ -69,10 +69,6 @@ TEST(WindowPixels, SizesFollowTheDisplaysResolution)
 
 namespace tav::testing {
 
-}
-
-namespace tav::testing {
-
 // A pressed push button is sunk: its inner edges swap their light and dark,
 // and its label moves a pixel down and to the right; the focus outline stays.
 TEST(WindowPixels, PressedPushButtonIsSunk)
