@@ -6,10 +6,8 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/core/system.h"
-#include "platform/display/cell/cell_device.h"
-#include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
+#include "tests/support/host/list_host.h"
 
 namespace tav::bench {
 
@@ -30,29 +28,12 @@ std::string headline_file(std::size_t records, std::string const& name)
   return path.string();
 }
 
-namespace {
-MRESULT plain_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
-{
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-}
-
 HWND make_headlines_window()
 {
-  auto screen = std::make_shared<display::headless::HeadlessScreen>();
-  core::StartOptions options;
-  options.device
-      = std::make_unique<display::cell::CellDevice>(std::make_unique<display::headless::HeadlessPresenter>(screen));
-  std::string error;
-  if (!core::start_system(std::move(options), error))
-    std::abort();
-  HAB hab = WinInitialize(0);
-  WinRegisterClass(hab, "BenchDialog", plain_proc, 0, 0);
-  HWND dialog
-      = WinCreateWindow(HWND_DESKTOP, "BenchDialog", "", 0, 0, 0, 640, 320, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-  WinCreateWindow(
-      dialog, WC_LISTBOX, "", LS_OWNERDRAW, 0, 0, 640, 320, dialog, HWND_TOP, IDL_HEADLINES, nullptr, nullptr);
-  return dialog;
+  auto const started = testing::start_headless();
+  testing::ListHost const host(
+      started.hab, testing::plain_host_proc, 0, { 0, 0, 640, 320 }, { LS_OWNERDRAW, IDL_HEADLINES });
+  return host.parent();
 }
 
 }

@@ -8,40 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "platform/core/system.h"
-#include "platform/display/cell/cell_device.h"
-#include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
+#include "tests/support/host/list_host.h"
 
 namespace {
-
-MRESULT parent_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
-{
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
 HWND make_dialog()
 {
   static char dir[] = "/tmp/tavrine-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0)
     std::abort();
-  auto screen = std::make_shared<tav::display::headless::HeadlessScreen>();
-  tav::core::StartOptions options;
-  options.device = std::make_unique<tav::display::cell::CellDevice>(
-      std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
-  std::string error;
-  if (!tav::core::start_system(std::move(options), error))
-    std::abort();
-  HAB hab = WinInitialize(0);
-  WinRegisterClass(hab, "FuzzParent", parent_proc, 0, 0);
-  HWND parent
-      = WinCreateWindow(HWND_DESKTOP, "FuzzParent", "", 0, 0, 0, 640, 320, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-  WinCreateWindow(
-      parent, WC_LISTBOX, "", LS_OWNERDRAW, 0, 0, 640, 320, parent, HWND_TOP, IDL_HEADLINES, nullptr, nullptr);
-  return parent;
+  auto const started = tav::testing::start_headless();
+  tav::testing::ListHost const host(
+      started.hab, tav::testing::plain_host_proc, 0, { 0, 0, 640, 320 }, { LS_OWNERDRAW, IDL_HEADLINES });
+  return host.parent();
 }
 
 }

@@ -6,9 +6,10 @@
 // which one it has.
 //
 // Units and coordinates: device units, with the origin at the desktop's
-// lower-left corner and y growing upward; the desktop is the whole screen
-// or the host window's client area. A cell device counts 8 units across and
-// 16 up per cell; a pixel device counts pixels.
+// lower-left corner and y growing upward; the desktop is the terminal's
+// screen, or the work area of the user's screen, where each of its children
+// is a window of the user's desktop. A cell device counts 8 units across
+// and 16 up per cell; a pixel device counts pixels.
 //
 // Painting: every verb is clipped to the rectangle it is given (desktop
 // coordinates), and touches nothing outside it. Strings are code page 850

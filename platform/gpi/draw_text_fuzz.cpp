@@ -5,13 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "platform/core/system.h"
 #include "platform/display/cell/cell_device.h"
 #include "platform/display/codepage/code_page.h"
-#include "platform/display/headless/headless_presenter.h"
+#include "tests/support/host/list_host.h"
 
 namespace {
 
@@ -19,16 +17,8 @@ tav::display::cell::CellDevice* g_device = nullptr;
 
 HWND make_window()
 {
-  auto screen = std::make_shared<tav::display::headless::HeadlessScreen>(tav::display::cell::CellSize { 40, 12 });
-  auto device = std::make_unique<tav::display::cell::CellDevice>(
-      std::make_unique<tav::display::headless::HeadlessPresenter>(screen));
-  g_device = device.get();
-  tav::core::StartOptions options;
-  options.device = std::move(device);
-  std::string error;
-  if (!tav::core::start_system(std::move(options), error))
-    std::abort();
-  WinInitialize(0);
+  auto const started = tav::testing::start_headless({ 40, 12 });
+  g_device = started.device;
   return WinCreateWindow(
       HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 80, 32, 160, 96, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
 }

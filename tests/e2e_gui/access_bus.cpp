@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
+
 namespace tav::e2e_gui {
 
 namespace {
@@ -105,12 +107,15 @@ AccessBus::AccessBus(Xvfb const& x)
   launcher.stderr_path = "/dev/null";
   m_launcher = std::make_unique<e2e::PtyProcess>(launcher);
   // The launcher names the bus on the root window once the bus is up.
-  auto const until = Clock::now() + kDeadline;
-  while (run_tool(x, { "xprop", "-root", "AT_SPI_BUS" }).output.find("unix:") == std::string::npos) {
-    if (Clock::now() > until || !m_launcher->running())
-      throw std::runtime_error("the accessibility bus launcher named no bus on the root window");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  bool named = false;
+  eventually(
+      [&] {
+        named = run_tool(x, { "xprop", "-root", "AT_SPI_BUS" }).output.find("unix:") != std::string::npos;
+        return named || !m_launcher->running();
+      },
+      kDeadline);
+  if (!named)
+    throw std::runtime_error("the accessibility bus launcher named no bus on the root window");
 }
 
 AccessBus::~AccessBus()

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/e2e_gui/access_bus.h"
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 
@@ -174,9 +175,7 @@ TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     pid_t const pid = program.process().pid();
     if (c.loaded) {
-      auto const until = Clock::now() + kDeadline;
-      while (!maps_the_bridge(pid) && Clock::now() < until)
-        std::this_thread::sleep_for(20ms);
+      eventually([&] { return maps_the_bridge(pid); }, kDeadline, 20ms);
     }
     ASSERT_TRUE(settles(pid, 300ms));
     EXPECT_EQ(maps_the_bridge(pid), c.loaded);
@@ -227,9 +226,7 @@ TEST(AccessBus, WithoutItsModuleTheProgramSaysSoAndGoesOn)
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     std::string const said
         = "tavrine-gui: no accessibility: libtavrine-access.so is neither beside the program nor in " + pattern + "/";
-    auto const until = Clock::now() + kDeadline;
-    while (program.stderr_text().find('\n') == std::string::npos && Clock::now() < until)
-      std::this_thread::sleep_for(20ms);
+    eventually([&] { return program.stderr_text().find('\n') != std::string::npos; }, kDeadline, 20ms);
     std::string const line = program.stderr_text();
     EXPECT_EQ(line.rfind(said, 0), 0u) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
 #include "tests/e2e_gui/window_properties.h"
@@ -61,12 +62,14 @@ TEST(Desktop, WindowPropertiesWithAndWithoutAWindowManager)
     // Managed, the window is in a state once the window manager has taken
     // it (which may come after it is mapped); the program draws its first
     // frame in any case.
-    auto const deadline = Clock::now() + kDeadline;
     std::string wm_state = prop(x, program.window(), "WM_STATE");
-    while (managed && wm_state.find("window state") == std::string::npos && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      wm_state = prop(x, program.window(), "WM_STATE");
-    }
+    if (managed)
+      eventually(
+          [&] {
+            wm_state = prop(x, program.window(), "WM_STATE");
+            return wm_state.find("window state") != std::string::npos;
+          },
+          kDeadline);
     ASSERT_TRUE(wait_for_screen(x, [](Image const& i) { return find_text(i, "ile", system_font()).has_value(); }).held);
     EXPECT_NE(prop(x, program.window(), "WM_CLASS").find("= \"Tavrine\", \"Tavrine\""), std::string::npos)
         << prop(x, program.window(), "WM_CLASS");
@@ -98,13 +101,9 @@ TEST(Desktop, StartsInsideTheWorkAreaAtAnyResolution)
     GuiProgram program { x, fixture() };
     ASSERT_FALSE(program.window().empty()) << program.stderr_text();
     // The program fits itself once the window manager has framed it.
-    auto const deadline = Clock::now() + kDeadline;
-    testing::AssertionResult fits = inside_work_area(x, program.window());
-    while (!fits && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      fits = inside_work_area(x, program.window());
-    }
-    EXPECT_TRUE(fits);
+    eventually([&] { return static_cast<bool>(inside_work_area(x, program.window())); }, kDeadline,
+        std::chrono::milliseconds(100));
+    EXPECT_TRUE(inside_work_area(x, program.window()));
     auto const g = geometry(x, program.window());
     ASSERT_TRUE(g);
     EXPECT_GT(g->w, 640) << "the window shrank more than its frame needs";
@@ -172,10 +171,7 @@ TEST(Desktop, TheEntryIsValidAndStartsTheProgramInTheFilesFolder)
   EXPECT_TRUE(
       wait_for_screen(x, [](Image const& i) { return find_text(i, "Traders ", courier_font()).has_value(); }).held);
   ASSERT_TRUE(ask_window_to_close(x.display(), window));
-  auto const gone = Clock::now() + kDeadline;
-  while (fs::exists(proc) && Clock::now() < gone)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(fs::exists(proc)) << "the program did not end";
+  EXPECT_TRUE(eventually([&] { return !fs::exists(proc); }, kDeadline)) << "the program did not end";
 }
 
 }

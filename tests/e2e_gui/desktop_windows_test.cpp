@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
@@ -58,9 +59,7 @@ bool has(std::string const& text, std::string const& part)
 
 void wait_for_state(Xvfb const& x, std::string const& window)
 {
-  auto const deadline = Clock::now() + kDeadline;
-  while (!has(prop(x, window, "WM_STATE"), "window state") && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  eventually([&] { return has(prop(x, window, "WM_STATE"), "window state"); }, kDeadline);
 }
 
 }
@@ -156,12 +155,8 @@ TEST(DesktopWindows, ATitleBarDragIsTheWindowManagersMove)
   key(x, "F10 Left");
   ASSERT_TRUE(wait_for_screen(x, shows("estore", system_font())).held) << "no system menu";
   key(x, "r");
-  auto const deadline = Clock::now() + kDeadline;
   auto g = geometry(x, main);
-  while (g && g->w >= 1024 && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    g = geometry(x, main);
-  }
+  eventually([&] { return !(g = geometry(x, main)) || g->w < 1024; }, kDeadline);
   ASSERT_TRUE(g && g->w < 1024) << "not restored";
   ASSERT_TRUE(wait_for_screen(x, [&](Image const& i) {
     return i.at(static_cast<int>(g->x + 40), static_cast<int>(g->y + 12)) == 0x000080u;
@@ -172,11 +167,7 @@ TEST(DesktopWindows, ATitleBarDragIsTheWindowManagersMove)
           std::to_string(tx - 40), std::to_string(ty - 30), "sleep", "0.2", "mousemove", std::to_string(tx - 80),
           std::to_string(ty - 50), "sleep", "0.2", "mouseup", "1" });
   auto after = geometry(x, main);
-  auto const until = Clock::now() + kDeadline;
-  while (after && after->x > g->x - 60 && Clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    after = geometry(x, main);
-  }
+  eventually([&] { return !(after = geometry(x, main)) || after->x <= g->x - 60; }, kDeadline);
   ASSERT_TRUE(after);
   EXPECT_LT(after->x, g->x - 60) << "the window manager did not move the window";
   EXPECT_LT(after->y, g->y - 30);
@@ -212,15 +203,11 @@ TEST(DesktopWindows, MinimiseIsTheDesktopsAndTheTaskBarBringsItBack)
   ASSERT_TRUE(g);
   // The minimise button is the second from the right of the title bar.
   click(x, static_cast<int>(g->x + g->w - 30), static_cast<int>(g->y + 10));
-  auto const deadline = Clock::now() + kDeadline;
-  while (!has(prop(x, main, "WM_STATE"), "window state: Iconic") && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(has(prop(x, main, "WM_STATE"), "window state: Iconic")) << "not minimised on the desktop";
+  ASSERT_TRUE(eventually([&] { return has(prop(x, main, "WM_STATE"), "window state: Iconic"); }, kDeadline))
+      << "not minimised on the desktop";
   run_tool(x, { "xdotool", "windowactivate", main });
-  auto const until = Clock::now() + kDeadline;
-  while (!has(prop(x, main, "WM_STATE"), "window state: Normal") && Clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(has(prop(x, main, "WM_STATE"), "window state: Normal")) << "not brought back";
+  ASSERT_TRUE(eventually([&] { return has(prop(x, main, "WM_STATE"), "window state: Normal"); }, kDeadline))
+      << "not brought back";
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << "the frame is not maximised again";
   key(x, "F5");
   EXPECT_TRUE(wait_for_screen(x, shows("Oldest headline", courier_font())).held) << "no keys after the restore";

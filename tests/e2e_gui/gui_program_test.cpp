@@ -151,8 +151,10 @@ TEST(GuiProgram, AltAndMnemonicsWorkOnANonLatinLayout)
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
-// Closing the host window ends the program at once with status 0, even
-// with the dialog open, as Close from the system menu does.
+// Closing the main window from the window manager (ICCCM's
+// WM_DELETE_WINDOW: the window manager asks, the program closes) ends the
+// program at once with status 0, even with the dialog open, as Close from
+// the system menu does.
 TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
 {
   Xvfb x;
@@ -186,8 +188,8 @@ TEST(GuiProgram, TheFrameTakesTheSizeTheDesktopGivesItsWindow)
 }
 
 // In a UTF-8 locale, typed letters still arrive as text through the input
-// method (SDL starts it in the C locale): Alt+F opens the File menu and a
-// typed "d" chooses Dialog....
+// method (which the X presenter opens for the C locale): Alt+F opens the
+// File menu and a typed "d" chooses Dialog....
 TEST(GuiProgram, TypedLettersChooseMenuItemsInAUtf8Locale)
 {
   Xvfb x;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 
@@ -110,10 +111,9 @@ TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
     request.stdin_source = e2e::StdinSource::DevNull;
     request.stderr_path = runtime / "weston.log";
     compositor = std::make_unique<e2e::PtyProcess>(request);
-    auto const until = Clock::now() + kDeadline;
-    while (!fs::exists(runtime / "tav-wayland") && Clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(runtime / "tav-wayland")) << "weston did not start";
+    ASSERT_TRUE(
+        eventually([&] { return fs::exists(runtime / "tav-wayland"); }, kDeadline, std::chrono::milliseconds(20)))
+        << "weston did not start";
   }
   std::string const socket = "WAYLAND_DISPLAY=tav-wayland", dir = "XDG_RUNTIME_DIR=" + runtime.string();
   for (auto const& env :

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
@@ -57,12 +58,8 @@ long resident_kb(pid_t pid)
 // passes; the last size read.
 template <typename Holds> long resident_when(pid_t pid, Holds holds)
 {
-  auto const until = Clock::now() + kDeadline;
   long kb = resident_kb(pid);
-  while (!holds(kb) && Clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kb = resident_kb(pid);
-  }
+  eventually([&] { return holds(kb = resident_kb(pid)); }, kDeadline);
   return kb;
 }
 

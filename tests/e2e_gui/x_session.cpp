@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
+
 extern char** environ;
 
 namespace tav::e2e_gui {
@@ -82,7 +84,7 @@ std::vector<std::string> environment_without_display()
   for (char** e = environ; *e; ++e) {
     std::string const entry = *e;
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0
-        || entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("XAUTHORITY=", 0) == 0)
+        || entry.rfind("XAUTHORITY=", 0) == 0)
       continue;
     env.push_back(entry);
   }
@@ -165,8 +167,9 @@ Openbox::Openbox(Xvfb const& x)
 {
   // Openbox names itself on the root window early in its start, before it
   // takes the windows mapped from then on; a window mapped in between may
-  // never be managed (and SDL then waits for its map for ever). The command
-  // of --startup runs once the start is over: it leaves a file to wait for.
+  // never be managed (and a client that waits for its map waits for ever).
+  // The command of --startup runs once the start is over: it leaves a file
+  // to wait for.
   static int started = 0;
   fs::path const ready
       = fs::temp_directory_path() / ("tav-openbox-" + std::to_string(::getpid()) + "-" + std::to_string(++started));
@@ -177,13 +180,14 @@ Openbox::Openbox(Xvfb const& x)
   request.environment = x.environment();
   request.stdin_source = e2e::StdinSource::DevNull;
   m_process = std::make_unique<e2e::PtyProcess>(request);
-  auto const deadline = Clock::now() + kDeadline;
-  while (!fs::exists(ready)
-      || run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") == std::string::npos) {
-    if (Clock::now() > deadline || !m_process->running())
-      throw std::runtime_error("openbox did not start");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  auto const up = [&] {
+    return fs::exists(ready)
+        && run_tool(x, { "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).output.find("window id") != std::string::npos;
+  };
+  bool is_up = false;
+  eventually([&] { return (is_up = up()) || !m_process->running(); }, kDeadline);
+  if (!is_up)
+    throw std::runtime_error("openbox did not start");
   fs::remove(ready);
 }
 
@@ -318,20 +322,16 @@ bool save_png(Xvfb const& x, fs::path const& png)
 Waited wait_for_screen(
     Xvfb const& x, std::function<bool(Image const&)> const& condition, std::chrono::milliseconds deadline)
 {
-  auto const until = Clock::now() + deadline;
   Waited w;
-  for (;;) {
-    w.image = screenshot(x);
-    if (condition(w.image)) {
-      w.held = true;
-      return w;
-    }
-    if (Clock::now() >= until)
-      return w;
-    // The next look; each screenshot itself takes a while, so this only
-    // keeps the loop from hammering the server.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // Each screenshot itself takes a while, so the pause between looks only
+  // keeps the loop from hammering the server.
+  w.held = eventually(
+      [&] {
+        w.image = screenshot(x);
+        return condition(w.image);
+      },
+      deadline, std::chrono::milliseconds(20));
+  return w;
 }
 
 std::optional<e2e::ExitStatus> wait_exit(e2e::PtyProcess& child, std::chrono::milliseconds deadline)

@@ -13,7 +13,7 @@
 #include "platform/gpi/palette.h"
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
-#include "tests/support/list_host.h"
+#include "tests/support/host/list_host.h"
 
 namespace {
 
@@ -23,6 +23,9 @@ using tav::display::cell::Cell;
 using tav::display::headless::HeadlessScreen;
 using tav::testing::HeadlessSession;
 using tav::testing::ListHost;
+
+// The list as the headlines dialog holds it.
+constexpr tav::testing::ListKind headlines_list { LS_OWNERDRAW, IDL_HEADLINES };
 
 // The list: columns 2..21 of rows 3..7, its text in columns 2..20 and its
 // scroll bar's column at 21.
@@ -161,7 +164,7 @@ TEST(DrawHeadline, PaintsEachItemThroughTheListsDrawRequest)
     SCOPED_TRACE(c.name);
     HeadlessSession session;
     HAB const hab = session.start();
-    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry);
+    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry, headlines_list);
     host.insert(LIT_END, c.text.c_str());
     if (c.selected)
       WinSendMsg(host.list(), LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
@@ -203,7 +206,7 @@ TEST(DrawHeadline, PaintsWithTheSystemHighlightAndTheTableColours)
       { SYSCLR_WINDOW, Color::LightBlue },
     };
     HAB const hab = session.start();
-    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry);
+    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry, headlines_list);
     host.insert(LIT_END, text.c_str());
     if (selected)
       WinSendMsg(host.list(), LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
@@ -256,7 +259,7 @@ TEST(DrawHeadline, DirectCallsDrawInsideTheListOnlyAndResetTheState)
     SCOPED_TRACE(c.name);
     HeadlessSession session;
     HAB const hab = session.start();
-    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry);
+    ListHost const host(hab, host_proc, WS_VISIBLE, list_geometry, headlines_list);
     host.insert(LIT_END, text.c_str());
     lCharWidth = 8;
     Draw direct;

@@ -19,12 +19,15 @@
 
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
-#include "tests/support/list_host.h"
+#include "tests/support/host/list_host.h"
 
 namespace {
 
 using tav::testing::HeadlessSession;
 using tav::testing::ListHost;
+
+// The list as the headlines dialog holds it.
+constexpr tav::testing::ListKind headlines_list { LS_OWNERDRAW, IDL_HEADLINES };
 
 constexpr std::size_t record_length = 77;
 
@@ -149,7 +152,7 @@ TEST(LoadHeadlines, LoadsEveryFixtureTwiceWithOneItemPerRecord)
     SCOPED_TRACE(c.name);
     HeadlessSession session;
     HAB const hab = session.start();
-    ListHost const host(hab, host_proc, 0, {});
+    ListHost const host(hab, host_proc, 0, {}, headlines_list);
     ASSERT_NE(host.list(), NULLHANDLE);
     c.make_file(session);
     host.insert(LIT_END, "left from before");
@@ -171,7 +174,7 @@ TEST(LoadHeadlines, ListHoldsAtMostItsCapAndRefusesTheNextInsertion)
 {
   HeadlessSession session;
   HAB const hab = session.start();
-  ListHost const host(hab, host_proc, 0, {});
+  ListHost const host(hab, host_proc, 0, {}, headlines_list);
   for (int i = 0; i < LIST_MAX_ITEMS; ++i) {
     auto const at = static_cast<SHORT>(SHORT1FROMMR(host.insert(0, "item")));
     ASSERT_EQ(at, 0) << "insertion " << i;
@@ -188,7 +191,7 @@ TEST(LoadHeadlines, FileLongerThanTheListLoadsTheFirstRecordsUpToTheCap)
 {
   HeadlessSession session;
   HAB const hab = session.start();
-  ListHost const host(hab, host_proc, 0, {});
+  ListHost const host(hab, host_proc, 0, {}, headlines_list);
   session.write_items(records(0, 40000));
 
   // A load that went on after the list refused a record would never end;

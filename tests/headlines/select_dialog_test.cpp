@@ -12,8 +12,9 @@
 #include "platform/display/cell/cell_device.h"
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
-#include "tests/support/default_calls.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/program/default_calls.h"
+#include "tests/support/program/program_session.h"
 
 namespace {
 

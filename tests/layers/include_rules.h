@@ -9,7 +9,7 @@
 // input_event.h, device_registry.h, wait_sources.h), never a part's own
 // files; access (the accessibility tree) sees the code page table too. Inside
 // display/, the seam includes no part, and each part (codepage, cell,
-// terminal, raster, faces, sdl, headless) builds only on the seam and the
+// terminal, raster, faces, x11, headless) builds only on the seam and the
 // parts named for it in include_rules.cpp. core/system_state.h
 // (the System's fields) is core's alone. The application (shell/ and
 // headlines/) includes only the classic surface and its own headers. Fuzz

@@ -8,7 +8,8 @@
 
 #include "shell/tavrine.h"
 #include "tests/support/case_name.h"
-#include "tests/support/default_calls.h"
+#include "tests/support/program/default_calls.h"
+#include "tests/support/program/program_session.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_P(ClientPaint, ErasesWhatWasDrawnOverIt)
     }
   });
   screen.key(Key::F1).check([&](auto& s) { blank_after = client_blank(s); });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
 
   EXPECT_TRUE(blank_before);
   ASSERT_TRUE(scribbled) << "the test's drawing did not reach the screen";

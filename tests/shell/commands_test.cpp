@@ -12,6 +12,7 @@
 #include "shell/tavrine.h"
 #include "tests/headlines/dialog_screen.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/program/program_session.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST(Commands, DialogOpensClosesAndOpensAgain)
       EXPECT_EQ(fDialogOpen, 1);
     });
     screen.key(Key::Escape);
-    EXPECT_EQ(session.run_program(), 0);
+    EXPECT_EQ(run_program(session), 0);
     EXPECT_EQ(checks, 4);
   }
 }
@@ -160,7 +161,7 @@ TEST(Commands, SecondDialogCommandWhileOpenShowsAnErrorBox)
       ++checks;
       EXPECT_FALSE(dialog_shown(s)) << s.text();
     });
-    EXPECT_EQ(session.run_program(), 0);
+    EXPECT_EQ(run_program(session), 0);
     EXPECT_EQ(checks, 4);
   }
 }
@@ -195,7 +196,7 @@ TEST(Commands, MissingFileReportsAndALaterFileOpensTheDialog)
       EXPECT_EQ(s.row_text(dialog_first_item_row).substr(1, 11), "RATES HOLD ");
     });
     screen.key(Key::Escape);
-    EXPECT_EQ(session.run_program(), 0);
+    EXPECT_EQ(run_program(session), 0);
     EXPECT_EQ(checks, 3);
   }
 }
@@ -239,7 +240,7 @@ TEST(Commands, ExitCancelledChangesNothing)
         EXPECT_EQ(snapshot(s), before) << s.text();
         EXPECT_EQ(fDialogOpen, c.dialog_open ? 1 : 0);
       });
-      EXPECT_EQ(session.run_program(), 0);
+      EXPECT_EQ(run_program(session), 0);
       EXPECT_EQ(checks, 2);
     }
   }
@@ -269,7 +270,7 @@ TEST(Commands, ExitConfirmedEndsTheProgram)
       screen.key(Key::F5);
       screen.check([&](auto&) { reached = true; });
 
-      EXPECT_EQ(session.run_program(), 0);
+      EXPECT_EQ(run_program(session), 0);
       EXPECT_TRUE(box_seen);
       EXPECT_FALSE(reached) << "the program went on after Exit was confirmed";
       EXPECT_FALSE(screen.script_done());
@@ -295,7 +296,7 @@ TEST(Commands, DoubleClickOnAHeadlineReportsItsIndex)
   bool open = false;
   TAV_CHECK_SCREEN(screen, open = dialog_shown(s) && !s.contains("Index of selected item"));
   screen.key(Key::Escape);
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(box_seen);
   EXPECT_TRUE(open);
 }
@@ -327,7 +328,7 @@ TEST(Commands, TheListKeepsTheKeyboardThroughMinimiseAndRestore)
     screen.key(Key::Down).key(Key::Enter);
     report(after);
     screen.key(Key::Escape);
-    EXPECT_EQ(session.run_program(), 0) << restore.first;
+    EXPECT_EQ(run_program(session), 0) << restore.first;
     ASSERT_EQ(before.size(), 25u) << restore.first << ": no report before minimising";
     char next = static_cast<char>(before.back() + 1);
     EXPECT_EQ(after, before.substr(0, 24) + next) << restore.first << ": the list lost the keyboard";

@@ -14,6 +14,7 @@
 #include "platform/display/headless/headless_presenter.h"
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/program/program_session.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void expect_cursor_after_each(HeadlessSession& session, std::vector<Step> const&
                                        << screen.text();
     });
   }
-  session.run_program();
+  run_program(session);
   EXPECT_EQ(checked, static_cast<int>(steps.size())) << "the script did not run to its end";
 }
 

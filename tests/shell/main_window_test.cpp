@@ -12,6 +12,7 @@
 #include "shell/tavrine.h"
 #include "tests/support/case_name.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/program/program_session.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(MainWindow, StartsMaximisedWithTitleAndMenuBars)
     EXPECT_EQ(s.row_text(1).substr(0, 6), " File ");
     EXPECT_EQ(s.title(), "Tavrine");
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(checked);
 }
 
@@ -69,7 +70,7 @@ TEST(MainWindowLayout, MaximisedAt80By24)
         client_black = client_black && s.cell(col, row).bg == Color::Black;
     }
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
 
   ASSERT_EQ(fg.size(), 3u) << "the screen was never checked";
   EXPECT_TRUE(rows_match(text, { maximised_title, maximised_menu, blank_row }));
@@ -124,7 +125,7 @@ TEST(MainWindowLayout, RestoredFromTheSystemMenu)
       bg.push_back(colour_row(s, row, Layer::Background));
     }
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
 
   EXPECT_TRUE(rows_match(grid, restored_screen));
   // Rows 2 to 6: the desktop, the border, the title bar (white on blue), the
@@ -160,7 +161,7 @@ TEST(MainWindowLayout, MinimisedFromTheSystemMenu)
     icon_fg = colour_row(s, 23, Layer::Foreground, 0, 16);
     icon_bg = colour_row(s, 23, Layer::Background, 0, 16);
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
 
   // Only the icon is left, at the lower-left corner of the desktop.
   std::vector<std::string> expected(
@@ -185,7 +186,7 @@ TEST(MainWindowLayout, MaximizeFromTheSystemMenuBringsBackTheFirstLook)
       .check([&](auto& s) {
         text = { glyph_row(s, 0), glyph_row(s, 1), glyph_row(s, 23) };
       });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   ASSERT_NE(restored_title.find("■"), std::string::npos);
   EXPECT_TRUE(rows_match(text, { maximised_title, maximised_menu, blank_row }));
 }
@@ -219,7 +220,7 @@ TEST_P(MainWindowResize, TheMaximisedFrameFollowsTheScreen)
       for (int col = 0; col < c.size.cols; ++col)
         client_blank = client_blank && s.cell(col, row).byte == ' ' && s.cell(col, row).bg == Color::Black;
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
 
   EXPECT_EQ(shown, c.size) << c.name;
   std::string const menu = " File " + std::string(static_cast<std::size_t>(c.size.cols - 6), ' ');
@@ -242,7 +243,7 @@ TEST(MainWindowResize, AScreenOfNoSizeAndBackRestoresTheFirstLook)
   session.screen().resize({ 1, 1 }).resize({ 0, 0 }).resize({ 80, 24 }).check([&](auto& s) {
     text = { glyph_row(s, 0), glyph_row(s, 1), glyph_row(s, 23) };
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(rows_match(text, { maximised_title, maximised_menu, blank_row }));
 }
 
@@ -255,7 +256,7 @@ TEST(MainWindowResize, ARestoredFrameIsKeptOnAScreenThatShrank)
     top = glyph_row(s, 0);
     bottom = glyph_row(s, 11);
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_EQ(
       top, "┌" + [] {
         std::string line;
@@ -287,7 +288,7 @@ TEST_P(SystemMenuClose, EndsTheProgramAtOnceWithoutAsking)
   // Were the program still running, or asking, it would come to these.
   bool ran_on = false;
   session.screen().key(Key::Enter).check([&](auto&) { ran_on = true; });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_FALSE(ran_on) << GetParam().name;
   EXPECT_FALSE(session.screen().script_done()) << GetParam().name;
 }
@@ -323,7 +324,7 @@ TEST(TitleBarGlyphs, MinimiseRestoreAndMaximise)
       .check([&](auto& s) {
         maximised = { glyph_row(s, 0), glyph_row(s, 1) };
       });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_EQ(icon, " ■ Tavrine    ");
   EXPECT_EQ(restored_top, "┌─");
   EXPECT_EQ(restored_title, restored_screen[4]);
@@ -372,7 +373,7 @@ TEST_P(MinimiseAndRestore, BringsTheFrameBack)
           menu_selected = s.cell(at + 2, title_row + 1).bg == Color::Black;
         }
       });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
 
   ASSERT_EQ(icon, " ■ Tavrine    ") << "the frame was not minimised";
   EXPECT_EQ(title_row, 0) << GetParam().name << ": not back at its maximised size";
@@ -397,7 +398,7 @@ TEST(MinimisedFrame, ItsSystemMenuLeavesTheIconInSight)
     icon = glyph_row(s, 23, 0, 14);
     menu_open = s.row_text(21).find("Close") != std::string::npos;
   });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(menu_open);
   EXPECT_EQ(icon, " ■ Tavrine    ");
 }
@@ -410,7 +411,7 @@ TEST_P(EarlyReturn, WithoutItsWindowsTheProgramEndsBeforeItsLoop)
   session.options().window_capacity = GetParam();
   bool checked = false;
   session.screen().key(Key::F5).check([&](auto&) { checked = true; });
-  EXPECT_EQ(session.run_program(), 0) << "capacity " << GetParam();
+  EXPECT_EQ(run_program(session), 0) << "capacity " << GetParam();
   EXPECT_EQ(session.screen().waits(), 0) << "capacity " << GetParam() << ": the message loop ran";
   EXPECT_FALSE(checked);
   EXPECT_EQ(hwndFrame, NULLHANDLE) << "capacity " << GetParam();
@@ -426,7 +427,7 @@ TEST(EarlyReturnControl, FourWindowsAreEnoughToRun)
   session.options().window_capacity = 4;
   bool checked = false;
   session.screen().check([&](auto& s) { checked = s.row_text(1).starts_with(" File "); });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(checked);
   EXPECT_GT(session.screen().waits(), 0);
 }
@@ -460,7 +461,7 @@ TEST(MainWindowDrag, ATitleBarDraggedAboveTheScreenStaysReachable)
             .mouse(PointerEvent { MouseAction::Release, 1, { 40, title_row + 8 } }, 50)
             .check([&](HeadlessScreen& after) { moved_back = colour_row(after, title_row + 8, Layer::Background); });
       });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_EQ(title_row, 1) << "the title bar is not just below the screen's top";
   EXPECT_NE(moved_back.find("BBBBBBBBBB"), std::string::npos) << moved_back;
 }

@@ -7,6 +7,7 @@
 
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/program/program_session.h"
 #include "tests/support/screen_search.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(Resize, OpenMenuStaysUnderTheMenuBar)
   s.key(Key::Enter);
   s.check([](auto& screen) { EXPECT_TRUE(screen.contains("News Headlines")) << screen.text(); });
   s.key(Key::Escape);
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(s.script_done());
 }
 
@@ -80,7 +81,7 @@ TEST(Resize, MessageBoxStaysWholeAndComesBack)
     });
   }
   s.key(Key::Enter);
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(s.script_done());
 }
 
@@ -109,7 +110,7 @@ TEST(Resize, TinySizesWithDialogAndMessageBoxOpen)
   s.key(Key::Enter);
   s.key(Key::Escape);
   s.check([](auto& screen) { expect_full_screen(screen, false); });
-  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(run_program(session), 0);
   EXPECT_TRUE(s.script_done());
 }
 

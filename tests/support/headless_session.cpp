@@ -7,9 +7,17 @@
 #include <fstream>
 
 #include "platform/core/system.h"
-#include "shell/tavrine.h"
 
 namespace tav::testing {
+
+namespace {
+void (*g_reset_more)() = nullptr;
+}
+
+void on_each_session(void (*reset)())
+{
+  g_reset_more = reset;
+}
 
 HeadlessSession::HeadlessSession(display::cell::CellSize size, display::cell::CellFaces faces)
     : m_screen(std::make_shared<display::headless::HeadlessScreen>(size))
@@ -22,10 +30,8 @@ HeadlessSession::HeadlessSession(display::cell::CellSize size, display::cell::Ce
     std::abort();
   m_dir = pattern;
   std::filesystem::current_path(m_dir);
-  hwndFrame = NULLHANDLE;
-  hwndClient = NULLHANDLE;
-  fDialogOpen = 0;
-  lCharWidth = 0;
+  if (g_reset_more)
+    g_reset_more();
 }
 
 HeadlessSession::~HeadlessSession()
@@ -83,26 +89,6 @@ HAB HeadlessSession::start()
 {
   start_system();
   return WinInitialize(0);
-}
-
-int HeadlessSession::run_program()
-{
-  start_system();
-  char name[] = "tavrine";
-  char* argv[] = { name, nullptr };
-  return TavrineMain(1, argv);
-}
-
-std::string text_records(std::initializer_list<std::string_view> lines)
-{
-  std::string all;
-  for (auto line : lines) {
-    std::string record(line.substr(0, 75));
-    record.resize(75, ' ');
-    all += record;
-    all += "\r\n";
-  }
-  return all;
 }
 
 }

@@ -42,15 +42,14 @@ class HeadlessSession {
   // The next start's cell device reports the faces' metrics from the table.
   void use_faces(display::cell::CellFaces faces);
 
+  // Starts the window system with the options, unless it runs already,
+  // without an anchor block.
+  void start_system();
+
   // Starts the window system with the options, unless it runs already.
   HAB start();
 
-  // Runs the program's entry function on a window system started with the
-  // options; the script drives it.
-  int run_program();
-
   private:
-  void start_system();
   std::unique_ptr<display::Device> cell_device() const;
 
   std::shared_ptr<display::headless::HeadlessScreen> m_screen;
@@ -60,13 +59,12 @@ class HeadlessSession {
   std::filesystem::path m_previous_dir;
 };
 
-// Records of headlines as the file holds them: each text padded with spaces
-// to 75 bytes and ended by CR LF.
-std::string text_records(std::initializer_list<std::string_view> lines);
+// What else each new session resets, installed by the helpers of a
+// program's tests (tests/support/program): the program's own state, which
+// these helpers do not know. Nothing by default.
+void on_each_session(void (*reset)());
 
 // A scripted check that records failures without aborting the script.
 #define TAV_CHECK_SCREEN(screen, body) (screen).check([&](tav::display::headless::HeadlessScreen& s) { body; })
 
 }
-
-int TavrineMain(int argc, char* argv[]);

@@ -39,7 +39,6 @@ class PixelSession {
   HeadlessSession& session() { return m_session; }
 
   void write_items(std::string_view bytes) { m_session.write_items(bytes); }
-  int run_program() { return m_session.run_program(); }
 
   private:
   HeadlessSession m_session;

@@ -19,8 +19,8 @@
 
 #include "platform/classic/tavwin.h"
 #include "platform/display/codepage/code_page.h"
-#include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/test_resources.h"
 
 namespace tav::testing {
 
@@ -78,6 +78,19 @@ inline std::vector<USHORT> commands_of(HWND hwnd)
   return ids;
 }
 
+// A frame built as a program builds its main window: the usual creation
+// flags, the test windows' menu and accelerators (IDR_TEST_MAIN),
+// maximised, with a client of the class, which the caller registered.
+inline HWND create_test_main_frame(PCSZ client_class, HWND* client)
+{
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON
+      | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ACCELTABLE;
+  HWND const frame
+      = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, client_class, nullptr, 0, 0, IDR_TEST_MAIN, client);
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+  return frame;
+}
+
 // The window system on the headless screen, with a message queue and the
 // recording class registered.
 class RecordingDesktop {
@@ -115,18 +128,9 @@ class RecordingDesktop {
         owner, HWND_TOP, id, nullptr, nullptr);
   }
 
-  // A frame built as the program builds its main window: the same creation
-  // flags and the program's menu and accelerators (IDR_MAIN), maximised, with
-  // a client of the recording class.
-  HWND create_main_frame(HWND* client)
-  {
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON
-        | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ACCELTABLE;
-    HWND const frame
-        = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, recorder_class, nullptr, 0, 0, IDR_MAIN, client);
-    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
-    return frame;
-  }
+  // The test main frame (create_test_main_frame) with a client of the
+  // recording class.
+  HWND create_main_frame(HWND* client) { return create_test_main_frame(recorder_class, client); }
 
   // The program's message loop. Returns the message that ended it.
   QMSG run_loop()

@@ -29,7 +29,7 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   // a click.
   PixelScreen& press(Point at, Millis after = 1000) { return add(PointerEvent { MouseAction::Press, 1, at }, after); }
   PixelScreen& move(Point to, Millis after = 50) { return add(PointerEvent { MouseAction::Move, 0, to }, after); }
-  // The host window gains or loses the keyboard.
+  // The program's desktop windows gain or lose the keyboard.
   PixelScreen& focus(bool focused, Millis after = 1000) { return add(FocusEvent { focused }, after); }
   // Any other event, as the user or the desktop makes it: a press held, a
   // move, a release, the keyboard gained or lost.

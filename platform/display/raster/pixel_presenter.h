@@ -1,5 +1,6 @@
-// What shows the pixel device's pixels and hands it input: the host window
-// on the desktop, or a scripted screen in the tests.
+// What shows the pixel device's pixels and hands it input: the user's
+// desktop, where each child of the window system's desktop is a desktop
+// window of its own, or a scripted screen in the tests.
 #pragma once
 
 #include <string_view>

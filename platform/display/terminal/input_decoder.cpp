@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/display/codepage/code_page.h"
+#include "platform/display/codepage/utf8.h"
 
 namespace tav::display::terminal {
 
@@ -59,50 +60,6 @@ std::optional<Key> control_key(std::uint8_t byte)
   default:
     return std::nullopt;
   }
-}
-
-struct CodePoint {
-  std::size_t length { 0 }; // bytes used; 0 while the sequence is incomplete
-  std::optional<char32_t> value; // empty for malformed bytes, which are dropped
-};
-
-// Decodes one UTF-8 sequence, rejecting overlong forms, surrogates and values
-// past U+10FFFF. A malformed sequence uses only the bytes that were valid so
-// far, so the offending byte starts afresh.
-CodePoint decode_utf8(std::string_view bytes)
-{
-  auto lead = byte_at(bytes, 0);
-  std::size_t need = 0;
-  char32_t value = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 3;
-    value = lead & 0x0F;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 4;
-    value = lead & 0x07;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return { 1, std::nullopt };
-  }
-  for (std::size_t i = 1; i < need; ++i) {
-    if (i >= bytes.size())
-      return {};
-    auto next = byte_at(bytes, i);
-    if (next < low || next > high)
-      return { i, std::nullopt };
-    value = (value << 6) | (next & 0x3F);
-    low = 0x80;
-    high = 0xBF;
-  }
-  return { need, value };
 }
 
 // Reads up to three numeric fields separated by ';'. Returns how many there
@@ -349,7 +306,7 @@ InputDecoder::Decoded InputDecoder::decode_builtin(std::string_view bytes, Final
     return { 1, char_event(byte, Modifier::None) };
   if (byte < 0x80)
     return { 1 };
-  auto code_point = decode_utf8(bytes);
+  auto code_point = codepage::decode_utf8(bytes);
   if (code_point.length == 0)
     return finality == Finality::Final ? Decoded { bytes.size() } : Decoded {};
   if (!code_point.value)
@@ -384,7 +341,7 @@ InputDecoder::Decoded InputDecoder::decode_escape(std::string_view bytes, Finali
   if (auto key = control_key(second))
     return { 2, key_event(*key, Modifier::Alt) };
   if (second >= 0x80) {
-    auto code_point = decode_utf8(bytes.substr(1));
+    auto code_point = codepage::decode_utf8(bytes.substr(1));
     if (code_point.length == 0 && finality == Finality::MoreMayCome)
       return {};
     if (code_point.value) {

@@ -147,19 +147,9 @@ Point XDesktop::desktop_point(Host const& host, int x, int y) const
 
 WorkArea XDesktop::read_work_area() const
 {
-  WorkArea const screen { 0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen) };
   auto const current = property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1);
   auto const areas = property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
-  std::size_t const desk = current.empty() ? 0 : current[0];
-  if (desk > 255 || areas.size() < 4 * (desk + 1))
-    return screen;
-  auto const item
-      = [&](std::size_t k) { return static_cast<int>(std::min<unsigned long>(areas[4 * desk + k], 1 << 20)); };
-  WorkArea const w { item(0), item(1), item(2), item(3) };
-  // A work area that is not inside the screen is not believed.
-  if (w.w < 160 || w.h < 120 || w.x + w.w > screen.w || w.y + w.h > screen.h)
-    return screen;
-  return w;
+  return work_area(DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen), current, areas);
 }
 
 bool XDesktop::read_window_manager()

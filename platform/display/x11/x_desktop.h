@@ -27,6 +27,7 @@
 #include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
+#include "platform/display/x11/work_area.h"
 #include "platform/display/x11/x_atoms.h"
 
 namespace tav::display::x11 {
@@ -34,15 +35,6 @@ namespace tav::display::x11 {
 using raster::Argb;
 using raster::PixelBuffer;
 using raster::PixelRect;
-
-// Where the work area is on the X screen, in pixels from its upper-left.
-struct WorkArea {
-  int x { 0 };
-  int y { 0 };
-  int w { 0 };
-  int h { 0 };
-  friend bool operator==(WorkArea const&, WorkArea const&) = default;
-};
 
 class XDesktop final : public raster::PixelPresenter {
   public:

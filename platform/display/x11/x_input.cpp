@@ -1,5 +1,6 @@
 // The code page's names come before X's headers, which make None a macro.
 #include "platform/display/codepage/code_page.h"
+#include "platform/display/codepage/utf8.h"
 //
 #include <X11/keysym.h>
 
@@ -71,21 +72,14 @@ std::optional<Key> named_key(KeySym sym, bool shift)
 // bytes rather than a made-up character.
 template <typename Each> void each_code_point(std::string const& text, Each each)
 {
-  auto const* p = reinterpret_cast<unsigned char const*>(text.c_str());
-  while (*p) {
-    unsigned c = *p;
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0) {
-      ++p;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    int i = 1;
-    for (; i <= extra && (p[i] & 0xC0) == 0x80; ++i)
-      cp = (cp << 6) | (p[i] & 0x3F);
-    p += i;
-    if (i == extra + 1)
-      each(cp);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    auto const step = codepage::decode_utf8(rest);
+    if (step.length == 0)
+      return;
+    if (step.value)
+      each(*step.value);
+    rest.remove_prefix(step.length);
   }
 }
 

@@ -1,6 +1,6 @@
-// A push button pressed with the mouse, in the real program on the headless
-// cell screen: a press that begins off the button, or is let go off it, is
-// none; a press and a release on it is one.
+// A push button pressed with the mouse, in a message box of the test's own
+// on the headless screens: a press that begins off the button, or is let go
+// off it, is none; a press and a release on it is one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,17 +19,24 @@ using tav::display::PointerEvent;
 using tav::display::headless::HeadlessScreen;
 using tav::testing::find_on_screen;
 using tav::testing::HeadlessSession;
-using tav::testing::text_records;
+
+constexpr char k_question[] = "Really press the button?";
+
+// The box the tests press OK in, opened on a system the session starts.
+ULONG ask(HeadlessSession& session)
+{
+  HAB const hab = session.start();
+  WinCreateMsgQueue(hab, 0);
+  return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, k_question, "Question", 0, MB_OKCANCEL);
+}
 
 }
 
 TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
 {
   HeadlessSession session;
-  session.write_items(text_records({ "one" }));
   bool asked_after_cancelled_press = false;
-  bool ran_after_the_press = false;
-  session.screen().key(Key::F3).check([&](HeadlessScreen& s) {
+  session.screen().check([&](HeadlessScreen& s) {
     auto const ok = find_on_screen(s, "OK");
     auto const question = find_on_screen(s, "Really");
     ASSERT_GE(ok.row, 0) << s.text();
@@ -43,19 +50,17 @@ TEST(ButtonPress, OnlyAPressBegunAndLetGoOnTheButtonPressesIt)
     s.mouse(PointerEvent { MouseAction::Move, 1, { question.col, question.row } }, 50);
     s.mouse(PointerEvent { MouseAction::Release, 1, { question.col, question.row } }, 50);
     s.check([&, ok](HeadlessScreen& after) {
-      asked_after_cancelled_press = after.contains("Really want to end program?");
+      asked_after_cancelled_press = after.contains(k_question);
       after.mouse(PointerEvent { MouseAction::Press, 1, { ok.col, ok.row } }, 1000);
       after.mouse(PointerEvent { MouseAction::Release, 1, { ok.col, ok.row } }, 50);
-      after.check([&](HeadlessScreen&) { ran_after_the_press = true; });
     });
   });
-  session.run_program();
-  EXPECT_TRUE(asked_after_cancelled_press) << "a press begun or let go off the button ended the program";
-  EXPECT_FALSE(ran_after_the_press) << "a click on OK did not end the program";
+  EXPECT_EQ(ask(session), static_cast<ULONG>(MBID_OK)) << "a click on OK did not press it";
+  EXPECT_TRUE(asked_after_cancelled_press) << "a press begun or let go off the button pressed it";
 }
 
-// The host window losing the keyboard while the button is held ends the
-// press as a release off the button would: letting go on it afterwards
+// The desktop's windows losing the keyboard while the button is held ends
+// the press as a release off the button would: letting go on it afterwards
 // presses nothing, and the box still asks.
 TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
 {
@@ -63,12 +68,10 @@ TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
   using tav::display::Part;
   using tav::display::headless::PixelScreen;
   tav::testing::PixelSession session({ 800, 600 }, std::make_unique<tav::display::headless::TestGlyphs>());
-  session.write_items(text_records({ "one" }));
   auto& log = session.log();
   bool still_asked = false;
-  bool ended = true;
-  session.screen().key(Key::F3).check([&](PixelScreen& s) {
-    ASSERT_NE(log.find_text("Really want to end program?"), nullptr);
+  session.screen().check([&](PixelScreen& s) {
+    ASSERT_NE(log.find_text(k_question), nullptr);
     tav::display::Rect ok {};
     for (auto const& p : log.parts())
       if (p.part == Part::PushButton && p.style.state == tav::display::PartState::Focused)
@@ -90,10 +93,9 @@ TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
           }
           EXPECT_NE(state, tav::display::PartState::Pressed);
         })
-        .key(Key::Escape)
-        .check([&](PixelScreen&) { ended = false; });
+        .key(Key::Escape);
   });
-  session.run_program();
-  EXPECT_TRUE(still_asked) << "the release after the lost keyboard pressed OK";
-  EXPECT_FALSE(ended);
+  EXPECT_EQ(ask(session.session()), static_cast<ULONG>(MBID_CANCEL))
+      << "the release after the lost keyboard pressed OK";
+  EXPECT_TRUE(still_asked);
 }

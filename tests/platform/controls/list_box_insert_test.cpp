@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
-#include "tests/support/list_host.h"
+#include "tests/support/host/list_host.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
-// The list box's thumb dragged with the mouse, in the real program on the
-// headless cell screen: the view follows the thumb, to the end and back.
+// The list box's thumb dragged with the mouse and its arrows held, on a list
+// of the test's own on the headless cell screen: the view follows the
+// thumb, to the end and back.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "tests/support/headless_session.h"
+#include "tests/support/host/list_host.h"
 #include "tests/support/screen_search.h"
 
 namespace {
@@ -16,26 +18,36 @@ using tav::display::PointerEvent;
 using tav::display::headless::HeadlessScreen;
 using tav::testing::find_byte_on_screen;
 using tav::testing::HeadlessSession;
-using tav::testing::text_records;
 
 constexpr std::uint8_t k_thumb = 0xDB; // the cell device's thumb glyph
+
+// A list of "record number 0" to "record number <count - 1>" (each with the
+// suffix), the last on top as a loader inserts them, 76 columns by 20 rows
+// of the 80 x 24 screen, with the keyboard; the message loop runs until the
+// session's script ends.
+void run_list(HeadlessSession& session, int count, std::string const& suffix = {})
+{
+  HAB const hab = session.start();
+  WinCreateMsgQueue(hab, 0);
+  tav::testing::ListHost const host(
+      hab, tav::testing::plain_host_proc, WS_VISIBLE, { 2 * 8, 2 * 16, 76 * 8, 20 * 16 }, { 0, 1 });
+  for (int i = 0; i < count; ++i)
+    host.insert(0, ("record number " + std::to_string(i) + suffix).c_str());
+  WinSetFocus(HWND_DESKTOP, host.list());
+  QMSG qmsg {};
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+    WinDispatchMsg(hab, &qmsg);
+}
 
 }
 
 TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
 {
   HeadlessSession session;
-  std::vector<std::string> lines;
-  std::string items;
-  for (int i = 0; i < 100; ++i) {
-    lines.push_back("record number " + std::to_string(i));
-    items += text_records({ lines.back() });
-  }
-  session.write_items(items);
   tav::testing::CellAt start, end;
   bool last_shown = false, first_shown_again = false;
   auto& screen = session.screen();
-  screen.key(Key::F5).check([&](HeadlessScreen& s) {
+  screen.check([&](HeadlessScreen& s) {
     start = find_byte_on_screen(s, k_thumb);
     ASSERT_GE(start.row, 0) << s.text();
     EXPECT_TRUE(s.contains("record number 99 ")) << s.text();
@@ -57,7 +69,7 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
       });
     });
   });
-  session.run_program();
+  run_list(session, 100, " ");
   EXPECT_GT(end.row, start.row + 6) << "the thumb did not follow the pointer down";
   EXPECT_TRUE(last_shown) << "the view did not reach the end of the list";
   EXPECT_TRUE(first_shown_again) << "the view did not come back to the top";
@@ -70,16 +82,12 @@ TEST(ListBoxThumb, DraggingTheThumbScrollsTheViewAlongAndBack)
 // brings the same view back.
 TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
 {
-  std::string items;
-  for (int i = 0; i < 32767; ++i)
-    items += text_records({ "record number " + std::to_string(i) });
   for (int page_downs : { 1000, 37, 1777, 2400 }) {
     HeadlessSession session;
-    session.write_items(items);
     bool kept = false, back = false;
     std::string before, after;
     auto& screen = session.screen();
-    screen.key(Key::F5).key(Key::Home);
+    screen.key(Key::Home);
     for (int i = 0; i < page_downs; ++i)
       screen.key(Key::PageDown);
     screen.check([&](HeadlessScreen& s) {
@@ -98,7 +106,7 @@ TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
         clicked.check([&](HeadlessScreen& moved) { back = moved.text() == before; });
       });
     });
-    session.run_program();
+    run_list(session, 32767);
     EXPECT_TRUE(kept) << page_downs << " Page Downs; before:\n" << before << "after:\n" << after;
     EXPECT_TRUE(back) << page_downs << " Page Downs: moved and back";
   }
@@ -110,16 +118,12 @@ TEST(ListBoxThumb, AClickOnTheThumbThatDoesNotMoveItKeepsTheView)
 // the program waits for input again (the session's script ends it).
 TEST(ListBoxArrows, AHeldArrowRepeatsUntilItIsLetGo)
 {
-  std::string items;
-  for (int i = 0; i < 100; ++i)
-    items += text_records({ "record number " + std::to_string(i) + " " });
   struct Case {
     tav::display::Millis held;
     int least, most; // rows scrolled
   };
   for (Case const c : { Case { 50, 1, 1 }, Case { 300, 1, 1 }, Case { 1000, 8, 16 }, Case { 2000, 25, 40 } }) {
     HeadlessSession session;
-    session.write_items(items);
     int top_before = -1, top_after = -1, top_later = -1;
     auto top_record = [](HeadlessScreen& s) {
       for (int n = 99; n >= 0; --n) {
@@ -129,7 +133,7 @@ TEST(ListBoxArrows, AHeldArrowRepeatsUntilItIsLetGo)
       return -1;
     };
     auto& screen = session.screen();
-    screen.key(Key::F5).check([&](HeadlessScreen& s) {
+    screen.check([&](HeadlessScreen& s) {
       // The list's down arrow: below the thumb, in its column.
       auto arrow = find_byte_on_screen(s, k_thumb);
       ASSERT_GE(arrow.row, 0) << s.text();
@@ -145,7 +149,7 @@ TEST(ListBoxArrows, AHeldArrowRepeatsUntilItIsLetGo)
         after.check([&](HeadlessScreen& later) { top_later = top_record(later); });
       });
     });
-    session.run_program();
+    run_list(session, 100, " ");
     int const scrolled = top_before - top_after;
     EXPECT_GE(scrolled, c.least) << "held " << c.held << " ms";
     EXPECT_LE(scrolled, c.most) << "held " << c.held << " ms";

@@ -185,7 +185,7 @@ ULONG run_message_box(HWND owner)
 
 ULONG run_dialog(HWND owner)
 {
-  return WinDlgBox(HWND_DESKTOP, owner, plain_dialog_proc, 0, IDD_HEADLINES, nullptr);
+  return WinDlgBox(HWND_DESKTOP, owner, plain_dialog_proc, 0, IDD_TEST_DIALOG, nullptr);
 }
 
 ULONG run_box_in_dialog(HWND owner)
@@ -201,7 +201,7 @@ ULONG run_box_in_dialog(HWND owner)
         }
         return WinDefDlgProc(hwnd, msg, mp1, mp2);
       },
-      0, IDD_HEADLINES, nullptr);
+      0, IDD_TEST_DIALOG, nullptr);
 }
 
 std::ostream& operator<<(std::ostream& out, ModalCase const& c)
@@ -249,7 +249,7 @@ TEST_P(ModalQuit, QuitInsideTheModalLoopEndsItAndTheLoopAroundIt)
 
 INSTANTIATE_TEST_SUITE_P(Modals, ModalQuit,
     ::testing::Values(ModalCase { "MessageBox", run_message_box, "Quit while I am open", MBID_ERROR },
-        ModalCase { "Dialog", run_dialog, "News Headlines", 0xFFFF },
+        ModalCase { "Dialog", run_dialog, TEST_DIALOG_TITLE, 0xFFFF },
         ModalCase { "MessageBoxInDialog", run_box_in_dialog, "Inner box", 0xFFFF }),
     tav::testing::CaseName {});
 

@@ -63,10 +63,10 @@ TEST_P(Accelerators, TurnTheirKeysIntoCommandsForTheClient)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramTable, Accelerators,
-    ::testing::Values(AccelCase { "F5", Key::F5, false, FocusAt::Client, { IDM_DIALOG } },
-        AccelCase { "F3", Key::F3, false, FocusAt::Client, { IDM_EXIT } },
-        AccelCase { "F5DeepInside", Key::F5, false, FocusAt::GrandchildOfClient, { IDM_DIALOG } },
-        AccelCase { "F3DeepInside", Key::F3, false, FocusAt::GrandchildOfClient, { IDM_EXIT } },
+    ::testing::Values(AccelCase { "F5", Key::F5, false, FocusAt::Client, { IDM_TEST_DIALOG } },
+        AccelCase { "F3", Key::F3, false, FocusAt::Client, { IDM_TEST_EXIT } },
+        AccelCase { "F5DeepInside", Key::F5, false, FocusAt::GrandchildOfClient, { IDM_TEST_DIALOG } },
+        AccelCase { "F3DeepInside", Key::F3, false, FocusAt::GrandchildOfClient, { IDM_TEST_EXIT } },
         AccelCase { "AltF5", Key::F5, true, FocusAt::Client, {} },
         AccelCase { "F4", Key::F4, false, FocusAt::Client, {} },
         AccelCase { "F6DeepInside", Key::F6, false, FocusAt::GrandchildOfClient, {} }),
@@ -92,7 +92,7 @@ TEST(AcceleratorsInMenus, EachPressGivesOneCommandInOrder)
   desktop.create_main_frame(&client);
   desktop.screen().key(Key::F5).key(Key::F3).key(Key::F5);
   desktop.run_loop();
-  EXPECT_EQ(commands_of(client), (std::vector<USHORT> { IDM_DIALOG, IDM_EXIT, IDM_DIALOG }));
+  EXPECT_EQ(commands_of(client), (std::vector<USHORT> { IDM_TEST_DIALOG, IDM_TEST_EXIT, IDM_TEST_DIALOG }));
 }
 
 }

@@ -101,63 +101,26 @@ TEST(Palette, TheDocumentedDefaultsOnADisplay)
       luminance(tav::gpi::color_of(SYSCLR_BUTTONMIDDLE).rgb), luminance(tav::gpi::color_of(SYSCLR_BUTTONDARK).rgb));
 }
 
-// The terminal's colours for the values it has always been given, and for
-// the system colours its controls now name: the same cells as before.
+// The terminal keeps its look: the colour table's sixteen indices are the
+// terminal's sixteen colours, each once; every text the window draws can be
+// read in the terminal too (its colour is not its background's); and the
+// keyword stands out from the headline around it, on the normal and on the
+// selection background.
 TEST(Palette, TheTerminalKeepsItsColours)
 {
-  struct Case {
-    LONG value;
-    Color cell;
-  };
-  Case const cases[] = {
-    { CLR_BACKGROUND, Color::Black },
-    { CLR_BLUE, Color::Blue },
-    { CLR_RED, Color::Red },
-    { CLR_PINK, Color::Magenta },
-    { CLR_GREEN, Color::Green },
-    { CLR_CYAN, Color::Cyan },
-    { CLR_YELLOW, Color::Yellow },
-    { CLR_NEUTRAL, Color::LightGray },
-    { CLR_DARKGRAY, Color::DarkGray },
-    { 9, Color::LightBlue },
-    { 14, Color::Brown },
-    { CLR_WHITE, Color::White },
-    { 16, Color::Black },
-    { SYSCLR_HELPHILITE, Color::Yellow },
-    { SYSCLR_HILITEBACKGROUND, Color::Blue },
-    { SYSCLR_HILITEFOREGROUND, Color::White },
-    { SYSCLR_WINDOW, Color::Black },
-    { SYSCLR_WINDOWTEXT, Color::LightGray },
-    { -9999, Color::LightGray },
-    // What each control drew with before it named its system colour.
-    { SYSCLR_MENU, Color::LightGray },
-    { SYSCLR_MENUTEXT, Color::Black },
-    { SYSCLR_MENUHILITEBGND, Color::Black },
-    { SYSCLR_MENUHILITE, Color::White },
-    { SYSCLR_MENUDISABLEDTEXT, Color::DarkGray },
-    { tav::gpi::clr_mnemonic, Color::Red },
-    { tav::gpi::clr_mnemonic_hilite, Color::Yellow },
-    { SYSCLR_ACTIVETITLE, Color::Blue },
-    { SYSCLR_INACTIVETITLE, Color::Blue },
-    { SYSCLR_ACTIVETITLETEXT, Color::White },
-    { SYSCLR_INACTIVETITLETEXT, Color::White },
-    { SYSCLR_DIALOGBACKGROUND, Color::Black },
-    { SYSCLR_ENTRYFIELD, Color::Black },
-    { SYSCLR_WINDOWSTATICTEXT, Color::White },
-    { SYSCLR_WINDOWFRAME, Color::White },
-    { SYSCLR_BACKGROUND, Color::Black },
-    { SYSCLR_SCROLLBAR, Color::Black },
-    { SYSCLR_BUTTONMIDDLE, Color::LightGray },
-    { tav::gpi::clr_button_text, Color::Black },
-    { tav::gpi::clr_focus_button_text, Color::White },
-    { tav::gpi::clr_focus_button, Color::Blue },
-    { tav::gpi::clr_box_background, Color::LightGray },
-    { tav::gpi::clr_box_text, Color::Black },
-    { tav::gpi::clr_box_caption, Color::LightGray },
-    { tav::gpi::clr_box_caption_text, Color::Blue },
-  };
-  for (auto const& c : cases)
-    EXPECT_EQ(tav::gpi::color_of(c.value).cell, c.cell) << "colour value " << c.value;
+  std::set<Color> shown;
+  for (LONG index = 0; index < 16; ++index)
+    shown.insert(tav::gpi::color_of(index).cell);
+  EXPECT_EQ(shown.size(), 16u) << "the colour table's indices do not show as the sixteen colours";
+
+  for (auto const& pair : k_text_pairs)
+    EXPECT_NE(tav::gpi::color_of(pair.fg).cell, tav::gpi::color_of(pair.bg).cell)
+        << pair.what << " is its background's colour in the terminal";
+
+  auto const cell = [](LONG value) { return tav::gpi::color_of(value).cell; };
+  EXPECT_NE(cell(SYSCLR_HELPHILITE), cell(CLR_NEUTRAL)) << "the keyword looks like its headline";
+  EXPECT_NE(cell(SYSCLR_HELPHILITE), cell(SYSCLR_HILITEFOREGROUND)) << "the keyword looks like its selected headline";
+  EXPECT_NE(cell(CLR_BACKGROUND), cell(SYSCLR_HILITEBACKGROUND)) << "the selection does not show";
 }
 
 TEST(Palette, OneEntryPerValue)

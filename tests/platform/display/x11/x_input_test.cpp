@@ -88,6 +88,10 @@ TEST(XInput, TextIsTypedOnceAsCodePageBytes)
   // Not in the code page, malformed, or a control: nothing is typed.
   EXPECT_TRUE(run(press(XK_EuroSign, 0, "\xE2\x82\xAC")).empty()); // €
   EXPECT_TRUE(run(press(NoSymbol, 0, "\xC3")).empty());
+  // UTF-8 is read strictly: an overlong '/' or 'A' and a lone surrogate are
+  // no characters at all, not the characters they would spell.
+  for (std::string const bad : { "\xC0\xAF", "\xC1\x81", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80" })
+    EXPECT_TRUE(run(press(NoSymbol, 0, bad)).empty()) << "bytes of " << bad.size();
   EXPECT_TRUE(run(press(NoSymbol, 0, "\x1B")).empty());
   EXPECT_EQ(run(press(NoSymbol, 0, "ab")).size(), 2u);
 }

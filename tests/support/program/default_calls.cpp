@@ -1,4 +1,4 @@
-#include "tests/support/default_calls.h"
+#include "tests/support/program/default_calls.h"
 
 #include "platform/core/messages.h"
 #include "platform/dialog/default_dialog_proc.h"

@@ -13,6 +13,7 @@
 #include "shell/tavrine.h"
 #include "tests/support/headless_session.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/program/program_session.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct TestGlyphSession {
   RecordingDevice& log = pixels.log();
   HeadlessSession& session = pixels.session();
 
-  int run() { return pixels.run_program(); }
+  int run() { return run_program(pixels); }
 };
 
 bool inside(Rect const& inner, Rect const& outer)
@@ -88,7 +89,7 @@ TEST(PixelDevice, MainWindowBarsComeFromTheMetrics)
     EXPECT_EQ(s.title(), "Tavrine");
     p.log.clear_logs();
   });
-  // A smaller host window: the maximised frame follows the desktop.
+  // A smaller screen: the maximised frame follows the desktop.
   bool resized = false;
   p.screen->resize({ 640, 480 }).check([&](PixelScreen&) {
     resized = true;

@@ -1,0 +1,26 @@
+#include "platform/display/x11/work_area.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tav::display::x11 {
+
+WorkArea work_area(int screen_w, int screen_h, std::span<unsigned long const> current_desktop,
+    std::span<unsigned long const> work_areas)
+{
+  WorkArea const screen { 0, 0, screen_w, screen_h };
+  std::size_t const desk = current_desktop.empty() ? 0 : current_desktop[0];
+  // A desktop past the 256th is not believed, so the index below cannot
+  // overflow.
+  if (desk > 255 || work_areas.size() < 4 * (desk + 1))
+    return screen;
+  // Each item is capped far above any screen, so the sums below stay ints.
+  auto const item
+      = [&](std::size_t k) { return static_cast<int>(std::min<unsigned long>(work_areas[4 * desk + k], 1 << 20)); };
+  WorkArea const w { item(0), item(1), item(2), item(3) };
+  if (w.w < 160 || w.h < 120 || w.x + w.w > screen.w || w.y + w.h > screen.h)
+    return screen;
+  return w;
+}
+
+}
