@@ -495,3 +495,109 @@ TEST(AtkTree, TheBusIsServedOnlyWhereTheDisplayNamesOne)
 }
 
 }
+
+namespace tav::testing {
+
+namespace {
+
+struct Snooped {
+  gint type;
+  guint keyval;
+  std::string string;
+  guint state;
+  guint16 keycode;
+};
+
+// A screen reader's listener, as the bridge adds it: it hears each key and
+// takes KP_Enter, its own "where am I".
+gint snoop(AtkKeyEventStruct* event, gpointer data)
+{
+  static_cast<std::vector<Snooped>*>(data)->push_back({ event->type, event->keyval,
+      std::string(event->string, static_cast<std::size_t>(event->length)), event->state, event->keycode });
+  return event->keyval == 0xff8d ? TRUE : FALSE;
+}
+
+display::KeyReport report(bool release, std::uint32_t symbol, char const* name, std::uint32_t modifiers = 0)
+{
+  display::KeyReport r;
+  r.release = release;
+  r.symbol = symbol;
+  r.code = static_cast<std::uint16_t>(symbol & 0xff);
+  r.modifiers = modifiers;
+  std::string_view(name).copy(r.name.data(), r.name.size() - 1);
+  return r;
+}
+
+}
+
+// Every key reaches the key listeners before the program handles it, and a
+// key a listener takes goes no further: KP_Enter, taken, opens no box;
+// once the listener is gone it does.
+TEST(AtkTree, KeyListenersHearEveryKeyFirstAndMayTakeIt)
+{
+  PixelSession session;
+  session.write_items(fixture());
+  std::vector<Snooped> snooped;
+  guint id = 0;
+  int steps = 0;
+  display::KeyReport typed_a = report(false, 'a', "a");
+  std::string_view("a").copy(typed_a.text.data(), 1);
+  session.screen()
+      .check([&](PixelScreen&) {
+        id = atk_add_key_event_listener(snoop, &snooped);
+        ASSERT_NE(id, 0u);
+        ++steps;
+      })
+      .send(report(false, 0xffc2, "F5"))
+      .key(Key::F5)
+      .send(report(true, 0xffc2, "F5"), 50)
+      .send(typed_a)
+      .send(report(false, 0xff8d, "KP_Enter", 0x10))
+      .key(Key::Enter)
+      .send(report(true, 0xff8d, "KP_Enter", 0x10), 50)
+      .check([&](PixelScreen&) {
+        refresh();
+        EXPECT_TRUE(find(root(), ATK_ROLE_DIALOG, "News Headlines")) << "F5, not taken, opened the dialog";
+        EXPECT_FALSE(find(root(), ATK_ROLE_ALERT)) << "KP_Enter, taken, reached the list";
+        struct Want {
+          gint type;
+          guint keyval;
+          char const* string;
+          guint state;
+        };
+        Want const wanted[] = {
+          { ATK_KEY_EVENT_PRESS, 0xffc2, "F5", 0 },
+          { ATK_KEY_EVENT_RELEASE, 0xffc2, "F5", 0 },
+          { ATK_KEY_EVENT_PRESS, 'a', "a", 0 },
+          { ATK_KEY_EVENT_PRESS, 0xff8d, "KP_Enter", 0x10 },
+          { ATK_KEY_EVENT_RELEASE, 0xff8d, "KP_Enter", 0x10 },
+        };
+        ASSERT_EQ(snooped.size(), std::size(wanted));
+        for (std::size_t i = 0; i < snooped.size(); ++i) {
+          SCOPED_TRACE(wanted[i].string);
+          EXPECT_EQ(snooped[i].type, wanted[i].type);
+          EXPECT_EQ(snooped[i].keyval, wanted[i].keyval);
+          EXPECT_EQ(snooped[i].string, wanted[i].string);
+          EXPECT_EQ(snooped[i].state, wanted[i].state);
+          EXPECT_EQ(snooped[i].keycode, wanted[i].keyval & 0xff);
+        }
+        atk_remove_key_event_listener(id);
+        ++steps;
+      })
+      .send(report(false, 0xff8d, "KP_Enter"))
+      .key(Key::Enter)
+      .check([&](PixelScreen&) {
+        refresh();
+        EXPECT_TRUE(find(root(), ATK_ROLE_ALERT, "Item Selected")) << "no listener: Enter reached the list";
+        EXPECT_EQ(snooped.size(), 5u);
+        ++steps;
+      })
+      .key(Key::Enter)
+      .key(Key::Escape)
+      .key(Key::F3)
+      .key(Key::Enter);
+  EXPECT_EQ(session.run_program(), 0);
+  EXPECT_EQ(steps, 3);
+}
+
+}
