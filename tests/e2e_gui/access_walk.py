@@ -81,7 +81,7 @@ def find(acc, role, name=None, depth=0):
         return None
     if acc.getRole() == role and (name is None or acc.name == name):
         return acc
-    if acc.getRole() == pyatspi.ROLE_LIST:
+    if acc.getRole() == pyatspi.ROLE_LIST_BOX:
         return None  # its items are checked one by one, never walked
     for child in children(acc):
         hit = find(child, role, name, depth + 1)
@@ -154,8 +154,8 @@ def main():
     press("F5")
     dialog = wait_for("dialog", lambda: top_level(app, pyatspi.ROLE_DIALOG, "News Headlines"))
     expect(pyatspi.STATE_MODAL in states(dialog), "the dialog is not modal")
-    lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_LIST))
-    focused(pyatspi.ROLE_LIST, "News Headlines")
+    lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_LIST_BOX))
+    focused(pyatspi.ROLE_LIST_BOX, "News Headlines")
     expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
     expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
 
@@ -163,7 +163,7 @@ def main():
     press("Down")
     item = focused(pyatspi.ROLE_LIST_ITEM, top_headline)
     wait_for("selection event on the list",
-             lambda: any(e.getRole() == pyatspi.ROLE_LIST for e in selection_events))
+             lambda: any(e.getRole() == pyatspi.ROLE_LIST_BOX for e in selection_events))
     expect({pyatspi.STATE_SELECTED, pyatspi.STATE_FOCUSED} <= states(item), "the item is not selected and focused")
     expect(item.getIndexInParent() == 0, "the item is at %d" % item.getIndexInParent())
     selection = lst.querySelection()

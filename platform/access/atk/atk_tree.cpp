@@ -91,7 +91,9 @@ AtkRole atk_role(Role role)
   case Role::Separator:
     return ATK_ROLE_SEPARATOR;
   case Role::List:
-    return ATK_ROLE_LIST;
+    // A list whose items are chosen: the role screen readers take for one
+    // that may hold thousands of items, and do not walk item by item.
+    return ATK_ROLE_LIST_BOX;
   case Role::ListItem:
     return ATK_ROLE_LIST_ITEM;
   case Role::PushButton:

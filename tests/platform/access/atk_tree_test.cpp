@@ -80,7 +80,7 @@ Ref find(AtkObject* object, AtkRole role, std::string const& name = {})
 {
   if (atk_object_get_role(object) == role && (name.empty() || name_of(object) == name))
     return Ref { ATK_OBJECT(g_object_ref(object)) };
-  if (atk_object_get_role(object) == ATK_ROLE_LIST)
+  if (atk_object_get_role(object) == ATK_ROLE_LIST_BOX)
     return Ref {};
   for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
     Ref const c = child(object, i);
@@ -242,13 +242,13 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::F5)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list News Headlines" }));
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list box News Headlines" }));
         ASSERT_EQ(atk_object_get_n_accessible_children(root()), 2);
         Ref const dialog = child(root(), 1);
         EXPECT_EQ(atk_object_get_role(dialog.object), ATK_ROLE_DIALOG);
         EXPECT_EQ(name_of(dialog.object), "News Headlines");
         EXPECT_TRUE(has(dialog.object, ATK_STATE_MODAL));
-        Ref const list = find(dialog.object, ATK_ROLE_LIST);
+        Ref const list = find(dialog.object, ATK_ROLE_LIST_BOX);
         ASSERT_TRUE(list);
         EXPECT_TRUE(has(list.object, ATK_STATE_MANAGES_DESCENDANTS));
         EXPECT_TRUE(has(list.object, ATK_STATE_FOCUSED));
@@ -266,7 +266,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
         EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list item Traders SELL short-dated bonds" }));
         // Told once, for where the selection is now.
         EXPECT_EQ(g_selection_changes, 1);
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
         Ref const selected { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(selected);
         EXPECT_EQ(name_of(selected.object), "Traders SELL short-dated bonds");
@@ -355,7 +355,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
   session.screen()
       .key(Key::F5)
       .check([&](PixelScreen&) {
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
         ASSERT_TRUE(list);
         EXPECT_EQ(atk_object_get_n_accessible_children(list.object), 32767);
         struct Case {
@@ -382,7 +382,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
       })
       .key(Key::End)
       .check([&](PixelScreen&) {
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
         Ref const last { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(last);
         EXPECT_EQ(name_of(last.object), "Filler headline 0");
@@ -421,7 +421,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .send(display::WakeEvent {})
       .check([&](PixelScreen&) {
         EXPECT_TRUE(find(root(), ATK_ROLE_DIALOG, "News Headlines"));
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
         Ref const second = child(list.object, 1);
         EXPECT_STREQ(atk_action_get_name(ATK_ACTION(second.object), 1), "activate");
         EXPECT_TRUE(atk_action_do_action(ATK_ACTION(second.object), 1));
@@ -443,7 +443,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .send(display::WakeEvent {})
       .check([&](PixelScreen&) {
         EXPECT_FALSE(find(root(), ATK_ROLE_ALERT));
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
         EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(list.object)), 1);
         ++steps;
       })
