@@ -209,6 +209,20 @@ bool is_default_button(HWND button)
   return first == button;
 }
 
+// Whether the frame is the active window to a screen reader: the one the
+// keys go to, or the one whose menu has them. A pull-down or a system menu
+// is a window of the desktop's own, yet its frame stays active while it is
+// up, as in other toolkits, so that what the menu says is heard as the
+// frame's.
+bool is_active_window(HWND hwnd)
+{
+  if (core::is_active(hwnd))
+    return true;
+  HWND const focus = core::focus();
+  auto* menu = controls::menu_state(focus);
+  return menu && !menu->bar && core::is_active(focus) && menu->notify && core::frame_of(menu->notify) == hwnd;
+}
+
 std::optional<Facts> describe_window(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
@@ -272,7 +286,7 @@ std::optional<Facts> describe_window(HWND hwnd)
   if (focused && (f.states & Focusable))
     f.states |= Focused;
   if (f.role == Role::Frame || f.role == Role::Dialog || f.role == Role::Alert) {
-    if (core::is_active(hwnd))
+    if (is_active_window(hwnd))
       f.states |= Active;
     if (core::modality_of(hwnd))
       f.states |= Modal;

@@ -235,6 +235,9 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
         Ref const file = find(root(), ATK_ROLE_MENU, "File");
         EXPECT_TRUE(has(file.object, ATK_STATE_EXPANDED));
         EXPECT_GT(extents(item.object).w, 0);
+        // The pull-down has the keys, yet the frame stays active: a screen
+        // reader hears the menu only in the active window.
+        EXPECT_TRUE(has(find(root(), ATK_ROLE_FRAME, "Tavrine").object, ATK_STATE_ACTIVE));
         ++steps;
       })
       .key(Key::Escape)
