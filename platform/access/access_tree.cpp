@@ -223,6 +223,16 @@ bool is_active_window(HWND hwnd)
   return menu && !menu->bar && core::is_active(focus) && menu->notify && core::frame_of(menu->notify) == hwnd;
 }
 
+// A frame's or a dialog's name: its title, else its text; a dialog
+// without a title bar is known by the text at its top.
+std::string frame_name(HWND hwnd)
+{
+  auto* window = core::find_window(hwnd);
+  auto* frame = frame::frame_state(hwnd);
+  std::string name = frame && !frame->title.empty() ? frame->title : window->text;
+  return name.empty() ? core::first_label(hwnd) : name;
+}
+
 std::optional<Facts> describe_window(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
@@ -237,11 +247,7 @@ std::optional<Facts> describe_window(HWND hwnd)
   case Kind::Frame:
   case Kind::Dialog: {
     f.role = kind == Kind::Frame ? Role::Frame : Role::Dialog;
-    auto* frame = frame::frame_state(hwnd);
-    f.name = frame && !frame->title.empty() ? frame->title : window->text;
-    // A dialog without a title bar is known by the text at its top.
-    if (f.name.empty())
-      f.name = core::first_label(hwnd);
+    f.name = frame_name(hwnd);
     break;
   }
   case Kind::Alert:
@@ -259,7 +265,9 @@ std::optional<Facts> describe_window(HWND hwnd)
   case Kind::List: {
     f.role = Role::List;
     f.states |= Focusable | ManagesDescendants;
-    // Named by the static text that labels it, the one before it.
+    // Named by the static text that labels it, the one before it, unless
+    // that text is already the name of the dialog it is in: a screen
+    // reader that says the dialog and then the list would say it twice.
     auto* parent = core::find_window(window->parent);
     if (parent)
       for (HWND sibling : parent->children)
@@ -267,6 +275,15 @@ std::optional<Facts> describe_window(HWND hwnd)
           f.name = s->text;
           break;
         }
+    for (HWND up = window->parent; up && up != HWND_DESKTOP;) {
+      if (kind_of(up) == Kind::Dialog) {
+        if (frame_name(up) == f.name)
+          f.name.clear();
+        break;
+      }
+      auto* w = core::find_window(up);
+      up = w ? w->parent : NULLHANDLE;
+    }
     break;
   }
   case Kind::PushButton:

@@ -155,7 +155,7 @@ def main():
     dialog = wait_for("dialog", lambda: top_level(app, pyatspi.ROLE_DIALOG, "News Headlines"))
     expect(pyatspi.STATE_MODAL in states(dialog), "the dialog is not modal")
     lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_LIST_BOX))
-    focused(pyatspi.ROLE_LIST_BOX, "News Headlines")
+    focused(pyatspi.ROLE_LIST_BOX, "")
     expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
     expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
 

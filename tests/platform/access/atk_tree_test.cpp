@@ -245,7 +245,8 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::F5)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list box News Headlines" }));
+        // The list's label is the dialog's name: said once, with the dialog.
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list box " }));
         ASSERT_EQ(atk_object_get_n_accessible_children(root()), 2);
         Ref const dialog = child(root(), 1);
         EXPECT_EQ(atk_object_get_role(dialog.object), ATK_ROLE_DIALOG);
