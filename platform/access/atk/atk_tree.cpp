@@ -553,25 +553,37 @@ void AtkTree::refresh()
 {
   if (!host::system_running())
     return;
-  tell_windows();
+  // In the order a screen reader follows (and other toolkits give it): the
+  // windows that opened, the one now active, the selection, the focus, and
+  // only then the windows that closed, so that closing a box is heard as
+  // the return to the window under it rather than as the box's end.
+  std::vector<NodeRef> const closed = tell_windows();
   tell_selections();
   tell_focus(host::focused_node());
+  tell_closed(closed);
   let_go_of_the_gone();
 }
 
-void AtkTree::tell_windows()
+void AtkTree::tell_closed(std::vector<NodeRef> const& closed)
+{
+  for (NodeRef const& gone : closed)
+    if (AtkObject* object = existing(gone)) {
+      g_signal_emit_by_name(m_root, "children-changed::remove", -1, object);
+      if (ATK_IS_WINDOW(object))
+        g_signal_emit_by_name(object, "destroy");
+    }
+}
+
+std::vector<NodeRef> AtkTree::tell_windows()
 {
   std::vector<NodeRef> now;
   for (int i = 0, n = host::child_count({}); i < n; ++i)
     if (auto const child = host::child_at({}, i))
       now.push_back(*child);
+  std::vector<NodeRef> closed;
   for (NodeRef const& gone : m_windows)
     if (std::find(now.begin(), now.end(), gone) == now.end())
-      if (AtkObject* object = existing(gone)) {
-        g_signal_emit_by_name(m_root, "children-changed::remove", -1, object);
-        if (ATK_IS_WINDOW(object))
-          g_signal_emit_by_name(object, "destroy");
-      }
+      closed.push_back(gone);
   for (std::size_t i = 0; i < now.size(); ++i)
     if (std::find(m_windows.begin(), m_windows.end(), now[i]) == m_windows.end())
       if (AtkObject* object = this->object(now[i])) {
@@ -586,7 +598,7 @@ void AtkTree::tell_windows()
     if (auto const facts = host::describe(window); facts && (facts->states & Active))
       active = window.window;
   if (active == m_active)
-    return;
+    return closed;
   if (AtkObject* old = existing({ m_active }); old && m_active) {
     atk_object_notify_state_change(old, ATK_STATE_ACTIVE, FALSE);
     if (ATK_IS_WINDOW(old))
@@ -598,6 +610,7 @@ void AtkTree::tell_windows()
     if (ATK_IS_WINDOW(now_active))
       g_signal_emit_by_name(now_active, "activate");
   }
+  return closed;
 }
 
 void AtkTree::tell_selections()
