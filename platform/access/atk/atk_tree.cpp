@@ -599,7 +599,12 @@ std::vector<NodeRef> AtkTree::tell_windows()
       active = window.window;
   if (active == m_active)
     return closed;
-  if (AtkObject* old = existing({ m_active }); old && m_active) {
+  // A window that closed is not told deactivated: a screen reader that
+  // finds it gone as it hears so lets go of the application's active
+  // window, and then of what is said next (Orca 43 did, as a box closed).
+  // Its destroy tells it.
+  AtkObject* old = m_active && host::describe({ m_active }) ? existing({ m_active }) : nullptr;
+  if (old) {
     atk_object_notify_state_change(old, ATK_STATE_ACTIVE, FALSE);
     if (ATK_IS_WINDOW(old))
       g_signal_emit_by_name(old, "deactivate");
