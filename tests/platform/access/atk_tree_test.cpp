@@ -548,6 +548,8 @@ TEST(AtkTree, KeyListenersHearEveryKeyFirstAndMayTakeIt)
   std::string_view("a").copy(typed_a.text.data(), 1);
   session.screen()
       .check([&](PixelScreen&) {
+        // As the bridge does, once the toolkit is there.
+        ASSERT_TRUE(access::atk::toolkit());
         id = atk_add_key_event_listener(snoop, &snooped);
         ASSERT_NE(id, 0u);
         ++steps;
