@@ -91,11 +91,13 @@ AtkRole atk_role(Role role)
   case Role::Separator:
     return ATK_ROLE_SEPARATOR;
   case Role::List:
-    // A list whose items are chosen: the role screen readers take for one
-    // that may hold thousands of items, and do not walk item by item.
-    return ATK_ROLE_LIST_BOX;
+    // A list of one column is a table to ATK, as desktop toolkits give
+    // their lists: a screen reader asks a table its rows and columns,
+    // where it counts a plain list's or a list box's items one by one
+    // (Orca 43 took 2.9 s for 32,767 of them at each announcement).
+    return ATK_ROLE_TABLE;
   case Role::ListItem:
-    return ATK_ROLE_LIST_ITEM;
+    return ATK_ROLE_TABLE_CELL;
   case Role::PushButton:
     return ATK_ROLE_PUSH_BUTTON;
   case Role::Label:
@@ -345,6 +347,90 @@ void selection_init(AtkSelectionIface* iface)
   iface->add_selection = add_selection;
 }
 
+// AtkTable: the list as one column, a row per item.
+
+AtkObject* table_ref_at(AtkTable* table, gint row, gint column)
+{
+  auto* self = self_of(table);
+  if (!self || column != 0 || !host::system_running())
+    return nullptr;
+  AtkObject* item = object_of(host::child_at(self->node, row));
+  return item ? ATK_OBJECT(g_object_ref(item)) : nullptr;
+}
+
+gint table_index_at(AtkTable*, gint row, gint column)
+{
+  return column == 0 ? row : -1;
+}
+
+gint table_column_at_index(AtkTable*, gint index)
+{
+  return index >= 0 ? 0 : -1;
+}
+
+gint table_row_at_index(AtkTable*, gint index)
+{
+  return index;
+}
+
+gint table_n_columns(AtkTable* table)
+{
+  return self_of(table) ? 1 : 0;
+}
+
+gint table_n_rows(AtkTable* table)
+{
+  auto* self = self_of(table);
+  return self && host::system_running() ? host::child_count(self->node) : 0;
+}
+
+gint table_extent(AtkTable*, gint, gint)
+{
+  return 1;
+}
+
+gint table_selected_rows(AtkTable* table, gint** rows)
+{
+  auto* self = self_of(table);
+  auto const selected = self && host::system_running() ? host::selected_child(self->node) : std::nullopt;
+  if (rows)
+    *rows = nullptr;
+  if (!selected)
+    return 0;
+  if (rows) {
+    *rows = g_new(gint, 1);
+    (*rows)[0] = selected->index;
+  }
+  return 1;
+}
+
+gboolean table_row_selected(AtkTable* table, gint row)
+{
+  auto* self = self_of(table);
+  auto const selected = self && host::system_running() ? host::selected_child(self->node) : std::nullopt;
+  return selected && selected->index == row;
+}
+
+gboolean table_selected(AtkTable* table, gint row, gint column)
+{
+  return column == 0 && table_row_selected(table, row);
+}
+
+void table_init(AtkTableIface* iface)
+{
+  iface->ref_at = table_ref_at;
+  iface->get_index_at = table_index_at;
+  iface->get_column_at_index = table_column_at_index;
+  iface->get_row_at_index = table_row_at_index;
+  iface->get_n_columns = table_n_columns;
+  iface->get_n_rows = table_n_rows;
+  iface->get_column_extent_at = table_extent;
+  iface->get_row_extent_at = table_extent;
+  iface->get_selected_rows = table_selected_rows;
+  iface->is_row_selected = table_row_selected;
+  iface->is_selected = table_selected;
+}
+
 void window_init(AtkWindowIface*)
 {
 }
@@ -434,9 +520,10 @@ GType tav_actionable_get_type()
 
 GType tav_list_accessible_get_type()
 {
-  static GType const type
-      = register_type<TavListAccessible, TavListAccessibleClass>(tav_accessible_get_type(), "TavListAccessible",
-          no_class_init, { { ATK_TYPE_SELECTION, interface_init<AtkSelectionIface, selection_init> } });
+  static GType const type = register_type<TavListAccessible, TavListAccessibleClass>(tav_accessible_get_type(),
+      "TavListAccessible", no_class_init,
+      { { ATK_TYPE_SELECTION, interface_init<AtkSelectionIface, selection_init> },
+          { ATK_TYPE_TABLE, interface_init<AtkTableIface, table_init> } });
   return type;
 }
 

@@ -80,7 +80,7 @@ Ref find(AtkObject* object, AtkRole role, std::string const& name = {})
 {
   if (atk_object_get_role(object) == role && (name.empty() || name_of(object) == name))
     return Ref { ATK_OBJECT(g_object_ref(object)) };
-  if (atk_object_get_role(object) == ATK_ROLE_LIST_BOX)
+  if (atk_object_get_role(object) == ATK_ROLE_TABLE)
     return Ref {};
   for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
     Ref const c = child(object, i);
@@ -246,18 +246,31 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .check([&](PixelScreen&) {
         refresh();
         // The list's label is the dialog's name: said once, with the dialog.
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list box " }));
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table " }));
         ASSERT_EQ(atk_object_get_n_accessible_children(root()), 2);
         Ref const dialog = child(root(), 1);
         EXPECT_EQ(atk_object_get_role(dialog.object), ATK_ROLE_DIALOG);
         EXPECT_EQ(name_of(dialog.object), "News Headlines");
         EXPECT_TRUE(has(dialog.object, ATK_STATE_MODAL));
-        Ref const list = find(dialog.object, ATK_ROLE_LIST_BOX);
+        Ref const list = find(dialog.object, ATK_ROLE_TABLE);
         ASSERT_TRUE(list);
         EXPECT_TRUE(has(list.object, ATK_STATE_MANAGES_DESCENDANTS));
         EXPECT_TRUE(has(list.object, ATK_STATE_FOCUSED));
         EXPECT_EQ(atk_object_get_n_accessible_children(list.object), 3);
         EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(list.object)), 0);
+        // A table of one column: its size is asked, never counted item by
+        // item, and each row is its item.
+        AtkTable* table = ATK_TABLE(list.object);
+        EXPECT_EQ(atk_table_get_n_rows(table), 3);
+        EXPECT_EQ(atk_table_get_n_columns(table), 1);
+        {
+          Ref const cell { atk_table_ref_at(table, 1, 0) };
+          ASSERT_TRUE(cell);
+          EXPECT_EQ(name_of(cell.object), "Traders SELL short-dated bonds");
+          EXPECT_EQ(atk_object_get_index_in_parent(cell.object), 1);
+          EXPECT_FALSE(Ref { atk_table_ref_at(table, 1, 1) });
+          EXPECT_FALSE(Ref { atk_table_ref_at(table, 3, 0) });
+        }
         g_selection_changes = 0;
         Ref const title = find(dialog.object, ATK_ROLE_LABEL, "News Headlines");
         EXPECT_TRUE(title);
@@ -267,10 +280,10 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::Down)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list item Traders SELL short-dated bonds" }));
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table cell Traders SELL short-dated bonds" }));
         // Told once, for where the selection is now.
         EXPECT_EQ(g_selection_changes, 1);
-        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         Ref const selected { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(selected);
         EXPECT_EQ(name_of(selected.object), "Traders SELL short-dated bonds");
@@ -309,7 +322,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::Escape)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list item Traders SELL short-dated bonds" }));
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table cell Traders SELL short-dated bonds" }));
         EXPECT_FALSE(find(root(), ATK_ROLE_ALERT));
         ++steps;
       })
@@ -359,7 +372,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
   session.screen()
       .key(Key::F5)
       .check([&](PixelScreen&) {
-        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         ASSERT_TRUE(list);
         EXPECT_EQ(atk_object_get_n_accessible_children(list.object), 32767);
         struct Case {
@@ -378,7 +391,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
           Ref const item = child(list.object, c.index);
           ASSERT_TRUE(item);
           EXPECT_EQ(name_of(item.object), c.name);
-          EXPECT_EQ(atk_object_get_role(item.object), ATK_ROLE_LIST_ITEM);
+          EXPECT_EQ(atk_object_get_role(item.object), ATK_ROLE_TABLE_CELL);
           EXPECT_EQ(has(item.object, ATK_STATE_SHOWING), c.index < 4);
         }
         EXPECT_FALSE(child(list.object, 32767));
@@ -386,7 +399,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
       })
       .key(Key::End)
       .check([&](PixelScreen&) {
-        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         Ref const last { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(last);
         EXPECT_EQ(name_of(last.object), "Filler headline 0");
@@ -425,7 +438,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .send(display::WakeEvent {})
       .check([&](PixelScreen&) {
         EXPECT_TRUE(find(root(), ATK_ROLE_DIALOG, "News Headlines"));
-        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         Ref const second = child(list.object, 1);
         EXPECT_STREQ(atk_action_get_name(ATK_ACTION(second.object), 1), "activate");
         EXPECT_TRUE(atk_action_do_action(ATK_ACTION(second.object), 1));
@@ -447,7 +460,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .send(display::WakeEvent {})
       .check([&](PixelScreen&) {
         EXPECT_FALSE(find(root(), ATK_ROLE_ALERT));
-        Ref const list = find(root(), ATK_ROLE_LIST_BOX);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(list.object)), 1);
         ++steps;
       })
