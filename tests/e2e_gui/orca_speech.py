@@ -7,7 +7,7 @@ and prints what Orca spoke after each step: the SPEECH OUTPUT lines of its
 debug log. Speech goes through speech-dispatcher and espeak-ng to ALSA's
 null device, so no sound server is needed.
 
-  orca_speech.py --program build/default/tavrine-gui --items examples/items.txt
+  orca_speech.py --program build/default/shell/tavrine-gui --items examples/items.txt
       [--big N] [--check] [--no-gtk]
 
 With --check it exits non-zero when Tavrine's speech misses what each step
@@ -96,12 +96,6 @@ class Desktop:
             if time.monotonic() > until:
                 raise RuntimeError("waited in vain for " + what)
             time.sleep(0.05)
-
-    def _log_size(self):
-        try:
-            return os.path.getsize(self.log)
-        except OSError:
-            return 0
 
     def _log_has(self, text):
         try:
