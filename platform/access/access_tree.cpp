@@ -209,6 +209,30 @@ bool is_default_button(HWND button)
   return first == button;
 }
 
+// Whether the frame is the active window to a screen reader: the one the
+// keys go to, or the one whose menu has them. A pull-down or a system menu
+// is a window of the desktop's own, yet its frame stays active while it is
+// up, as in other toolkits, so that what the menu says is heard as the
+// frame's.
+bool is_active_window(HWND hwnd)
+{
+  if (core::is_active(hwnd))
+    return true;
+  HWND const focus = core::focus();
+  auto* menu = controls::menu_state(focus);
+  return menu && !menu->bar && core::is_active(focus) && menu->notify && core::frame_of(menu->notify) == hwnd;
+}
+
+// A frame's or a dialog's name: its title, else its text; a dialog
+// without a title bar is known by the text at its top.
+std::string frame_name(HWND hwnd)
+{
+  auto* window = core::find_window(hwnd);
+  auto* frame = frame::frame_state(hwnd);
+  std::string name = frame && !frame->title.empty() ? frame->title : window->text;
+  return name.empty() ? core::first_label(hwnd) : name;
+}
+
 std::optional<Facts> describe_window(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
@@ -223,11 +247,7 @@ std::optional<Facts> describe_window(HWND hwnd)
   case Kind::Frame:
   case Kind::Dialog: {
     f.role = kind == Kind::Frame ? Role::Frame : Role::Dialog;
-    auto* frame = frame::frame_state(hwnd);
-    f.name = frame && !frame->title.empty() ? frame->title : window->text;
-    // A dialog without a title bar is known by the text at its top.
-    if (f.name.empty())
-      f.name = core::first_label(hwnd);
+    f.name = frame_name(hwnd);
     break;
   }
   case Kind::Alert:
@@ -245,7 +265,9 @@ std::optional<Facts> describe_window(HWND hwnd)
   case Kind::List: {
     f.role = Role::List;
     f.states |= Focusable | ManagesDescendants;
-    // Named by the static text that labels it, the one before it.
+    // Named by the static text that labels it, the one before it, unless
+    // that text is already the name of the dialog it is in: a screen
+    // reader that says the dialog and then the list would say it twice.
     auto* parent = core::find_window(window->parent);
     if (parent)
       for (HWND sibling : parent->children)
@@ -253,6 +275,15 @@ std::optional<Facts> describe_window(HWND hwnd)
           f.name = s->text;
           break;
         }
+    for (HWND up = window->parent; up && up != HWND_DESKTOP;) {
+      if (kind_of(up) == Kind::Dialog) {
+        if (frame_name(up) == f.name)
+          f.name.clear();
+        break;
+      }
+      auto* w = core::find_window(up);
+      up = w ? w->parent : NULLHANDLE;
+    }
     break;
   }
   case Kind::PushButton:
@@ -272,7 +303,7 @@ std::optional<Facts> describe_window(HWND hwnd)
   if (focused && (f.states & Focusable))
     f.states |= Focused;
   if (f.role == Role::Frame || f.role == Role::Dialog || f.role == Role::Alert) {
-    if (core::is_active(hwnd))
+    if (is_active_window(hwnd))
       f.states |= Active;
     if (core::modality_of(hwnd))
       f.states |= Modal;

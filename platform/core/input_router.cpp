@@ -146,12 +146,32 @@ void resize_desktop()
     send_message(top, WM_DESKTOPSIZED, MPFROMLONG(old_height), MPVOID);
 }
 
+void watch_keys(KeyWatcher watcher, void* state)
+{
+  if (auto* sys = system()) {
+    sys->key_watcher = watcher;
+    sys->key_watcher_state = watcher ? state : nullptr;
+    sys->key_taken = false;
+  }
+}
+
 void route_input(display::TimedEvent const& event)
 {
   auto* sys = system();
   sys->time = static_cast<ULONG>(event.time);
-  if (auto const* key = std::get_if<display::KeyEvent>(&event.event)) {
-    route_key(*key);
+  // A press's report comes just before its keys: what the watcher says of
+  // the one holds for the others, and for nothing after them.
+  auto const* report = std::get_if<display::KeyReport>(&event.event);
+  auto const* key = std::get_if<display::KeyEvent>(&event.event);
+  if (!key) {
+    bool const taken = report && sys->key_watcher && sys->key_watcher(sys->key_watcher_state, *report, event.time);
+    sys->key_taken = taken && !report->release;
+  }
+  if (report) {
+    // Nothing more: the press's meaning is in its keys.
+  } else if (key) {
+    if (!sys->key_taken)
+      route_key(*key);
   } else if (auto const* mouse = std::get_if<display::PointerEvent>(&event.event)) {
     route_mouse(*mouse, event.time);
   } else if (std::holds_alternative<display::ResizeEvent>(event.event)) {

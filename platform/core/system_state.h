@@ -11,6 +11,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/input_router.h"
 #include "platform/core/system.h"
 #include "platform/core/window_table.h"
 #include "platform/display/device.h"
@@ -59,6 +60,11 @@ struct System {
   HWND shown_active { NULLHANDLE }; // the top-level window last painted active
   std::vector<Modal> modals; // innermost last
   ClickMemory last_click;
+  // Who sees the keys first (input_router.h), and whether it took the
+  // press whose KeyEvents are being routed now.
+  KeyWatcher key_watcher { nullptr };
+  void* key_watcher_state { nullptr };
+  bool key_taken { false };
   ULONG time { 0 };
   bool quitting { false };
   // Between WinCreateMsgQueue and WinDestroyMsgQueue. Kept here so that a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <variant>
 
@@ -48,6 +49,25 @@ struct KeyEvent {
   std::uint8_t ch { 0 }; // for Key::Char: the byte typed (space included)
   bool alt { false }; // the key came with Alt (Escape prefix or Meta)
   friend bool operator==(KeyEvent const&, KeyEvent const&) = default;
+};
+
+// A key pressed or released, as the desktop tells it, for an assistive
+// technology that watches the keyboard before the program does (a screen
+// reader's own commands, key echo). A press's report comes just before
+// what the press means (its KeyEvents, which are dropped when the watcher
+// takes the key); a release has only its report. A terminal sends none.
+struct KeyReport {
+  bool release { false };
+  std::uint32_t symbol { 0 }; // the X key symbol, which ATK's keyval is too
+  std::uint16_t code { 0 }; // the key's hardware code
+  std::uint32_t modifiers { 0 }; // X's modifier mask as the key came
+  // NUL-terminated and cut short at a character's end where they do not
+  // fit: the UTF-8 that the press types, if any, and the symbol's name
+  // ("Down", "KP_Enter", "a"). Fixed, so that an event stays a value that
+  // copies as bytes.
+  std::array<char, 16> text {};
+  std::array<char, 32> name {};
+  friend bool operator==(KeyReport const&, KeyReport const&) = default;
 };
 
 enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown };
@@ -122,7 +142,7 @@ struct WakeEvent {
 // What presenters hand their device and devices the window system: the one
 // vocabulary of input on every layer.
 using InputEvent = std::variant<KeyEvent, PointerEvent, ResizeEvent, HangupEvent, RepaintEvent, FocusEvent, CloseEvent,
-    PlacedEvent, WakeEvent>;
+    PlacedEvent, WakeEvent, KeyReport>;
 
 struct TimedEvent {
   InputEvent event;

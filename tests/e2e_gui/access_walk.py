@@ -81,7 +81,7 @@ def find(acc, role, name=None, depth=0):
         return None
     if acc.getRole() == role and (name is None or acc.name == name):
         return acc
-    if acc.getRole() == pyatspi.ROLE_LIST:
+    if acc.getRole() == pyatspi.ROLE_TABLE:
         return None  # its items are checked one by one, never walked
     for child in children(acc):
         hit = find(child, role, name, depth + 1)
@@ -154,16 +154,16 @@ def main():
     press("F5")
     dialog = wait_for("dialog", lambda: top_level(app, pyatspi.ROLE_DIALOG, "News Headlines"))
     expect(pyatspi.STATE_MODAL in states(dialog), "the dialog is not modal")
-    lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_LIST))
-    focused(pyatspi.ROLE_LIST, "News Headlines")
+    lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_TABLE))
+    focused(pyatspi.ROLE_TABLE, "")
     expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
     expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
 
     # Down: the top item, selected and focused.
     press("Down")
-    item = focused(pyatspi.ROLE_LIST_ITEM, top_headline)
+    item = focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     wait_for("selection event on the list",
-             lambda: any(e.getRole() == pyatspi.ROLE_LIST for e in selection_events))
+             lambda: any(e.getRole() == pyatspi.ROLE_TABLE for e in selection_events))
     expect({pyatspi.STATE_SELECTED, pyatspi.STATE_FOCUSED} <= states(item), "the item is not selected and focused")
     expect(item.getIndexInParent() == 0, "the item is at %d" % item.getIndexInParent())
     selection = lst.querySelection()
@@ -188,7 +188,7 @@ def main():
 
     # Escape: the alert goes, the focus is back on the item.
     press("Escape")
-    focused(pyatspi.ROLE_LIST_ITEM, top_headline)
+    focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     wait_for("alert gone", lambda: top_level(app, pyatspi.ROLE_ALERT) is None)
 
     # Escape again: the dialog goes; F3 asks, and Tab moves to Cancel,

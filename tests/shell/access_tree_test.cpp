@@ -83,7 +83,7 @@ Ref find(AtkObject* object, AtkRole role, std::string const& name = {})
 {
   if (atk_object_get_role(object) == role && (name.empty() || name_of(object) == name))
     return Ref { ATK_OBJECT(g_object_ref(object)) };
-  if (atk_object_get_role(object) == ATK_ROLE_LIST)
+  if (atk_object_get_role(object) == ATK_ROLE_TABLE)
     return Ref {};
   for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
     Ref const c = child(object, i);
@@ -238,6 +238,9 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
         Ref const file = find(root(), ATK_ROLE_MENU, "File");
         EXPECT_TRUE(has(file.object, ATK_STATE_EXPANDED));
         EXPECT_GT(extents(item.object).w, 0);
+        // The pull-down has the keys, yet the frame stays active: a screen
+        // reader hears the menu only in the active window.
+        EXPECT_TRUE(has(find(root(), ATK_ROLE_FRAME, "Tavrine").object, ATK_STATE_ACTIVE));
         ++steps;
       })
       .key(Key::Escape)
@@ -245,18 +248,32 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::F5)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list News Headlines" }));
+        // The list's label is the dialog's name: said once, with the dialog.
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table " }));
         ASSERT_EQ(atk_object_get_n_accessible_children(root()), 2);
         Ref const dialog = child(root(), 1);
         EXPECT_EQ(atk_object_get_role(dialog.object), ATK_ROLE_DIALOG);
         EXPECT_EQ(name_of(dialog.object), "News Headlines");
         EXPECT_TRUE(has(dialog.object, ATK_STATE_MODAL));
-        Ref const list = find(dialog.object, ATK_ROLE_LIST);
+        Ref const list = find(dialog.object, ATK_ROLE_TABLE);
         ASSERT_TRUE(list);
         EXPECT_TRUE(has(list.object, ATK_STATE_MANAGES_DESCENDANTS));
         EXPECT_TRUE(has(list.object, ATK_STATE_FOCUSED));
         EXPECT_EQ(atk_object_get_n_accessible_children(list.object), 3);
         EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(list.object)), 0);
+        // A table of one column: its size is asked, never counted item by
+        // item, and each row is its item.
+        AtkTable* table = ATK_TABLE(list.object);
+        EXPECT_EQ(atk_table_get_n_rows(table), 3);
+        EXPECT_EQ(atk_table_get_n_columns(table), 1);
+        {
+          Ref const cell { atk_table_ref_at(table, 1, 0) };
+          ASSERT_TRUE(cell);
+          EXPECT_EQ(name_of(cell.object), "Traders SELL short-dated bonds");
+          EXPECT_EQ(atk_object_get_index_in_parent(cell.object), 1);
+          EXPECT_FALSE(Ref { atk_table_ref_at(table, 1, 1) });
+          EXPECT_FALSE(Ref { atk_table_ref_at(table, 3, 0) });
+        }
         g_selection_changes = 0;
         Ref const title = find(dialog.object, ATK_ROLE_LABEL, "News Headlines");
         EXPECT_TRUE(title);
@@ -266,10 +283,10 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::Down)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list item Traders SELL short-dated bonds" }));
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table cell Traders SELL short-dated bonds" }));
         // Told once, for where the selection is now.
         EXPECT_EQ(g_selection_changes, 1);
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         Ref const selected { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(selected);
         EXPECT_EQ(name_of(selected.object), "Traders SELL short-dated bonds");
@@ -308,7 +325,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::Escape)
       .check([&](PixelScreen&) {
         refresh();
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "list item Traders SELL short-dated bonds" }));
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table cell Traders SELL short-dated bonds" }));
         EXPECT_FALSE(find(root(), ATK_ROLE_ALERT));
         ++steps;
       })
@@ -358,7 +375,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
   session.screen()
       .key(Key::F5)
       .check([&](PixelScreen&) {
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         ASSERT_TRUE(list);
         EXPECT_EQ(atk_object_get_n_accessible_children(list.object), 32767);
         struct Case {
@@ -377,7 +394,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
           Ref const item = child(list.object, c.index);
           ASSERT_TRUE(item);
           EXPECT_EQ(name_of(item.object), c.name);
-          EXPECT_EQ(atk_object_get_role(item.object), ATK_ROLE_LIST_ITEM);
+          EXPECT_EQ(atk_object_get_role(item.object), ATK_ROLE_TABLE_CELL);
           EXPECT_EQ(has(item.object, ATK_STATE_SHOWING), c.index < 4);
         }
         EXPECT_FALSE(child(list.object, 32767));
@@ -385,7 +402,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
       })
       .key(Key::End)
       .check([&](PixelScreen&) {
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         Ref const last { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
         ASSERT_TRUE(last);
         EXPECT_EQ(name_of(last.object), "Filler headline 0");
@@ -424,7 +441,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .send(display::WakeEvent {})
       .check([&](PixelScreen&) {
         EXPECT_TRUE(find(root(), ATK_ROLE_DIALOG, "News Headlines"));
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         Ref const second = child(list.object, 1);
         EXPECT_STREQ(atk_action_get_name(ATK_ACTION(second.object), 1), "activate");
         EXPECT_TRUE(atk_action_do_action(ATK_ACTION(second.object), 1));
@@ -446,7 +463,7 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .send(display::WakeEvent {})
       .check([&](PixelScreen&) {
         EXPECT_FALSE(find(root(), ATK_ROLE_ALERT));
-        Ref const list = find(root(), ATK_ROLE_LIST);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
         EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(list.object)), 1);
         ++steps;
       })
@@ -455,6 +472,114 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .key(Key::Enter);
   EXPECT_EQ(run_program(session), 0);
   EXPECT_EQ(steps, 4);
+}
+
+}
+
+namespace tav::testing {
+
+namespace {
+
+struct Snooped {
+  gint type;
+  guint keyval;
+  std::string string;
+  guint state;
+  guint16 keycode;
+};
+
+// A screen reader's listener, as the bridge adds it: it hears each key and
+// takes KP_Enter, its own "where am I".
+gint snoop(AtkKeyEventStruct* event, gpointer data)
+{
+  static_cast<std::vector<Snooped>*>(data)->push_back({ event->type, event->keyval,
+      std::string(event->string, static_cast<std::size_t>(event->length)), event->state, event->keycode });
+  return event->keyval == 0xff8d ? TRUE : FALSE;
+}
+
+display::KeyReport report(bool release, std::uint32_t symbol, char const* name, std::uint32_t modifiers = 0)
+{
+  display::KeyReport r;
+  r.release = release;
+  r.symbol = symbol;
+  r.code = static_cast<std::uint16_t>(symbol & 0xff);
+  r.modifiers = modifiers;
+  std::string_view(name).copy(r.name.data(), r.name.size() - 1);
+  return r;
+}
+
+}
+
+// Every key reaches the key listeners before the program handles it, and a
+// key a listener takes goes no further: KP_Enter, taken, opens no box;
+// once the listener is gone it does.
+TEST(AtkTree, KeyListenersHearEveryKeyFirstAndMayTakeIt)
+{
+  PixelSession session;
+  session.write_items(fixture());
+  std::vector<Snooped> snooped;
+  guint id = 0;
+  int steps = 0;
+  display::KeyReport typed_a = report(false, 'a', "a");
+  std::string_view("a").copy(typed_a.text.data(), 1);
+  session.screen()
+      .check([&](PixelScreen&) {
+        // As the bridge does, once the toolkit is there.
+        ASSERT_TRUE(access::atk::toolkit());
+        id = atk_add_key_event_listener(snoop, &snooped);
+        ASSERT_NE(id, 0u);
+        ++steps;
+      })
+      .send(report(false, 0xffc2, "F5"))
+      .key(Key::F5)
+      .send(report(true, 0xffc2, "F5"), 50)
+      .send(typed_a)
+      .send(report(false, 0xff8d, "KP_Enter", 0x10))
+      .key(Key::Enter)
+      .send(report(true, 0xff8d, "KP_Enter", 0x10), 50)
+      .check([&](PixelScreen&) {
+        refresh();
+        EXPECT_TRUE(find(root(), ATK_ROLE_DIALOG, "News Headlines")) << "F5, not taken, opened the dialog";
+        EXPECT_FALSE(find(root(), ATK_ROLE_ALERT)) << "KP_Enter, taken, reached the list";
+        struct Want {
+          gint type;
+          guint keyval;
+          char const* string;
+          guint state;
+        };
+        Want const wanted[] = {
+          { ATK_KEY_EVENT_PRESS, 0xffc2, "F5", 0 },
+          { ATK_KEY_EVENT_RELEASE, 0xffc2, "F5", 0 },
+          { ATK_KEY_EVENT_PRESS, 'a', "a", 0 },
+          { ATK_KEY_EVENT_PRESS, 0xff8d, "KP_Enter", 0x10 },
+          { ATK_KEY_EVENT_RELEASE, 0xff8d, "KP_Enter", 0x10 },
+        };
+        ASSERT_EQ(snooped.size(), std::size(wanted));
+        for (std::size_t i = 0; i < snooped.size(); ++i) {
+          SCOPED_TRACE(wanted[i].string);
+          EXPECT_EQ(snooped[i].type, wanted[i].type);
+          EXPECT_EQ(snooped[i].keyval, wanted[i].keyval);
+          EXPECT_EQ(snooped[i].string, wanted[i].string);
+          EXPECT_EQ(snooped[i].state, wanted[i].state);
+          EXPECT_EQ(snooped[i].keycode, wanted[i].keyval & 0xff);
+        }
+        atk_remove_key_event_listener(id);
+        ++steps;
+      })
+      .send(report(false, 0xff8d, "KP_Enter"))
+      .key(Key::Enter)
+      .check([&](PixelScreen&) {
+        refresh();
+        EXPECT_TRUE(find(root(), ATK_ROLE_ALERT, "Item Selected")) << "no listener: Enter reached the list";
+        EXPECT_EQ(snooped.size(), 5u);
+        ++steps;
+      })
+      .key(Key::Enter)
+      .key(Key::Escape)
+      .key(Key::F3)
+      .key(Key::Enter);
+  EXPECT_EQ(run_program(session), 0);
+  EXPECT_EQ(steps, 3);
 }
 
 }

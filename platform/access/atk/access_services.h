@@ -22,12 +22,13 @@
 
 #include "platform/access/access_tree.h"
 #include "platform/core/geometry.h"
+#include "platform/display/input_event.h"
 
 namespace tav::access::atk {
 
 // Raised whenever a function of the table is added, taken out or changed:
 // a module and a program of different tables refuse each other.
-inline constexpr std::uint32_t k_services_version = 1;
+inline constexpr std::uint32_t k_services_version = 2;
 
 struct AccessServices {
   // sizeof(AccessServices) and k_services_version as the program was built.
@@ -67,6 +68,13 @@ struct AccessServices {
   // no window system runs, or for want of memory.
   using End = void (*)(void* state) noexcept;
   bool (*end_at_terminate)(End end, void* state) noexcept { nullptr };
+
+  // Has watch(state, key, time) see every key the desktop reports before
+  // the window system handles it (time in the events' milliseconds): a
+  // press it says true of is taken, and its keys are dropped. A null watch
+  // stops it. False when no window system runs.
+  using KeyWatch = bool (*)(void* state, display::KeyReport const& key, std::int64_t time) noexcept;
+  bool (*watch_keys)(KeyWatch watch, void* state) noexcept { nullptr };
 };
 
 // What the module was built with, which the program checks before it

@@ -1,5 +1,6 @@
 #include "platform/access/atk/atk_toolkit.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -37,6 +38,25 @@ void remove_global_event_listener(guint id)
 {
   if (auto* t = toolkit())
     t->remove_listener(id);
+}
+
+guint add_key_event_listener(AtkKeySnoopFunc listener, gpointer data)
+{
+  auto* t = toolkit();
+  return t && listener ? t->add_key_listener(listener, data) : 0;
+}
+
+void remove_key_event_listener(guint id)
+{
+  if (auto* t = toolkit())
+    t->remove_key_listener(id);
+}
+
+bool watch_key(void* state, tav::display::KeyReport const& key, std::int64_t time) noexcept
+{
+  // A listener is the bridge's (C), which throws nothing; the record is
+  // built without allocating.
+  return static_cast<AtkToolkit*>(state)->tell_key(key, time);
 }
 
 }
@@ -79,6 +99,8 @@ AtkToolkit::AtkToolkit()
   util->get_toolkit_version = get_toolkit_version;
   util->add_global_event_listener = add_global_event_listener;
   util->remove_global_event_listener = remove_global_event_listener;
+  util->add_key_event_listener = add_key_event_listener;
+  util->remove_key_event_listener = remove_key_event_listener;
   g_type_class_unref(util);
   g_live = this;
 }
@@ -87,6 +109,9 @@ AtkToolkit::~AtkToolkit()
 {
   // The bridge first, while the tree it may ask about is whole.
   m_bus.reset();
+  if (!m_key_listeners.empty())
+    host::watch_keys(nullptr, nullptr);
+  m_key_listeners.clear();
   for (auto const& [id, listener] : m_listeners)
     g_signal_remove_emission_hook(listener.signal, listener.hook);
   m_listeners.clear();
@@ -130,6 +155,49 @@ void AtkToolkit::remove_listener(guint id)
     return;
   g_signal_remove_emission_hook(it->second.signal, it->second.hook);
   m_listeners.erase(it);
+}
+
+guint AtkToolkit::add_key_listener(AtkKeySnoopFunc listener, gpointer data)
+{
+  // The window system is asked to show the keys from the first listener
+  // on, so that without one no key waits for anyone.
+  if (m_key_listeners.empty() && !host::watch_keys(watch_key, this))
+    return 0;
+  guint const id = m_next_listener++;
+  m_key_listeners[id] = { listener, data };
+  return id;
+}
+
+void AtkToolkit::remove_key_listener(guint id)
+{
+  if (m_key_listeners.erase(id) && m_key_listeners.empty())
+    host::watch_keys(nullptr, nullptr);
+}
+
+bool AtkToolkit::tell_key(display::KeyReport const& key, std::int64_t time)
+{
+  // As desktop toolkits fill it: the modifiers in X's mask (which GDK's
+  // is), the typed text when it is a graphic character, else the
+  // symbol's name.
+  AtkKeyEventStruct event {};
+  event.type = key.release ? ATK_KEY_EVENT_RELEASE : ATK_KEY_EVENT_PRESS;
+  event.state = key.modifiers;
+  event.keyval = key.symbol;
+  char const* text = key.text[0] ? key.text.data() : key.name.data();
+  event.string = const_cast<gchar*>(text);
+  event.length = static_cast<gint>(std::strlen(text));
+  event.keycode = key.code;
+  event.timestamp = static_cast<guint32>(time);
+  // Every listener hears every key, as in other toolkits; any may take it.
+  // A listener may add or remove listeners while it runs, so the next is
+  // found again after each.
+  bool taken = false;
+  for (auto it = m_key_listeners.begin(); it != m_key_listeners.end();) {
+    auto const [id, listener] = *it;
+    taken = listener.first(&event, listener.second) != 0 || taken;
+    it = m_key_listeners.upper_bound(id);
+  }
+  return taken;
 }
 
 char const* AtkToolkit::serve_bus()

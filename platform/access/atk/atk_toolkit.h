@@ -8,10 +8,13 @@
 
 #include <atk/atk.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/access/atk/atk_tree.h"
+#include "platform/display/input_event.h"
 
 namespace tav::access::atk {
 
@@ -32,6 +35,15 @@ class AtkToolkit final {
   guint add_listener(GSignalEmissionHook listener, char const* event);
   void remove_listener(guint id);
 
+  // A key event listener (ATK's key snooper), through which the bridge
+  // hands every key to the assistive technologies before the window
+  // system handles it: one that returns true takes the key. 0 when the
+  // window system will not show the keys.
+  guint add_key_listener(AtkKeySnoopFunc listener, gpointer data);
+  void remove_key_listener(guint id);
+  // Hands the key to every key listener; true when one took it.
+  bool tell_key(display::KeyReport const& key, std::int64_t time);
+
   // Loads the bridge and serves the accessibility bus from the window
   // system's wait. Null when it serves; else why it cannot, in a string
   // that lives as long as the module.
@@ -44,6 +56,7 @@ class AtkToolkit final {
   };
   std::map<guint, Listener> m_listeners;
   guint m_next_listener { 1 };
+  std::map<guint, std::pair<AtkKeySnoopFunc, gpointer>> m_key_listeners;
   AtkTree m_tree;
   std::unique_ptr<BusService> m_bus;
 };

@@ -91,9 +91,13 @@ AtkRole atk_role(Role role)
   case Role::Separator:
     return ATK_ROLE_SEPARATOR;
   case Role::List:
-    return ATK_ROLE_LIST;
+    // A list of one column is a table to ATK, as desktop toolkits give
+    // their lists: a screen reader asks a table its rows and columns,
+    // where it counts a plain list's or a list box's items one by one
+    // (Orca 43 took 2.9 s for 32,767 of them at each announcement).
+    return ATK_ROLE_TABLE;
   case Role::ListItem:
-    return ATK_ROLE_LIST_ITEM;
+    return ATK_ROLE_TABLE_CELL;
   case Role::PushButton:
     return ATK_ROLE_PUSH_BUTTON;
   case Role::Label:
@@ -343,6 +347,90 @@ void selection_init(AtkSelectionIface* iface)
   iface->add_selection = add_selection;
 }
 
+// AtkTable: the list as one column, a row per item.
+
+AtkObject* table_ref_at(AtkTable* table, gint row, gint column)
+{
+  auto* self = self_of(table);
+  if (!self || column != 0 || !host::system_running())
+    return nullptr;
+  AtkObject* item = object_of(host::child_at(self->node, row));
+  return item ? ATK_OBJECT(g_object_ref(item)) : nullptr;
+}
+
+gint table_index_at(AtkTable*, gint row, gint column)
+{
+  return column == 0 ? row : -1;
+}
+
+gint table_column_at_index(AtkTable*, gint index)
+{
+  return index >= 0 ? 0 : -1;
+}
+
+gint table_row_at_index(AtkTable*, gint index)
+{
+  return index;
+}
+
+gint table_n_columns(AtkTable* table)
+{
+  return self_of(table) ? 1 : 0;
+}
+
+gint table_n_rows(AtkTable* table)
+{
+  auto* self = self_of(table);
+  return self && host::system_running() ? host::child_count(self->node) : 0;
+}
+
+gint table_extent(AtkTable*, gint, gint)
+{
+  return 1;
+}
+
+gint table_selected_rows(AtkTable* table, gint** rows)
+{
+  auto* self = self_of(table);
+  auto const selected = self && host::system_running() ? host::selected_child(self->node) : std::nullopt;
+  if (rows)
+    *rows = nullptr;
+  if (!selected)
+    return 0;
+  if (rows) {
+    *rows = g_new(gint, 1);
+    (*rows)[0] = selected->index;
+  }
+  return 1;
+}
+
+gboolean table_row_selected(AtkTable* table, gint row)
+{
+  auto* self = self_of(table);
+  auto const selected = self && host::system_running() ? host::selected_child(self->node) : std::nullopt;
+  return selected && selected->index == row;
+}
+
+gboolean table_selected(AtkTable* table, gint row, gint column)
+{
+  return column == 0 && table_row_selected(table, row);
+}
+
+void table_init(AtkTableIface* iface)
+{
+  iface->ref_at = table_ref_at;
+  iface->get_index_at = table_index_at;
+  iface->get_column_at_index = table_column_at_index;
+  iface->get_row_at_index = table_row_at_index;
+  iface->get_n_columns = table_n_columns;
+  iface->get_n_rows = table_n_rows;
+  iface->get_column_extent_at = table_extent;
+  iface->get_row_extent_at = table_extent;
+  iface->get_selected_rows = table_selected_rows;
+  iface->is_row_selected = table_row_selected;
+  iface->is_selected = table_selected;
+}
+
 void window_init(AtkWindowIface*)
 {
 }
@@ -432,9 +520,10 @@ GType tav_actionable_get_type()
 
 GType tav_list_accessible_get_type()
 {
-  static GType const type
-      = register_type<TavListAccessible, TavListAccessibleClass>(tav_accessible_get_type(), "TavListAccessible",
-          no_class_init, { { ATK_TYPE_SELECTION, interface_init<AtkSelectionIface, selection_init> } });
+  static GType const type = register_type<TavListAccessible, TavListAccessibleClass>(tav_accessible_get_type(),
+      "TavListAccessible", no_class_init,
+      { { ATK_TYPE_SELECTION, interface_init<AtkSelectionIface, selection_init> },
+          { ATK_TYPE_TABLE, interface_init<AtkTableIface, table_init> } });
   return type;
 }
 
@@ -551,25 +640,37 @@ void AtkTree::refresh()
 {
   if (!host::system_running())
     return;
-  tell_windows();
+  // In the order a screen reader follows (and other toolkits give it): the
+  // windows that opened, the one now active, the selection, the focus, and
+  // only then the windows that closed, so that closing a box is heard as
+  // the return to the window under it rather than as the box's end.
+  std::vector<NodeRef> const closed = tell_windows();
   tell_selections();
   tell_focus(host::focused_node());
+  tell_closed(closed);
   let_go_of_the_gone();
 }
 
-void AtkTree::tell_windows()
+void AtkTree::tell_closed(std::vector<NodeRef> const& closed)
+{
+  for (NodeRef const& gone : closed)
+    if (AtkObject* object = existing(gone)) {
+      g_signal_emit_by_name(m_root, "children-changed::remove", -1, object);
+      if (ATK_IS_WINDOW(object))
+        g_signal_emit_by_name(object, "destroy");
+    }
+}
+
+std::vector<NodeRef> AtkTree::tell_windows()
 {
   std::vector<NodeRef> now;
   for (int i = 0, n = host::child_count({}); i < n; ++i)
     if (auto const child = host::child_at({}, i))
       now.push_back(*child);
+  std::vector<NodeRef> closed;
   for (NodeRef const& gone : m_windows)
     if (std::find(now.begin(), now.end(), gone) == now.end())
-      if (AtkObject* object = existing(gone)) {
-        g_signal_emit_by_name(m_root, "children-changed::remove", -1, object);
-        if (ATK_IS_WINDOW(object))
-          g_signal_emit_by_name(object, "destroy");
-      }
+      closed.push_back(gone);
   for (std::size_t i = 0; i < now.size(); ++i)
     if (std::find(m_windows.begin(), m_windows.end(), now[i]) == m_windows.end())
       if (AtkObject* object = this->object(now[i])) {
@@ -584,8 +685,13 @@ void AtkTree::tell_windows()
     if (auto const facts = host::describe(window); facts && (facts->states & Active))
       active = window.window;
   if (active == m_active)
-    return;
-  if (AtkObject* old = existing({ m_active }); old && m_active) {
+    return closed;
+  // A window that closed is not told deactivated: a screen reader that
+  // finds it gone as it hears so lets go of the application's active
+  // window, and then of what is said next (Orca 43 did, as a box closed).
+  // Its destroy tells it.
+  AtkObject* old = m_active && host::describe({ m_active }) ? existing({ m_active }) : nullptr;
+  if (old) {
     atk_object_notify_state_change(old, ATK_STATE_ACTIVE, FALSE);
     if (ATK_IS_WINDOW(old))
       g_signal_emit_by_name(old, "deactivate");
@@ -596,6 +702,7 @@ void AtkTree::tell_windows()
     if (ATK_IS_WINDOW(now_active))
       g_signal_emit_by_name(now_active, "activate");
   }
+  return closed;
 }
 
 void AtkTree::tell_selections()

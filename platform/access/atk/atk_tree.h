@@ -43,6 +43,15 @@ class AtkTree {
   // An action posted work for the window system: true once, then false
   // until another does.
   void note_posted() { m_posted = true; }
+
+  // Tells the active window and the focus again at the next refresh, as
+  // if they had just come to be: for listeners that could not hear them
+  // the first time (a bridge not yet told who listens).
+  void tell_again()
+  {
+    m_active = NULLHANDLE;
+    m_focus_told = false;
+  }
   bool take_posted() { return std::exchange(m_posted, false); }
 
   private:
@@ -51,7 +60,9 @@ class AtkTree {
   // The object of a node, only if it has been made.
   AtkObject* existing(NodeRef node) const;
   void tell_focus(NodeRef focus);
-  void tell_windows();
+  // Tells the windows opened and the active one; gives those that closed.
+  std::vector<NodeRef> tell_windows();
+  void tell_closed(std::vector<NodeRef> const& closed);
   void tell_selections();
   void let_go_of_the_gone();
 

@@ -16,6 +16,9 @@ constexpr char k_bridge_library[] = "libatk-bridge-2.0.so.0";
 // never more than this many times, so that a source that is always ready
 // cannot keep the window system from its own work.
 constexpr int k_most_runs_before_sleep = 64;
+// The dispatches after the bridge's start that tell the active window
+// again (see dispatch).
+constexpr int k_start_answers = 8;
 
 // The window system's wait calls in through the program's table: nothing
 // thrown may leave the module. What cannot be served for want of memory is
@@ -116,8 +119,19 @@ bool BusService::dispatch(pollfd const* fds, std::size_t count)
     m_prepared = false;
     for (std::size_t i = 0; i < m_fds.size() && i < count; ++i)
       m_fds[i].revents = static_cast<gushort>(fds[i].revents);
-    if (g_main_context_check(m_context, m_priority, m_fds.data(), static_cast<gint>(m_fds.size())))
+    if (g_main_context_check(m_context, m_priority, m_fds.data(), static_cast<gint>(m_fds.size()))) {
       g_main_context_dispatch(m_context);
+      // What the bridge is told before the bus has answered its start (the
+      // registry taking the application in, who listens) reaches no one:
+      // the window active from the start and its focus are told again with
+      // each of the start's answers, a handful in the first milliseconds.
+      // A screen reader says an active window once however often it hears
+      // so (Orca 43 was heard to).
+      if (m_answers < k_start_answers) {
+        ++m_answers;
+        m_tree.tell_again();
+      }
+    }
     g_main_context_release(m_context);
   }
   return m_tree.take_posted();

@@ -43,6 +43,7 @@ class BusService final {
   std::vector<GPollFD> m_fds;
   gint m_priority { 0 };
   bool m_prepared { false };
+  int m_answers { 0 }; // the dispatches that ran something, up to k_start_answers
 };
 
 }

@@ -88,4 +88,9 @@ bool end_at_terminate(AccessServices::End end, void* state)
   return g_services && g_services->end_at_terminate(end, state);
 }
 
+bool watch_keys(AccessServices::KeyWatch watch, void* state)
+{
+  return g_services && g_services->watch_keys(watch, state);
+}
+
 }

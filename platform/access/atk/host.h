@@ -34,5 +34,6 @@ core::Point screen_origin();
 bool add_wait_source(void* source, AccessServices::Prepare prepare, AccessServices::Dispatch dispatch);
 void remove_wait_source(void* source);
 bool end_at_terminate(AccessServices::End end, void* state);
+bool watch_keys(AccessServices::KeyWatch watch, void* state);
 
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/input_router.h"
 #include "platform/core/system.h"
 #include "platform/display/wait_sources.h"
 
@@ -189,6 +190,14 @@ bool end_at_terminate(AccessServices::End end, void* module_state) noexcept
   return false;
 }
 
+bool watch_keys(AccessServices::KeyWatch watch, void* watch_state) noexcept
+{
+  if (!core::system())
+    return false;
+  core::watch_keys(watch, watch_state);
+  return true;
+}
+
 AccessServices make_services()
 {
   AccessServices s;
@@ -206,6 +215,7 @@ AccessServices make_services()
   s.add_wait_source = add_wait_source;
   s.remove_wait_source = remove_wait_source;
   s.end_at_terminate = end_at_terminate;
+  s.watch_keys = watch_keys;
   return s;
 }
 

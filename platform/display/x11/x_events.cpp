@@ -52,6 +52,19 @@ bool counts(XFocusChangeEvent const& e)
   return e.mode != NotifyGrab && e.mode != NotifyUngrab && e.detail != NotifyPointer && e.detail != NotifyInferior;
 }
 
+// A key's release as its press is read for the keyboard's watcher: its
+// symbol with the modifiers as they were, without the locale's converters.
+KeyStroke released(Display* display, XKeyEvent& event)
+{
+  KeyStroke release;
+  unsigned int modifiers = 0;
+  XkbLookupKeySym(display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &release.sym);
+  release.plain = XLookupKeysym(&event, 0);
+  release.state = event.state;
+  release.keycode = event.keycode;
+  return release;
+}
+
 }
 
 void XDesktop::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
@@ -172,6 +185,9 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
   switch (event.type) {
   case KeyPress:
     handle_key(event.xkey, *host, out);
+    return;
+  case KeyRelease:
+    out.push_back({ report_of(released(m_display, event.xkey), true), now() });
     return;
   case ButtonPress:
   case ButtonRelease: {
@@ -463,6 +479,7 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
   press.first_layout = XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.keycode), 0, 0);
   press.state = event.state;
   press.keycode = event.keycode;
+  out.push_back({ report_of(press, false), now() });
   translate_key(press, now(), out);
 }
 

@@ -2,8 +2,11 @@
 #include "platform/display/codepage/code_page.h"
 #include "platform/display/codepage/utf8.h"
 //
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -157,6 +160,39 @@ void translate_key(KeyStroke const& press, Millis time, std::vector<TimedEvent>&
   // key's Latin letter, so that an open menu's mnemonics still work.
   if (out.size() == before && foreign && latin)
     out.push_back({ KeyEvent { Key::Char, latin, false }, time });
+}
+
+namespace {
+
+// As much of the UTF-8 text as fits with its NUL, never half a character.
+template <std::size_t N> void copy_whole_characters(std::string_view text, std::array<char, N>& out)
+{
+  std::size_t n = std::min(text.size(), N - 1);
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+      --n;
+  text.copy(out.data(), n);
+  out[n] = '\0';
+}
+
+}
+
+KeyReport report_of(KeyStroke const& stroke, bool release)
+{
+  KeyReport r;
+  r.release = release;
+  r.symbol = static_cast<std::uint32_t>(stroke.sym != NoSymbol ? stroke.sym : stroke.plain);
+  r.code = static_cast<std::uint16_t>(stroke.keycode);
+  r.modifiers = stroke.state;
+  bool graphic = false;
+  each_code_point(stroke.text, [&](char32_t cp) { graphic = graphic || (cp > 0x20 && cp != 0x7F); });
+  if (graphic)
+    copy_whole_characters(stroke.text, r.text);
+  // XKeysymToString reads X's own table of names; it asks the server
+  // nothing.
+  if (char const* name = r.symbol ? XKeysymToString(static_cast<KeySym>(r.symbol)) : nullptr)
+    copy_whole_characters(name, r.name);
+  return r;
 }
 
 void translate_button(unsigned button, bool press, Point at, Millis time, std::vector<TimedEvent>& out)

@@ -27,6 +27,11 @@ struct KeyStroke {
 // Appends what the key press means to the window system, if anything.
 void translate_key(KeyStroke const& press, Millis time, std::vector<TimedEvent>& out);
 
+// The press's report for whoever watches the keyboard (an assistive
+// technology), or the release's when `release`: the text only when it is
+// a graphic character, as toolkits give it.
+KeyReport report_of(KeyStroke const& stroke, bool release);
+
 // Appends what a press or release of the button at the desktop point means:
 // 1 to 3 are the buttons, 4 and 5 a turn of the wheel (on the press), the
 // rest nothing.

@@ -185,3 +185,47 @@ TEST(XInput, KeypadKeysWithNumLockOffAreTheirArrowsAndPageKeys)
 }
 
 }
+
+namespace tav::display::x11 {
+
+// What a screen reader is told of each key: the symbol and its name, the
+// modifiers as they came, and the text only when it is a graphic
+// character, cut at a whole character where it does not fit.
+TEST(XInput, KeyReportsForTheKeyboardsWatcher)
+{
+  struct Case {
+    char const* what;
+    KeyStroke stroke;
+    bool release;
+    std::uint32_t symbol;
+    char const* text;
+    char const* name;
+  };
+  std::string const long_text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+  Case const cases[] = {
+    { "a letter", press(XK_a, 0, "a"), false, XK_a, "a", "a" },
+    { "Shift+A", press(XK_A, ShiftMask, "A"), false, XK_A, "A", "A" },
+    { "a release", press(XK_Down), true, XK_Down, "", "Down" },
+    { "the keypad's Enter", press(XK_KP_Enter, Mod2Mask, "\r"), false, XK_KP_Enter, "", "KP_Enter" },
+    { "Space types no graphic", press(XK_space, 0, " "), false, XK_space, "", "space" },
+    { "composed text without a symbol", press(NoSymbol, 0, "\xC3\xA9"), false, 0, "\xC3\xA9", "" },
+    { "text longer than the room", press(XK_eacute, 0, long_text), false, XK_eacute,
+        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "eacute" },
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyStroke stroke = c.stroke;
+    stroke.keycode = 116;
+    if (c.symbol == 0)
+      stroke.plain = NoSymbol;
+    KeyReport const r = report_of(stroke, c.release);
+    EXPECT_EQ(r.release, c.release);
+    EXPECT_EQ(r.symbol, c.symbol);
+    EXPECT_EQ(r.code, 116);
+    EXPECT_EQ(r.modifiers, stroke.state);
+    EXPECT_STREQ(r.text.data(), c.text);
+    EXPECT_STREQ(r.name.data(), c.name);
+  }
+}
+
+}

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""What Orca says, step by step, for tavrine-gui and for a GTK program.
+
+Runs each program in a desktop of its own (Xvfb, openbox, a session bus and
+the accessibility bus) with Orca reading it, types the steps with xdotool,
+and prints what Orca spoke after each step: the SPEECH OUTPUT lines of its
+debug log. Speech goes through speech-dispatcher and espeak-ng to ALSA's
+null device, so no sound server is needed.
+
+  orca_speech.py --program build/default/shell/tavrine-gui --items examples/items.txt
+      [--big N] [--check] [--no-gtk]
+
+With --check it exits non-zero when Tavrine's speech misses what each step
+must say, or Orca was busy longer than the step allows.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+class Desktop:
+    """Xvfb, openbox, a session bus, the accessibility bus and Orca."""
+
+    def __init__(self, root):
+        self.root = root
+        self.procs = []
+        self.env = self._private_env()
+        self._start_x()
+        self._start(["openbox"])
+        self._start_buses()
+        self.log = os.path.join(root, "orca.log")
+        self._start(["orca", "--replace", "--debug-file=" + self.log])
+        self._wait_for(lambda: self._log_has("SPEECH OUTPUT: 'Screen reader on."), 30, "Orca to start")
+        time.sleep(0.5)
+
+    def _private_env(self):
+        home = os.path.join(self.root, "home")
+        for d in ("config/speech-dispatcher", "data", "cache", "runtime"):
+            os.makedirs(os.path.join(home, d), exist_ok=True)
+        os.chmod(os.path.join(home, "runtime"), 0o700)
+        # espeak-ng's sound to ALSA's null device: without a sound server
+        # the default output blocks, and Orca with it.
+        with open(os.path.join(home, ".asoundrc"), "w") as f:
+            f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+        with open(os.path.join(home, "config/speech-dispatcher/speechd.conf"), "w") as f:
+            f.write('AudioOutputMethod "alsa"\n'
+                    'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+                    'DefaultModule espeak-ng\n'
+                    'Timeout 30\n')
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "DISPLAY", "AT_SPI", "NO_AT_BRIDGE"))}
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_RUNTIME_DIR=os.path.join(home, "runtime"), GSETTINGS_BACKEND="memory",
+                   LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        return env
+
+    def _start(self, argv, **kw):
+        p = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=kw.get("stdout", subprocess.DEVNULL),
+                             stderr=subprocess.DEVNULL, cwd=kw.get("cwd", self.root), start_new_session=True)
+        self.procs.append(p)
+        return p
+
+    def _start_x(self):
+        r, w = os.pipe()
+        p = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                             pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(w)
+        self.procs.append(p)
+        number = b""
+        while not number.endswith(b"\n"):
+            c = os.read(r, 1)
+            if not c:
+                raise RuntimeError("Xvfb gave no display")
+            number += c
+        os.close(r)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def _start_buses(self):
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self._wait_for(lambda: b"unix:" in subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=self.env,
+                                                          capture_output=True).stdout, 10, "the accessibility bus")
+
+    def _wait_for(self, ready, seconds, what):
+        until = time.monotonic() + seconds
+        while not ready():
+            if time.monotonic() > until:
+                raise RuntimeError("waited in vain for " + what)
+            time.sleep(0.05)
+
+    def _log_has(self, text):
+        try:
+            with open(self.log, errors="replace") as f:
+                return text in f.read()
+        except OSError:
+            return False
+
+    def run(self, argv, cwd):
+        return self._start(argv, cwd=cwd)
+
+    def key(self, keys):
+        subprocess.run(["xdotool", "key", "--delay", "60"] + keys.split(), env=self.env, check=True)
+
+    def window_up(self, name, seconds=15):
+        self._wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
+                                              capture_output=True).returncode == 0, seconds, "the window " + name)
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for p in reversed(self.procs):
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
+
+
+LINE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - (.*)$")
+SPEECH = re.compile(r"^SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
+
+
+def seconds_of_day(t):
+    lt = time.localtime(t)
+    return lt.tm_hour * 3600 + lt.tm_min * 60 + lt.tm_sec + (t % 1)
+
+
+def read_log(log):
+    """The log's lines as (seconds of the day, text); a line without a time
+    stamp (a key event's fields) has that of the line before it."""
+    out = []
+    at = 0.0
+    with open(log, errors="replace") as f:
+        for line in f:
+            m = LINE.match(line.rstrip("\n"))
+            if m:
+                at = int(m.group(1)) * 3600 + int(m.group(2)) * 60 + float(m.group(3))
+                out.append((at, m.group(4)))
+            elif line.strip():
+                out.append((at, line.strip()))
+    return out
+
+
+class Steps:
+    """Types each step, then waits; what Orca did is read from its log's
+    time stamps once Orca has ended (it writes its log in blocks)."""
+
+    def __init__(self, desk, title):
+        self.desk = desk
+        self.title = title
+        self.marks = []
+
+    def step(self, label, keys, must=(), limit=0.5, wait=2.0):
+        at = seconds_of_day(time.time())
+        if keys:
+            self.desk.key(keys)
+        self.marks.append((label, at, list(must), limit))
+        time.sleep(wait)
+
+    def end(self):
+        self.marks.append((None, seconds_of_day(time.time()), [], 0))
+
+    def report(self, lines):
+        results = []
+        for i, (label, at, must, limit) in enumerate(self.marks):
+            if label is None:
+                continue
+            until = self.marks[i + 1][1] if i + 1 < len(self.marks) else float("inf")
+            mine = [(t, text) for t, text in lines if at <= t < until]
+            said = [m.group(1) for _, text in mine if (m := SPEECH.match(text)) and m.group(1).strip()]
+            keys = sum(1 for _, text in mine if text.startswith("KEYBOARD_EVENT:  type=ATSPI_KEY_PRESSED"))
+            busy = (mine[-1][0] - at) if mine else 0.0
+            missing = [m for m in must if not any(m.lower() in s.lower() for s in said)]
+            results.append((label, said, keys, busy, missing, limit))
+            print(f"[{self.title}] {label}: Orca busy {busy:.2f} s, {keys} key events")
+            for s in said:
+                print(f"    {s}")
+            if missing:
+                print(f"    MISSING: {missing}")
+        return results
+
+
+def make_big(items, count, path):
+    with open(items, "rb") as f:
+        records = f.read()
+    n = len(records) // 77
+    with open(path, "wb") as f:
+        for i in range(count):
+            f.write(records[(i % n) * 77:(i % n + 1) * 77])
+
+
+def tavrine(desk, program, items, work, big):
+    os.makedirs(work, exist_ok=True)
+    if big:
+        make_big(items, big, os.path.join(work, "items.txt"))
+    else:
+        shutil.copy(items, os.path.join(work, "items.txt"))
+    with open(os.path.join(work, "items.txt"), "rb") as f:
+        data = f.read()
+    top = data[-77:].decode("cp850").rstrip()
+    second = data[-154:-77].decode("cp850").rstrip()
+    third = data[-231:-154].decode("cp850").rstrip()
+    s = Steps(desk, "tavrine")
+    s.marks.append(("window appears", seconds_of_day(time.time()), ["Tavrine frame"], 2.0))
+    desk.run([program], cwd=work)
+    desk.window_up("Tavrine")
+    time.sleep(3)
+    s.step("Alt+F", "alt+f", ["Dialog... F5"])
+    s.step("Down", "Down", ["Exit", "F3"])
+    s.step("Escape", "Escape")
+    s.step("Escape", "Escape")
+    s.step("F5", "F5", ["News Headlines"], 2.0, 4.0 if big else 2.0)
+    s.step("Down", "Down", [top[:20]])
+    s.step("Down", "Down", [second[:20]])
+    s.step("KP_Enter (where am I)", "KP_Enter", [second[:20]], 0.5, 3.0)
+    s.step("Enter", "Return", ["Item Selected", "Index of selected item: 1"])
+    s.step("Enter on OK", "Return", [second[:20]])
+    s.step("Escape", "Escape", ["Tavrine frame"])
+    s.step("F3", "F3", ["Really want to end program"])
+    s.step("Escape", "Escape", ["Tavrine frame"])
+    s.end()
+    return s
+
+
+def gtk(desk, items, work):
+    with open(items, "rb") as f:
+        data = f.read()
+    lines = [data[i:i + 77].decode("cp850").rstrip() for i in range(0, len(data) - 76, 77)][::-1][:20]
+    s = Steps(desk, "gtk")
+    s.marks.append(("list appears", seconds_of_day(time.time()), [], 2.0))
+    desk.run(["zenity", "--list", "--title=News Headlines", "--text=News Headlines", "--column=Headline"] + lines,
+             cwd=work)
+    desk.window_up("News Headlines")
+    time.sleep(3)
+    s.step("Down", "Down")
+    s.step("Down", "Down")
+    s.step("KP_Enter (where am I)", "KP_Enter")
+    s.step("Escape", "Escape")
+    s.marks.append(("question appears", seconds_of_day(time.time()), [], 2.0))
+    desk.run(["zenity", "--question", "--text=Really want to end program?"], cwd=work)
+    desk.window_up("Question")
+    time.sleep(3)
+    s.step("Escape", "Escape")
+    s.end()
+    return s
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--items", required=True)
+    ap.add_argument("--big", type=int, default=0)
+    ap.add_argument("--check", action="store_true")
+    ap.add_argument("--no-gtk", action="store_true")
+    ap.add_argument("--keep", action="store_true", help="keep the private directory (Orca's log)")
+    a = ap.parse_args()
+    for tool in ("Xvfb", "openbox", "dbus-daemon", "orca", "xdotool", "xprop", "speech-dispatcher"):
+        if not shutil.which(tool):
+            print(f"orca_speech: {tool} is missing (scripts/deps installs it)")
+            return 77
+    root = tempfile.mkdtemp(prefix="tav-orca-")
+    failures = []
+    try:
+        desk = Desktop(root)
+        try:
+            tav = tavrine(desk, os.path.abspath(a.program), os.path.abspath(a.items), os.path.join(root, "tav"),
+                          a.big)
+            other = None if a.no_gtk else gtk(desk, os.path.abspath(a.items), root)
+        finally:
+            desk.close()
+        lines = read_log(desk.log)
+        results = tav.report(lines)
+        if other:
+            other.report(lines)
+        for label, said, keys, busy, missing, limit in results:
+            if missing:
+                failures.append(f"{label}: did not say {missing}")
+            if busy > limit:
+                failures.append(f"{label}: Orca busy {busy:.2f} s")
+            if label.startswith("KP_Enter") and any("Item Selected" in s for s in said):
+                failures.append("KP_Enter reached the list")
+    finally:
+        if a.keep:
+            print("kept", root)
+        else:
+            shutil.rmtree(root, ignore_errors=True)
+    for f in failures:
+        print("FAIL", f)
+    return 1 if a.check and failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
