@@ -5,6 +5,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
+#include "platform/core/top_anchor.h"
 #include "platform/core/window_manager.h"
 
 namespace tav::core {
@@ -91,6 +92,18 @@ void arrange_desktop_windows()
     return;
   sys->arranged = now;
   sys->device->arrange(sys->arranged);
+}
+
+void keep_on_users_desktop(HWND handle)
+{
+  auto* sys = system();
+  auto* w = find_window(handle);
+  if (!sys || !w || w->parent != HWND_DESKTOP || is_menu(*w) || !sys->device->on_users_desktop())
+    return;
+  Rect const asked = w->placed;
+  place_window(handle, kept_visible(w->rect, sys->windows.desktop().rect));
+  if (auto* still = find_window(handle))
+    still->placed = asked;
 }
 
 void close_desktop_window(display::CloseEvent const& event)
