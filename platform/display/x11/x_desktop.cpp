@@ -4,6 +4,7 @@
 //
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +105,12 @@ XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int dept
   XSelectInput(m_display, m_root, PropertyChangeMask);
   if (m_shared)
     m_read_report = XShmGetEventBase(display) + ShmCompletion;
+  // RandR tells when the screen changes size (a monitor plugged, another
+  // resolution chosen).
+  if (int event_base = 0, error_base = 0; XRRQueryExtension(display, &event_base, &error_base)) {
+    m_screen_change = event_base + RRScreenChangeNotify;
+    XRRSelectInput(display, m_root, RRScreenChangeNotifyMask);
+  }
   m_work = read_work_area();
   read_window_manager();
   DpiReports reports;
@@ -147,19 +154,13 @@ Point XDesktop::desktop_point(Host const& host, int x, int y) const
 
 WorkArea XDesktop::read_work_area() const
 {
-  WorkArea const screen { 0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen) };
-  auto const current = property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1);
-  auto const areas = property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
-  std::size_t const desk = current.empty() ? 0 : current[0];
-  if (desk > 255 || areas.size() < 4 * (desk + 1))
-    return screen;
-  auto const item
-      = [&](std::size_t k) { return static_cast<int>(std::min<unsigned long>(areas[4 * desk + k], 1 << 20)); };
-  WorkArea const w { item(0), item(1), item(2), item(3) };
-  // A work area that is not inside the screen is not believed.
-  if (w.w < 160 || w.h < 120 || w.x + w.w > screen.w || w.y + w.h > screen.h)
-    return screen;
-  return w;
+  // After the screen changed size, the work area listed is the old
+  // screen's until the window manager lists the new one.
+  std::vector<unsigned long> const areas = m_work_area_stale
+      ? std::vector<unsigned long> {}
+      : property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
+  return work_area_of(DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen),
+      property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1), areas);
 }
 
 bool XDesktop::read_window_manager()
@@ -527,6 +528,10 @@ void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
   for (DesktopWindow const& w : windows)
     if (!host_by_id(w.id))
       create_host(w);
+  // Every window now has the place the window system gave it on the
+  // desktop as it is.
+  for (Host& host : m_hosts)
+    host.follows_desktop = false;
   XFlush(m_display);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
+#include "platform/display/x11/work_area.h"
 #include "platform/display/x11/x_atoms.h"
 
 namespace tav::display::x11 {
@@ -34,15 +35,6 @@ namespace tav::display::x11 {
 using raster::Argb;
 using raster::PixelBuffer;
 using raster::PixelRect;
-
-// Where the work area is on the X screen, in pixels from its upper-left.
-struct WorkArea {
-  int x { 0 };
-  int y { 0 };
-  int w { 0 };
-  int h { 0 };
-  friend bool operator==(WorkArea const&, WorkArea const&) = default;
-};
 
 class XDesktop final : public raster::PixelPresenter {
   public:
@@ -83,6 +75,11 @@ class XDesktop final : public raster::PixelPresenter {
     bool reparented { false }; // inside a window manager's frame
     bool focus_when_shown { false };
     bool gone { false }; // destroyed by another client
+    // The desktop moved or changed size: the window system places the
+    // window again at the next arrangement, and a move by the window
+    // manager meanwhile (its own answer to a smaller screen) is not the
+    // user's.
+    bool follows_desktop { false };
     XIC input_context { nullptr };
   };
 
@@ -92,6 +89,8 @@ class XDesktop final : public raster::PixelPresenter {
   void handle_configure(XConfigureEvent const& event, Host& host, std::vector<TimedEvent>& out);
   void handle_client_message(XClientMessageEvent const& event, Host& host, std::vector<TimedEvent>& out);
   void handle_root_property(Atom property, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
+  // The desktop follows the work area, which moved or changed size.
+  void follow_work_area(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
 
   Host* host_of(::Window xid);
   Host* host_by_id(DesktopWindowId id);
@@ -147,8 +146,14 @@ class XDesktop final : public raster::PixelPresenter {
   // The type of the server's report that a put of shared pixels is done,
   // or -1 without shared pixels; and the small puts awaiting one.
   int m_read_report { -1 };
+  // The type of RandR's report that the screen changed size (a monitor
+  // plugged, a resolution chosen), or -1 where the server has no RandR.
+  int m_screen_change { -1 };
   ServerReads m_reads;
   WorkArea m_work;
+  // The screen changed size, and the window manager has not listed the
+  // work area again since: the old list is not believed.
+  bool m_work_area_stale { false };
   bool m_wm { false }; // a window manager that says it follows the desktop's conventions
   bool m_wm_moves { false }; // ... and moves and sizes windows when asked to
   std::vector<Host> m_hosts; // bottom of the z-order first

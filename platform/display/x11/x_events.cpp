@@ -5,6 +5,7 @@
 //
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -155,6 +156,13 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
 {
   if (event.type == m_read_report) {
     m_reads.read(event.xany.serial);
+    return;
+  }
+  if (event.type == m_screen_change) {
+    // Xlib's own record of the screen's size is brought up to date first.
+    XRRUpdateConfiguration(&event);
+    m_work_area_stale = true;
+    follow_work_area(pixels, background, out);
     return;
   }
   // The input method takes what it composes (a dead key and its letter).
@@ -324,6 +332,8 @@ void XDesktop::handle_configure(XConfigureEvent const& event, Host& host, std::v
     host.placed = r;
     return;
   }
+  if (host.follows_desktop)
+    return;
   host.placed = r;
   if (r == host.shown.rect || host.iconified || !host.asked.empty())
     return;
@@ -356,8 +366,14 @@ void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb bac
     read_window_manager();
     return;
   }
-  if (property != m_atoms.net_workarea && property != m_atoms.net_current_desktop)
-    return;
+  if (property == m_atoms.net_workarea)
+    m_work_area_stale = false;
+  if (property == m_atoms.net_workarea || property == m_atoms.net_current_desktop)
+    follow_work_area(pixels, background, out);
+}
+
+void XDesktop::follow_work_area(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
   WorkArea const work = read_work_area();
   if (work == m_work)
     return;
@@ -372,8 +388,10 @@ void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb bac
   }
   m_work = work;
   // Every window keeps its place on the desktop, which moved on the screen.
-  for (Host& host : m_hosts)
+  for (Host& host : m_hosts) {
     host.placed = {};
+    host.follows_desktop = true;
+  }
   if (resized) {
     out.push_back({ ResizeEvent {}, now() });
     return;
