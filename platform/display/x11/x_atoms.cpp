@@ -33,7 +33,6 @@ Atoms intern_atoms(Display* display)
     { "_NET_WM_STATE_MODAL", &Atoms::net_wm_state_modal },
     { "_NET_WM_STATE_MAXIMIZED_VERT", &Atoms::net_wm_state_maximized_vert },
     { "_NET_WM_STATE_MAXIMIZED_HORZ", &Atoms::net_wm_state_maximized_horz },
-    { "_NET_WM_STATE_HIDDEN", &Atoms::net_wm_state_hidden },
     { "_NET_WM_MOVERESIZE", &Atoms::net_wm_moveresize },
     { "_NET_ACTIVE_WINDOW", &Atoms::net_active_window },
     { "_NET_WORKAREA", &Atoms::net_workarea },

@@ -25,7 +25,6 @@ struct Atoms {
   Atom net_wm_state_modal;
   Atom net_wm_state_maximized_vert;
   Atom net_wm_state_maximized_horz;
-  Atom net_wm_state_hidden;
   Atom net_wm_moveresize;
   Atom net_active_window;
   Atom net_workarea;

@@ -91,12 +91,14 @@ std::unique_ptr<XDesktop> XDesktop::open(std::string& error)
 
 XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int depth)
     : m_display(display)
+    , m_traps(display)
     , m_screen(DefaultScreen(display))
     , m_root(RootWindow(display, m_screen))
     , m_visual(visual)
     , m_depth(depth)
     , m_dpi(96)
     , m_gc(DefaultGC(display, m_screen))
+    , m_arrow(XCreateFontCursor(display, XC_left_ptr))
     , m_atoms(intern_atoms(display))
     , m_shared(SharedPixels::open(display))
 {
@@ -125,6 +127,7 @@ XDesktop::~XDesktop()
   if (m_input_method)
     XCloseIM(m_input_method);
   m_shared.reset();
+  XFreeCursor(m_display, m_arrow);
   XCloseDisplay(m_display);
 }
 
@@ -170,10 +173,13 @@ bool XDesktop::read_window_manager()
     return found.size() == 1 ? static_cast<::Window>(found[0]) : 0;
   };
   ::Window const check = window_of(m_root);
-  // The window manager's own window names itself, or it is a leftover of
-  // one that has gone.
-  own_window(check);
-  m_wm = check && window_of(check) == check;
+  // The window manager's own window names itself (EWMH's
+  // _NET_SUPPORTING_WM_CHECK), or it is a leftover of one that has gone,
+  // and reading it fails.
+  {
+    ErrorTrap const gone { m_traps, reading_gone_window(check) };
+    m_wm = check && window_of(check) == check;
+  }
   m_wm_moves = false;
   if (m_wm) {
     auto const supported = property_items(m_display, m_root, m_atoms.net_supported, XA_ATOM, 4096);
@@ -415,11 +421,10 @@ void XDesktop::create_host(DesktopWindow const& wanted)
   a.bit_gravity = NorthWestGravity;
   a.event_mask = k_event_mask;
   a.override_redirect = wanted.kind == DesktopWindowKind::Menu ? True : False;
-  static Cursor const arrow = XCreateFontCursor(m_display, XC_left_ptr);
-  a.cursor = arrow;
+  a.cursor = m_arrow;
   host.xid = XCreateWindow(m_display, m_root, s.x, s.y, s.width, s.height, 0, m_depth, InputOutput, m_visual,
       CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
-  own_window(host.xid);
+  host.trap = m_traps.push(gone_window(host.xid));
   if (wanted.kind == DesktopWindowKind::Main && !m_leader)
     m_leader = host.xid;
   set_properties(host);
@@ -466,6 +471,7 @@ void XDesktop::destroy_host(Host& host)
   if (!host.gone)
     XDestroyWindow(m_display, host.xid);
   host.gone = true;
+  m_traps.pop(std::exchange(host.trap, 0));
 }
 
 void XDesktop::give_focus(Host& host)
@@ -481,6 +487,9 @@ void XDesktop::give_focus(Host& host)
   if (m_wm)
     ask_window_manager(
         host.xid, m_atoms.net_active_window, { 1, static_cast<long>(m_press_time), static_cast<long>(m_focus), 0, 0 });
+  // The window manager may not have shown the window yet: the keyboard
+  // cannot go to it then (BadMatch).
+  ErrorTrap const unshown { m_traps, focus_on_unshown_window() };
   XSetInputFocus(m_display, host.xid, RevertToParent, CurrentTime);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/x11/error_traps.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
 #include "platform/display/x11/work_area.h"
@@ -81,6 +82,10 @@ class XDesktop final : public raster::PixelPresenter {
     // user's.
     bool follows_desktop { false };
     XIC input_context { nullptr };
+    // Catches the errors of requests on the window once another client
+    // has destroyed it (BadWindow, BadDrawable), from its making to its
+    // end.
+    TrapStack::Id trap { 0 };
   };
 
   void wait_for_events(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until);
@@ -129,18 +134,22 @@ class XDesktop final : public raster::PixelPresenter {
   // Fetches what the first key's reading needs, once.
   void ready_keyboard_once();
   void open_input_method();
+  // Whether X's library has the room to load the locale's tables.
+  bool room_for_locale();
   // The host's input context, made once the input method is open.
   void open_input_context(Host& host, bool focused);
   bool read_window_manager();
   std::vector<Atom> read_net_state(::Window xid) const;
 
   Display* m_display;
+  ErrorTraps m_traps;
   int m_screen;
   ::Window m_root;
   Visual* m_visual;
   int m_depth;
   int m_dpi;
   GC m_gc;
+  Cursor m_arrow; // the pointer over every window, freed with the connection
   Atoms m_atoms;
   std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
   // The type of the server's report that a put of shared pixels is done,
@@ -169,6 +178,7 @@ class XDesktop final : public raster::PixelPresenter {
   XIM m_input_method { nullptr };
   bool m_keyboard_ready { false };
   bool m_input_method_tried { false };
+  std::optional<bool> m_room_for_locale;
   // How long after the first frame the input method is opened: a key
   // pressed as the window appears is served before it.
   static constexpr Millis k_input_method_after = 10;

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <new>
 #include <string>
 #include <utility>
@@ -403,21 +402,27 @@ void XDesktop::follow_work_area(PixelBuffer& pixels, Argb background, std::vecto
 
 void XDesktop::open_input_method()
 {
-  // The input method takes the locale's table of compose sequences, which
-  // for a UTF-8 locale is half a megabyte of text; the C locale's is
-  // Latin-1's, 20 KB, and holds every sequence that makes a character of
-  // code page 850 but two (the dotless i and the florin). Typed text still
-  // comes as UTF-8, and dead keys and the compose key still compose.
-  // Short of memory, keys are read without it: typed text as Latin-1,
-  // without composing.
-  if (!room_left(k_room_for_locale))
+  // The input method takes the locale's table of compose sequences. The
+  // window program sets no locale, so that is the C locale's, Latin-1's,
+  // 20 KB, which holds every sequence that makes a character of code page
+  // 850 but two (the dotless i and the florin); a UTF-8 locale's would be
+  // half a megabyte of text. The locale is not changed for it: it is the
+  // whole process's. Typed text still comes as UTF-8, and dead keys and
+  // the compose key still compose. Short of memory, keys are read without
+  // it: typed text as Latin-1, without composing.
+  if (!room_for_locale())
     return;
-  char const* const was = std::setlocale(LC_CTYPE, nullptr);
-  std::string const before = was ? was : "C";
-  std::setlocale(LC_CTYPE, "C");
   XSetLocaleModifiers("");
   m_input_method = XOpenIM(m_display, nullptr, nullptr, nullptr);
-  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+bool XDesktop::room_for_locale()
+{
+  // Asked once: the answer decides how every key without an input method
+  // is read, and the probe maps and unmaps a megabyte.
+  if (!m_room_for_locale)
+    m_room_for_locale = room_left(k_room_for_locale);
+  return *m_room_for_locale;
 }
 
 void XDesktop::ready_keyboard_once()
@@ -465,7 +470,7 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
     unsigned int modifiers = 0;
     XkbLookupKeySym(m_display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &sym);
     if (!IsFunctionKey(sym) && !IsCursorKey(sym) && !IsModifierKey(sym)) {
-      if (room_left(k_room_for_locale))
+      if (room_for_locale())
         count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
       else if (sym >= 0x20 && sym <= 0xFF)
         // A Latin-1 symbol is its own character.
