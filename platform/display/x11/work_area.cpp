@@ -20,4 +20,26 @@ WorkArea work_area_of(int screen_w, int screen_h, std::vector<unsigned long> con
   return w;
 }
 
+FrameExtents frame_extents(ScreenBox const& window, ScreenBox const& frame)
+{
+  long const left = window.x - frame.x, top = window.y - frame.y;
+  long const right = frame.x + frame.w - (window.x + window.w), bottom = frame.y + frame.h - (window.y + window.h);
+  if (left < 0 || top < 0 || right < 0 || bottom < 0)
+    return {};
+  auto const side = [](long v) { return static_cast<int>(std::min(v, 256L)); };
+  return { side(left), side(right), side(top), side(bottom) };
+}
+
+FrameExtents widest(FrameExtents const& a, FrameExtents const& b)
+{
+  return { std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.top, b.top), std::max(a.bottom, b.bottom) };
+}
+
+WorkArea inside_frames(WorkArea const& work, FrameExtents const& frame)
+{
+  int const w = std::max(1, work.w - frame.left - frame.right);
+  int const h = std::max(1, work.h - frame.top - frame.bottom);
+  return { work.x + frame.left, work.y + frame.top, w, h };
+}
+
 }

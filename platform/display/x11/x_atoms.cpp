@@ -36,6 +36,7 @@ Atoms intern_atoms(Display* display)
     { "_NET_WM_MOVERESIZE", &Atoms::net_wm_moveresize },
     { "_NET_ACTIVE_WINDOW", &Atoms::net_active_window },
     { "_NET_WORKAREA", &Atoms::net_workarea },
+    { "_NET_FRAME_EXTENTS", &Atoms::net_frame_extents },
     { "_NET_CURRENT_DESKTOP", &Atoms::net_current_desktop },
     { "_NET_SUPPORTING_WM_CHECK", &Atoms::net_supporting_wm_check },
     { "_NET_SUPPORTED", &Atoms::net_supported },

@@ -28,6 +28,7 @@ struct Atoms {
   Atom net_wm_moveresize;
   Atom net_active_window;
   Atom net_workarea;
+  Atom net_frame_extents;
   Atom net_current_desktop;
   Atom net_supporting_wm_check;
   Atom net_supported;

@@ -162,8 +162,47 @@ WorkArea XDesktop::read_work_area() const
   std::vector<unsigned long> const areas = m_work_area_stale
       ? std::vector<unsigned long> {}
       : property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
-  return work_area_of(DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen),
-      property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1), areas);
+  return inside_frames(work_area_of(DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen),
+                           property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1), areas),
+      m_frames);
+}
+
+FrameExtents XDesktop::read_frame(Host const& host)
+{
+  if (host.gone || host.shown.kind == DesktopWindowKind::Menu)
+    return {};
+  // EWMH's _NET_FRAME_EXTENTS: left, right, top, bottom.
+  auto const listed = property_items(m_display, host.xid, m_atoms.net_frame_extents, XA_CARDINAL, 4);
+  if (listed.size() == 4) {
+    auto const side = [&](std::size_t k) { return static_cast<int>(std::min<unsigned long>(listed[k], 256)); };
+    return { side(0), side(1), side(2), side(3) };
+  }
+  if (!host.reparented)
+    return {};
+  // Else the reparenting frame: the child of the root that holds the
+  // window. It may go at any moment with the window manager.
+  ErrorTrap const gone { m_traps, { error_bit(BadWindow) | error_bit(BadDrawable), 0, 0 } };
+  ::Window frame = host.xid;
+  for (int depth = 0; depth < 16; ++depth) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, frame, &root, &parent, &children, &count))
+      return {};
+    if (children)
+      XFree(children);
+    if (parent == root || parent == 0)
+      break;
+    frame = parent;
+  }
+  ::Window root = 0, child = 0;
+  int fx = 0, fy = 0, cx = 0, cy = 0;
+  unsigned fw = 0, fh = 0, fb = 0, cw = 0, ch = 0, cb = 0, depth = 0;
+  if (frame == host.xid || !XGetGeometry(m_display, frame, &root, &fx, &fy, &fw, &fh, &fb, &depth)
+      || !XGetGeometry(m_display, host.xid, &root, &cx, &cy, &cw, &ch, &cb, &depth)
+      || !XTranslateCoordinates(m_display, host.xid, m_root, 0, 0, &cx, &cy, &child))
+    return {};
+  return frame_extents({ cx, cy, cw, ch }, { fx, fy, fw + 2L * fb, fh + 2L * fb });
 }
 
 bool XDesktop::read_window_manager()
@@ -376,7 +415,11 @@ void XDesktop::set_properties(Host& host)
     // The program places its windows itself: the dialog where the platform
     // puts it, the boxes centred.
     XRectangle const s = to_screen(w.rect);
-    size->flags = USPosition | PPosition | USSize | PSize;
+    // Static gravity (ICCCM 4.1.2.3): the place asked for is the window's
+    // own, inside any frame a window manager puts around it, not the
+    // frame's.
+    size->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    size->win_gravity = StaticGravity;
     size->x = s.x;
     size->y = s.y;
     size->width = s.width;

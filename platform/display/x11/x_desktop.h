@@ -74,6 +74,7 @@ class XDesktop final : public raster::PixelPresenter {
     bool iconified { false }; // minimised on the desktop
     bool maximized { false }; // as the window manager says
     bool reparented { false }; // inside a window manager's frame
+    FrameExtents frame; // that frame's reach around it, as last read
     bool focus_when_shown { false };
     bool gone { false }; // destroyed by another client
     // The desktop moved or changed size: the window system places the
@@ -130,7 +131,15 @@ class XDesktop final : public raster::PixelPresenter {
   PixelRect in_buffer(Rect const& r) const;
   Point desktop_point(Host const& host, int x, int y) const;
 
+  // The work area less the frames that the window manager puts around the
+  // windows.
   WorkArea read_work_area() const;
+  // The frame around the window: as the window manager lists it, or as its
+  // reparenting frame's size shows it.
+  FrameExtents read_frame(Host const& host);
+  // The desktop follows the frames, which a window manager that ignores
+  // the request for no decoration (twm) puts around the windows anyway.
+  void follow_frames(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
   // Fetches what the first key's reading needs, once.
   void ready_keyboard_once();
   void open_input_method();
@@ -160,6 +169,7 @@ class XDesktop final : public raster::PixelPresenter {
   int m_screen_change { -1 };
   ServerReads m_reads;
   WorkArea m_work;
+  FrameExtents m_frames; // the widest frame around a shown window
   // The screen changed size, and the window manager has not listed the
   // work area again since: the old list is not believed.
   bool m_work_area_stale { false };

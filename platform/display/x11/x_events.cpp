@@ -262,6 +262,8 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     }
     if (std::exchange(host->focus_when_shown, false))
       give_focus(*host);
+    host->frame = read_frame(*host);
+    follow_frames(pixels, background, out);
     return;
   case UnmapNotify: {
     host->viewable = false;
@@ -278,6 +280,11 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     return;
   }
   case PropertyNotify:
+    if (event.xproperty.atom == m_atoms.net_frame_extents) {
+      host->frame = read_frame(*host);
+      follow_frames(pixels, background, out);
+      return;
+    }
     if (event.xproperty.atom == m_atoms.net_wm_state && m_wm) {
       auto const state = read_net_state(host->xid);
       bool const maximized = std::find(state.begin(), state.end(), m_atoms.net_wm_state_maximized_vert) != state.end()
@@ -398,6 +405,18 @@ void XDesktop::follow_work_area(PixelBuffer& pixels, Argb background, std::vecto
   for (Host& host : m_hosts)
     if (!host.gone && !host.iconified)
       place_host(host, host.shown.rect);
+}
+
+void XDesktop::follow_frames(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
+  FrameExtents frames;
+  for (Host const& host : m_hosts)
+    if (!host.gone)
+      frames = widest(frames, host.frame);
+  if (frames == m_frames)
+    return;
+  m_frames = frames;
+  follow_work_area(pixels, background, out);
 }
 
 void XDesktop::open_input_method()

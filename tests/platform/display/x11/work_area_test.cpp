@@ -46,5 +46,44 @@ TEST(WorkArea, TheListedAreaOfTheDesktopInViewWhereItIsBelievable)
   }
 }
 
+// A frame's reach around the window, from the two boxes (the frame's
+// with its border); twm's title bar and border as it draws them.
+TEST(WorkArea, FrameExtentsAreTheFramesReachOnEachSide)
+{
+  struct Case {
+    char const* what;
+    ScreenBox window, frame;
+    FrameExtents extents;
+  };
+  Case const cases[] = {
+    { "twm's frame: a title bar and a border of 2", { 2, 29, 1020, 737 }, { 0, 0, 1024, 768 }, { 2, 2, 29, 2 } },
+    { "a frame that is the window", { 10, 10, 100, 100 }, { 10, 10, 100, 100 }, {} },
+    { "a frame off the screen's corner", { 0, 0, 640, 480 }, { -4, -30, 648, 538 }, { 4, 4, 30, 28 } },
+    { "a frame that does not hold the window", { 0, 0, 640, 480 }, { 10, 10, 100, 100 }, {} },
+    { "a frame beyond belief", { 1000, 1000, 10, 10 }, { 0, 0, 5000, 5000 }, { 256, 256, 256, 256 } },
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(frame_extents(c.window, c.frame), c.extents) << c.what;
+  EXPECT_EQ(widest({ 2, 0, 29, 2 }, { 0, 5, 20, 2 }), (FrameExtents { 2, 5, 29, 2 }));
+}
+
+// The windows go where their frames stay inside the work area.
+TEST(WorkArea, InsideFramesIsTheWorkAreaLessTheFrames)
+{
+  struct Case {
+    WorkArea work;
+    FrameExtents frame;
+    WorkArea inside;
+  };
+  Case const cases[] = {
+    { { 0, 0, 1024, 768 }, {}, { 0, 0, 1024, 768 } },
+    { { 0, 0, 1024, 768 }, { 2, 2, 29, 2 }, { 2, 29, 1020, 737 } },
+    { { 100, 24, 900, 700 }, { 1, 3, 20, 5 }, { 101, 44, 896, 675 } },
+    { { 0, 0, 160, 120 }, { 100, 100, 100, 100 }, { 100, 100, 1, 1 } },
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(inside_frames(c.work, c.frame), c.inside) << text(c.work) << " less its frames";
+}
+
 }
 }
