@@ -169,7 +169,8 @@ WorkArea XDesktop::read_work_area() const
 
 FrameExtents XDesktop::read_frame(Host const& host)
 {
-  if (host.gone || host.shown.kind == DesktopWindowKind::Menu)
+  // With no window manager there is no frame, and nothing to ask.
+  if (host.gone || host.shown.kind == DesktopWindowKind::Menu || (!m_wm && !host.reparented))
     return {};
   // EWMH's _NET_FRAME_EXTENTS: left, right, top, bottom.
   auto const listed = property_items(m_display, host.xid, m_atoms.net_frame_extents, XA_CARDINAL, 4);
@@ -392,8 +393,8 @@ void XDesktop::place_host(Host& host, Rect const& rect)
 {
   XRectangle const s = to_screen(rect);
   XMoveResizeWindow(m_display, host.xid, s.x, s.y, s.width, s.height);
-  host.asked.push_back(rect);
-  host.placed = rect;
+  host.place.asked.push_back(rect);
+  host.place.placed = rect;
 }
 
 void XDesktop::set_properties(Host& host)
@@ -454,7 +455,7 @@ void XDesktop::create_host(DesktopWindow const& wanted)
 {
   Host host;
   host.shown = wanted;
-  host.placed = wanted.rect;
+  host.place.placed = wanted.rect;
   host.iconified = m_wm && wanted.minimized;
   host.maximized = wanted.maximized;
   XRectangle const s = to_screen(wanted.rect);
@@ -496,7 +497,7 @@ void XDesktop::update_host(Host& host, DesktopWindow const& wanted)
   }
   // A window minimised on the desktop keeps its place there; without a
   // window manager, the minimised frame is the small window it is drawn as.
-  if (!host.iconified && wanted.rect != host.placed)
+  if (!host.iconified && wanted.rect != host.place.placed)
     place_host(host, wanted.rect);
 }
 

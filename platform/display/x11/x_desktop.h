@@ -28,6 +28,7 @@
 #include "platform/display/x11/error_traps.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
+#include "platform/display/x11/window_place.h"
 #include "platform/display/x11/work_area.h"
 #include "platform/display/x11/x_atoms.h"
 
@@ -67,8 +68,7 @@ class XDesktop final : public raster::PixelPresenter {
   struct Host {
     DesktopWindow shown; // as the window system last told it
     ::Window xid { 0 };
-    Rect placed; // where the X window is, or was last asked to be
-    std::vector<Rect> asked; // places asked for and not yet confirmed
+    WindowPlace place; // as asked and as reported
     bool viewable { false };
     bool exposed { false }; // at least once: the window has shown a frame
     bool iconified { false }; // minimised on the desktop

@@ -293,7 +293,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
         host->maximized = maximized;
         if (maximized != host->shown.maximized) {
           host->shown.maximized = maximized;
-          out.push_back({ PlacedEvent { id, host->placed, host->iconified, maximized }, now() });
+          out.push_back({ PlacedEvent { id, host->place.placed, host->iconified, maximized }, now() });
         }
       }
     }
@@ -333,15 +333,7 @@ void XDesktop::handle_configure(XConfigureEvent const& event, Host& host, std::v
     XTranslateCoordinates(m_display, host.xid, m_root, 0, 0, &x, &y, &child);
   }
   Rect const r = from_screen(x, y, event.width, event.height);
-  if (auto it = std::find(host.asked.begin(), host.asked.end(), r); it != host.asked.end()) {
-    host.asked.erase(host.asked.begin(), it + 1);
-    host.placed = r;
-    return;
-  }
-  if (host.follows_desktop)
-    return;
-  host.placed = r;
-  if (r == host.shown.rect || host.iconified || !host.asked.empty())
+  if (take_place_report(host.place, r, { host.shown.rect, host.iconified, host.follows_desktop }) != PlaceReport::Moved)
     return;
   // The window system is told where the window is now, and takes that as
   // the window's place (see core's desktop windows): the window shows the
@@ -395,7 +387,7 @@ void XDesktop::follow_work_area(PixelBuffer& pixels, Argb background, std::vecto
   m_work = work;
   // Every window keeps its place on the desktop, which moved on the screen.
   for (Host& host : m_hosts) {
-    host.placed = {};
+    host.place.placed = {};
     host.follows_desktop = true;
   }
   if (resized) {
