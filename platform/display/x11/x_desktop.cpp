@@ -506,8 +506,7 @@ void XDesktop::destroy_host(Host& host)
   if (host.input_context)
     XDestroyIC(host.input_context);
   host.input_context = nullptr;
-  if (m_focus == host.xid)
-    m_focus = 0;
+  m_keyboard.forget(host.xid);
   if (m_grabbed == host.xid) {
     XUngrabPointer(m_display, CurrentTime);
     m_grabbed = 0;
@@ -529,8 +528,8 @@ void XDesktop::give_focus(Host& host)
   // Asked by a program (1), at the last press, from the window that has
   // the keyboard.
   if (m_wm)
-    ask_window_manager(
-        host.xid, m_atoms.net_active_window, { 1, static_cast<long>(m_press_time), static_cast<long>(m_focus), 0, 0 });
+    ask_window_manager(host.xid, m_atoms.net_active_window,
+        { 1, static_cast<long>(m_press_time), static_cast<long>(m_keyboard.holder()), 0, 0 });
   // The window manager may not have shown the window yet: the keyboard
   // cannot go to it then (BadMatch).
   ErrorTrap const unshown { m_traps, focus_on_unshown_window() };
@@ -550,7 +549,7 @@ void XDesktop::restack()
 
 void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
 {
-  bool const ours = m_focus != 0;
+  bool const ours = m_keyboard.holder() != 0;
   std::vector<::Window> before;
   for (Host const& h : m_hosts)
     before.push_back(h.xid);

@@ -26,6 +26,7 @@
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/x11/error_traps.h"
+#include "platform/display/x11/keyboard_holder.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
 #include "platform/display/x11/window_place.h"
@@ -178,9 +179,8 @@ class XDesktop final : public raster::PixelPresenter {
   std::vector<Host> m_hosts; // bottom of the z-order first
   std::string m_title { "Tavrine" };
   ::Window m_leader { 0 }; // the main window: the group's leader
-  ::Window m_focus { 0 }; // the window of ours that has the keyboard, or 0
+  KeyboardHolder m_keyboard;
   ::Window m_grabbed { 0 }; // the popup menu that holds the pointer, or 0
-  bool m_focus_left { false }; // the keyboard left one of ours in this batch
   // The last press, which a move or size by the window manager starts from.
   int m_press_x { 0 };
   int m_press_y { 0 };

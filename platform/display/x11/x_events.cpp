@@ -44,14 +44,6 @@ bool room_left(std::size_t bytes)
   return true;
 }
 
-// Focus that moves inside a window, or a window manager's grab of the
-// keyboard (its task switcher while it is held), is no change of the
-// window that has the keyboard.
-bool counts(XFocusChangeEvent const& e)
-{
-  return e.mode != NotifyGrab && e.mode != NotifyUngrab && e.detail != NotifyPointer && e.detail != NotifyInferior;
-}
-
 }
 
 void XDesktop::wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
@@ -113,11 +105,11 @@ void XDesktop::wait_for_events(
     // sleep (it asks X about the window), not at its first key.
     for (Host& host : m_hosts) {
       if (host.exposed && !host.input_context)
-        open_input_context(host, host.xid == m_focus);
+        open_input_context(host, host.xid == m_keyboard.holder());
     }
     // The keyboard left one of the program's windows and went to none of
     // the others: it went to another program.
-    if (std::exchange(m_focus_left, false) && m_focus == 0)
+    if (m_keyboard.lost_in_batch())
       out.push_back({ FocusEvent { false, 0 }, now() });
     if (out.size() > before)
       return;
@@ -202,32 +194,24 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     return;
   }
   case FocusIn:
-    if (!counts(event.xfocus))
+    if (!moves_keyboard(event.xfocus.mode, event.xfocus.detail))
       return;
-    m_focus = host->xid;
-    m_focus_left = false;
+    m_keyboard.came(host->xid);
     if (host->input_context)
       XSetICFocus(host->input_context);
     out.push_back({ FocusEvent { true, id }, now() });
     return;
-  case FocusOut:
-    if (!counts(event.xfocus))
+  case FocusOut: {
+    if (!moves_keyboard(event.xfocus.mode, event.xfocus.detail))
       return;
     if (host->input_context)
       XUnsetICFocus(host->input_context);
-    if (m_focus == host->xid)
-      m_focus = 0;
-    // The keyboard going from one of the program's windows to another (a
-    // dialog opening, a box closing) is no loss of it: only a move to
-    // another program's window is told.
-    {
-      ::Window now = 0;
-      int revert = 0;
-      XGetInputFocus(m_display, &now, &revert);
-      if (!host_of(now))
-        m_focus_left = true;
-    }
+    ::Window to = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &to, &revert);
+    m_keyboard.left(host->xid, host_of(to) != nullptr);
     return;
+  }
   case Expose: {
     // What the window showed is still in the buffer: it is put there again
     // without waking the window system.
@@ -305,8 +289,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     // closed for good, any other as closed from the desktop.
     host->gone = true;
     host->viewable = false;
-    if (m_focus == host->xid)
-      m_focus = 0;
+    m_keyboard.forget(host->xid);
     if (host->shown.kind == DesktopWindowKind::Main) {
       m_gone = true;
       out.push_back({ HangupEvent {}, now() });
