@@ -109,7 +109,11 @@ XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int dept
     m_read_report = XShmGetEventBase(display) + ShmCompletion;
   // RandR tells when the screen changes size (a monitor plugged, another
   // resolution chosen).
-  if (int event_base = 0, error_base = 0; XRRQueryExtension(display, &event_base, &error_base)) {
+  // (Asked of X first: RandR's library keeps what it notes of a server
+  // without it for good.)
+  if (int opcode = 0, event_base = 0, error_base = 0;
+      XQueryExtension(display, "RANDR", &opcode, &event_base, &error_base)
+      && XRRQueryExtension(display, &event_base, &error_base)) {
     m_screen_change = event_base + RRScreenChangeNotify;
     XRRSelectInput(display, m_root, RRScreenChangeNotifyMask);
   }
