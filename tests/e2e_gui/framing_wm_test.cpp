@@ -4,7 +4,6 @@
 // window fills it with its frame; and the program's own title bar is kept.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e_gui/gui_checks.h"
@@ -100,10 +99,7 @@ TEST(FramingWindowManager, EveryWindowAndItsFrameStayInsideTheWorkArea)
         << "no title bar of the program's own";
 
     key(x, "F5");
-    ToolResult const found = run_tool(x, { "xdotool", "search", "--sync", "--name", "^News Headlines$" });
-    std::istringstream lines { found.output };
-    std::string dialog;
-    lines >> dialog;
+    std::string const dialog = window_named(x, "News Headlines");
     ASSERT_FALSE(dialog.empty()) << "no dialog; " << program.stderr_text();
     EXPECT_TRUE(framed(x, dialog, inside)) << "the dialog's frame is off the work area";
     // The dialog takes its keys inside its frame.

@@ -84,10 +84,7 @@ TEST(ScreenSize, TheDesktopFollowsTheScreensSize)
       std::string const main = program.window();
       ASSERT_FALSE(main.empty()) << program.stderr_text();
       key(x, "F5");
-      ToolResult const found = run_tool(x, { "xdotool", "search", "--sync", "--name", "^News Headlines$" });
-      std::istringstream lines { found.output };
-      std::string dialog;
-      lines >> dialog;
+      std::string const dialog = window_named(x, "News Headlines");
       ASSERT_FALSE(dialog.empty()) << "no dialog; " << program.stderr_text();
       EXPECT_TRUE(follows(x, main, dialog, c.sizes[0]));
       for (std::size_t i = 1; i < c.sizes.size(); ++i) {

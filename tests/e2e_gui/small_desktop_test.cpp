@@ -8,7 +8,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <sstream>
 
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
@@ -80,10 +79,7 @@ TEST(SmallDesktop, EveryWindowIsKeptOnTheWorkArea)
     std::string const main = program.window();
     ASSERT_FALSE(main.empty()) << program.stderr_text();
     key(x, "F5");
-    ToolResult const found = run_tool(x, { "xdotool", "search", "--sync", "--name", "^News Headlines$" });
-    std::istringstream lines { found.output };
-    std::string dialog;
-    lines >> dialog;
+    std::string const dialog = window_named(x, "News Headlines");
     ASSERT_FALSE(dialog.empty()) << "no dialog; " << program.stderr_text();
     for (std::string const& window : { main, dialog }) {
       // The window manager may still be placing it: its last place counts.
