@@ -591,6 +591,19 @@ void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
   XFlush(m_display);
 }
 
+void XDesktop::settle_places()
+{
+  // The window system arranges the windows before it waits again; where
+  // none of them changed on the desktop it says nothing, and the screen's
+  // places follow from the desktop's here.
+  for (Host& host : m_hosts) {
+    if (!std::exchange(host.follows_desktop, false))
+      continue;
+    if (!host.gone && !host.iconified)
+      place_host(host, host.shown.rect);
+  }
+}
+
 bool XDesktop::begin_move(DesktopWindowId window, std::uint8_t edges)
 {
   Host* host = host_by_id(window);

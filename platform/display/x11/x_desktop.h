@@ -115,6 +115,9 @@ class XDesktop final : public raster::PixelPresenter {
   void place_host(Host& host, Rect const& rect);
   void give_focus(Host& host);
   void restack();
+  // The windows that the last arrangement left where they were, after the
+  // desktop changed, are put at their places on the desktop as it is now.
+  void settle_places();
   // The buffer as an X image of its rows, for as long as the object lives.
   struct ImageRelease {
     void operator()(XImage* image) const;

@@ -65,6 +65,7 @@ void XDesktop::take_waiting(PixelBuffer& pixels, Argb background, std::vector<Ti
 void XDesktop::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
+  settle_places();
   std::size_t const before = out.size();
   for (;;) {
     if (m_gone) {
@@ -373,13 +374,12 @@ void XDesktop::follow_work_area(PixelBuffer& pixels, Argb background, std::vecto
     host.place.placed = {};
     host.follows_desktop = true;
   }
-  if (resized) {
+  // A desktop of another size is laid out again by the window system; one
+  // that only moved keeps every window's place on it.
+  if (resized)
     out.push_back({ ResizeEvent {}, now() });
-    return;
-  }
-  for (Host& host : m_hosts)
-    if (!host.gone && !host.iconified)
-      place_host(host, host.shown.rect);
+  else
+    settle_places();
 }
 
 void XDesktop::follow_frames(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
