@@ -47,8 +47,9 @@ bool shows_our_pixels(Display* display, Visual const* visual, int depth)
   return found;
 }
 
-// What the window manager's frame-less windows ask of it: no decoration,
-// every function.
+// What the window manager's frame-less windows ask of it, in the Motif
+// window manager's hints (_MOTIF_WM_HINTS, which most window managers
+// read): no decoration, every function.
 struct MotifHints {
   unsigned long flags { 2 }; // decorations given
   unsigned long functions { 0 };
@@ -387,8 +388,8 @@ void XDesktop::ask_window_manager(::Window about, Atom request, std::array<long,
 
 void XDesktop::ask_net_state(Host const& host, Atom first, Atom second, bool on)
 {
-  // A shown window's state is changed by asking the window manager; the
-  // last 1 says a program asks.
+  // A shown window's state is changed by asking the window manager
+  // (EWMH's _NET_WM_STATE message); the last 1 says a program asks.
   ask_window_manager(
       host.xid, m_atoms.net_wm_state, { on ? 1L : 0L, static_cast<long>(first), static_cast<long>(second), 1, 0 });
 }
@@ -409,6 +410,9 @@ void XDesktop::set_properties(Host& host)
   XSetClassHint(m_display, host.xid, &cls);
   set_names(host);
   if (XWMHints* hints = XAllocWMHints()) {
+    // ICCCM 4.1.2.4: the window takes the keyboard when given it (the
+    // "passive" input model), starts shown or minimised, and belongs to the
+    // main window's group.
     hints->flags = InputHint | StateHint | WindowGroupHint;
     hints->input = True;
     hints->initial_state = host.iconified ? IconicState : NormalState;
@@ -433,6 +437,8 @@ void XDesktop::set_properties(Host& host)
     XFree(size);
   }
   Atom protocols[] = { m_atoms.wm_delete_window, m_atoms.net_wm_ping };
+  // ICCCM's WM_DELETE_WINDOW: the close button asks, rather than kills;
+  // EWMH's _NET_WM_PING: the window manager may ask whether it answers.
   XSetWMProtocols(m_display, host.xid, protocols, 2);
   long const pid = ::getpid();
   XChangeProperty(m_display, host.xid, m_atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
@@ -449,7 +455,8 @@ void XDesktop::set_properties(Host& host)
   if (Host const* owner = host_by_id(w.owner); owner && w.kind != DesktopWindowKind::Main)
     XSetTransientForHint(m_display, host.xid, owner->xid);
   set_net_state(host, w.modal, w.maximized);
-  // The program draws its own title bars and borders.
+  // The program draws its own title bars and borders. (A window manager
+  // that frames the windows anyway is followed: see read_frame.)
   MotifHints const motif;
   XChangeProperty(m_display, host.xid, m_atoms.motif_wm_hints, m_atoms.motif_wm_hints, 32, PropModeReplace,
       reinterpret_cast<unsigned char const*>(&motif), 5);
@@ -529,8 +536,8 @@ void XDesktop::give_focus(Host& host)
     host.focus_when_shown = true;
     return;
   }
-  // Asked by a program (1), at the last press, from the window that has
-  // the keyboard.
+  // EWMH's _NET_ACTIVE_WINDOW: asked by a program (1), at the last press,
+  // from the window that has the keyboard.
   if (m_wm)
     ask_window_manager(host.xid, m_atoms.net_active_window,
         { 1, static_cast<long>(m_press_time), static_cast<long>(m_keyboard.holder()), 0, 0 });
@@ -609,7 +616,8 @@ bool XDesktop::begin_move(DesktopWindowId window, std::uint8_t edges)
   Host* host = host_by_id(window);
   if (!host || !m_wm_moves || !host->viewable || edges == 0)
     return false;
-  // The window manager's directions, by the edges that follow the pointer.
+  // EWMH's _NET_WM_MOVERESIZE directions, by the edges that follow the
+  // pointer.
   bool const l = edges & EdgeLeft, r = edges & EdgeRight, b = edges & EdgeBottom, t = edges & EdgeTop;
   long direction = 8; // move
   if (!(l && r && b && t)) {

@@ -254,7 +254,8 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     host->viewable = false;
     if (!m_wm || host->iconified)
       return;
-    // Minimised by the window manager: its state says so.
+    // Minimised by the window manager: its state says so (ICCCM 4.1.3.1's
+    // WM_STATE, IconicState).
     auto const state = property_items(m_display, host->xid, m_atoms.wm_state, m_atoms.wm_state, 2);
     bool const iconic = !state.empty() && state[0] == IconicState;
     if (iconic) {
@@ -334,7 +335,8 @@ void XDesktop::handle_client_message(XClientMessageEvent const& event, Host& hos
   if (protocol == m_atoms.wm_delete_window) {
     out.push_back({ CloseEvent { host.shown.id }, now() });
   } else if (protocol == m_atoms.net_wm_ping) {
-    // The window manager asks whether the program still answers.
+    // The window manager asks whether the program still answers (EWMH's
+    // _NET_WM_PING): the message goes back to the root.
     XClientMessageEvent reply = event;
     reply.window = m_root;
     XSendEvent(
