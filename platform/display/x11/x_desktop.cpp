@@ -16,6 +16,7 @@
 
 #include "platform/display/x11/display_dpi.h"
 #include "platform/display/x11/display_loss.h"
+#include "platform/display/x11/window_order.h"
 #include "platform/display/x11/x_desktop.h"
 
 namespace tav::display::x11 {
@@ -561,36 +562,34 @@ void XDesktop::restack()
 void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
 {
   bool const ours = m_keyboard.holder() != 0;
-  std::vector<::Window> before;
+  std::vector<DesktopWindowId> shown, wanted;
   for (Host const& h : m_hosts)
-    before.push_back(h.xid);
+    shown.push_back(h.shown.id);
+  for (DesktopWindow const& w : windows)
+    wanted.push_back(w.id);
+  Rearrangement const change = rearrange(shown, wanted);
   // The windows kept, in the window system's order; the rest are gone.
   std::vector<Host> kept;
-  for (DesktopWindow const& w : windows) {
-    auto it = std::find_if(m_hosts.begin(), m_hosts.end(), [&](Host const& h) { return h.shown.id == w.id; });
-    if (it == m_hosts.end())
-      continue;
-    bool const activated = w.active && !it->shown.active;
-    update_host(*it, w);
+  for (std::size_t i : change.kept) {
+    Host& host = m_hosts[i];
+    DesktopWindow const& w
+        = *std::find_if(windows.begin(), windows.end(), [&](DesktopWindow const& d) { return d.id == host.shown.id; });
+    bool const activated = w.active && !host.shown.active;
+    update_host(host, w);
     if (activated && ours)
-      give_focus(*it);
-    kept.push_back(std::move(*it));
-    m_hosts.erase(it);
+      give_focus(host);
   }
-  for (Host& host : m_hosts)
-    destroy_host(host);
+  for (std::size_t i : change.gone)
+    destroy_host(m_hosts[i]);
+  for (std::size_t i : change.kept)
+    kept.push_back(std::move(m_hosts[i]));
   m_hosts = std::move(kept);
   // The kept windows are stacked again if their order changed; new ones are
   // mapped on top of them.
-  std::vector<::Window> now;
-  for (Host const& h : m_hosts)
-    now.push_back(h.xid);
-  std::erase_if(before, [&](::Window xid) { return !host_of(xid); });
-  if (now != before)
+  if (change.restack)
     restack();
-  for (DesktopWindow const& w : windows)
-    if (!host_by_id(w.id))
-      create_host(w);
+  for (std::size_t w : change.added)
+    create_host(windows[w]);
   // Every window now has the place the window system gave it on the
   // desktop as it is.
   for (Host& host : m_hosts)
