@@ -5,6 +5,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
+#include "platform/core/top_anchor.h"
 #include "platform/core/window_manager.h"
 
 namespace tav::core {
@@ -54,6 +55,24 @@ DesktopWindow describe(Window const& window, HWND active)
   return d;
 }
 
+// The innermost modal window that holds up the desktop window: one whose
+// owner, or an owner of its owner, is in it. Null when none does.
+HWND modal_holding(HWND top)
+{
+  auto const& modals = system()->modals;
+  for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
+    for (HWND w = it->window; auto const* window = find_window(w);) {
+      HWND const owner = top_of(window->owner);
+      if (!owner || owner == w)
+        break;
+      if (owner == top)
+        return modals.back().window;
+      w = owner;
+    }
+  }
+  return NULLHANDLE;
+}
+
 }
 
 void arrange_desktop_windows()
@@ -73,6 +92,18 @@ void arrange_desktop_windows()
     return;
   sys->arranged = now;
   sys->device->arrange(sys->arranged);
+}
+
+void keep_on_users_desktop(HWND handle)
+{
+  auto* sys = system();
+  auto* w = find_window(handle);
+  if (!sys || !w || w->parent != HWND_DESKTOP || is_menu(*w) || !sys->device->on_users_desktop())
+    return;
+  Rect const asked = w->placed;
+  place_window(handle, kept_visible(w->rect, sys->windows.desktop().rect));
+  if (auto* still = find_window(handle))
+    still->placed = asked;
 }
 
 void close_desktop_window(display::CloseEvent const& event)
@@ -113,6 +144,15 @@ void focus_desktop_window(display::FocusEvent const& event)
   HWND const top = top_of(event.window);
   if (!top || top_of(focus()) == top)
     return;
+  // The keyboard given to a window that a modal window holds up (by a
+  // tool or a task bar, straight to the main window while its dialog is
+  // open) stays with the modal window, as desktop toolkits keep it: the
+  // keys the server delivers to the main window then reach the dialog.
+  if (HWND const modal = modal_holding(top)) {
+    if (top_of(focus()) != top_of(modal))
+      set_focus(modal);
+    return;
+  }
   // The desktop gave the keyboard to another of the program's windows (by
   // its task switcher, say): that window takes the focus, as a click on it
   // would give it; one that takes no input leaves the focus where it is.

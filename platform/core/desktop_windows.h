@@ -13,6 +13,13 @@ namespace tav::core {
 // last told.
 void arrange_desktop_windows();
 
+// A child of the desktop about to show on the user's desktop is moved onto
+// it where it fits, or its top left corner onto the desktop's where it does
+// not: a dialog put where its owner would have put it, or a box centred on
+// a desktop smaller than itself, shows its title bar on the work area. The
+// place it was put at is kept, as a desktop that grows shows it there.
+void keep_on_users_desktop(HWND window);
+
 void close_desktop_window(display::CloseEvent const& event);
 void place_desktop_window(display::PlacedEvent const& event);
 // The desktop gave the keyboard to one of the windows (or took it away):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/desktop_windows.h"
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
@@ -276,6 +277,11 @@ void show_window(HWND handle, bool show)
   if (!window || window->visible() == show)
     return;
   if (show) {
+    // Moving it may run its procedure, which may change the table.
+    keep_on_users_desktop(handle);
+    window = find_window(handle);
+    if (!window)
+      return;
     set_visible_style(*window, true);
     invalidate_all(handle);
   } else {

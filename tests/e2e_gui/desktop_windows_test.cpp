@@ -23,16 +23,6 @@ std::string fixture()
   return record("Oldest headline") + record("Traders SELL short-dated bonds");
 }
 
-// The program's window of that name, once there is one.
-std::string window_named(Xvfb const& x, std::string const& name)
-{
-  ToolResult const r = run_tool(x, { "xdotool", "search", "--sync", "--name", "^" + name + "$" });
-  std::istringstream lines { r.output };
-  std::string id;
-  lines >> id;
-  return id;
-}
-
 // The program's windows now, by their X ids.
 std::vector<std::string> windows_of(Xvfb const& x, GuiProgram& program)
 {

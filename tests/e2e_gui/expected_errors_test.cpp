@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/display/x11/display_loss.h"
+#include "platform/display/x11/error_traps.h"
 #include "tests/e2e_gui/x_session.h"
 
 namespace tav::e2e_gui {
@@ -21,42 +21,60 @@ int record(Display*, XErrorEvent* error)
 }
 
 // Requests on a window of the program's own that is gone (destroyed by
-// another client, which is how xdotool closes a window) fail quietly: X's
-// default handler would end the program with status 1. The same request
-// on a window that is not the program's, and every other error, goes to the
-// handler that was there before.
-TEST(ExpectedErrors, OwnGoneWindowsPassQuietlyAndOtherErrorsGoToTheHandlerBefore)
+// another client, which is how xdotool closes a window) fail quietly while
+// the window's trap is pushed: X's default handler would end the program
+// with status 1. The same request on a window that is not the program's,
+// and every error that no trap catches, goes to the handler that was there
+// before; a trap covers an error reported after it was popped, of a request
+// made before.
+TEST(ExpectedErrors, TrappedRequestsFailQuietlyAndOtherErrorsGoToTheHandlerBefore)
 {
+  using namespace display::x11;
   Xvfb x;
   Display* program = XOpenDisplay(x.display().c_str());
   Display* other = XOpenDisplay(x.display().c_str());
   ASSERT_TRUE(program && other);
   XSetErrorHandler(record);
-  display::x11::end_quietly_when_the_display_is_lost();
+  {
+    ErrorTraps traps { program };
+    Window const own = XCreateSimpleWindow(program, DefaultRootWindow(program), 0, 0, 10, 10, 0, 0, 0);
+    Window const foreign = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    auto const trap = traps.push(gone_window(own));
+    XSync(program, False);
+    XSync(other, False);
+    XDestroyWindow(other, own);
+    XDestroyWindow(other, foreign);
+    XSync(other, False);
 
-  Window const own = XCreateSimpleWindow(program, DefaultRootWindow(program), 0, 0, 10, 10, 0, 0, 0);
-  Window const foreign = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
-  display::x11::own_window(own);
-  XSync(program, False);
-  XSync(other, False);
-  XDestroyWindow(other, own);
-  XDestroyWindow(other, foreign);
-  XSync(other, False);
+    XMapWindow(program, own);
+    XMoveWindow(program, own, 5, 5);
+    XSync(program, False);
+    EXPECT_TRUE(g_passed_on.empty()) << "a request on the program's own gone window was passed on";
+    XMapWindow(program, foreign);
+    XSync(program, False);
+    EXPECT_EQ(g_passed_on, std::vector<int> { X_MapWindow });
 
-  XMapWindow(program, own);
-  XMoveWindow(program, own, 5, 5);
-  XSync(program, False);
-  EXPECT_TRUE(g_passed_on.empty()) << "a request on the program's own gone window was passed on";
-
-  XMapWindow(program, foreign);
-  XSync(program, False);
-  EXPECT_EQ(g_passed_on, std::vector<int> { X_MapWindow });
-
-  EXPECT_TRUE(display::x11::expected_error(BadMatch, X_SetInputFocus, 0));
-  EXPECT_FALSE(display::x11::expected_error(BadMatch, X_MapWindow, own));
-  EXPECT_FALSE(display::x11::expected_error(BadValue, X_MapWindow, own));
+    // Made while pushed, reported after the pop.
+    XMapWindow(program, own);
+    traps.pop(trap);
+    XSync(program, False);
+    EXPECT_EQ(g_passed_on.size(), 1u) << "an error of a request made under the trap was passed on";
+    // The keyboard given to a window that is not shown, trapped and not.
+    Window const hidden = XCreateSimpleWindow(program, DefaultRootWindow(program), 0, 0, 10, 10, 0, 0, 0);
+    {
+      ErrorTrap const unshown { traps, focus_on_unshown_window() };
+      XSetInputFocus(program, hidden, RevertToParent, CurrentTime);
+      XSync(program, False);
+    }
+    EXPECT_EQ(g_passed_on.size(), 1u) << "BadMatch on SetInputFocus was passed on under its trap";
+    EXPECT_EQ(traps.stack().size(), 0u) << "popped traps whose requests were answered are kept";
+    XSetInputFocus(program, hidden, RevertToParent, CurrentTime);
+    // With its trap gone, the gone window's errors are passed on.
+    XMapWindow(program, own);
+    XSync(program, False);
+    EXPECT_EQ(g_passed_on, (std::vector<int> { X_MapWindow, X_SetInputFocus, X_MapWindow }));
+  }
   XSetErrorHandler(nullptr);
-  XSetIOErrorHandler(nullptr);
   XCloseDisplay(other);
   XCloseDisplay(program);
 }

@@ -16,6 +16,15 @@ std::string prop(Xvfb const& x, std::string const& window, std::string const& na
   return run_tool(x, argv).output;
 }
 
+std::string window_named(Xvfb const& x, std::string const& name)
+{
+  ToolResult const r = run_tool(x, { "xdotool", "search", "--sync", "--name", "^" + name + "$" });
+  std::istringstream lines { r.output };
+  std::string id;
+  lines >> id;
+  return id;
+}
+
 std::vector<long> numbers(std::string const& text)
 {
   std::vector<long> out;

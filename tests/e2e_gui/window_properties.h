@@ -16,6 +16,10 @@ std::string prop(Xvfb const& x, std::string const& window, std::string const& na
 // The numbers of a CARDINAL property, in order.
 std::vector<long> numbers(std::string const& text);
 
+// The window of that name, once there is one (xdotool waits for it, within
+// its own deadline); empty when none comes.
+std::string window_named(Xvfb const& x, std::string const& name);
+
 struct Geometry {
   long x { 0 }, y { 0 }, w { 0 }, h { 0 };
 };

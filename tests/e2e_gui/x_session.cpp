@@ -293,7 +293,14 @@ std::optional<Image> read_xwd(std::string const& b)
 Image screenshot(Xvfb const& x)
 {
   fs::path const file = temp_file("tav-shot");
-  ToolResult const r = run_tool(x, { "xwd", "-root", "-silent", "-out", file.string() });
+  // xwd asks after every window on the screen for its visual, and fails
+  // when one goes meanwhile (a box closing): it is asked again then.
+  ToolResult r;
+  for (int tries = 0; tries < 3; ++tries) {
+    r = run_tool(x, { "xwd", "-root", "-silent", "-out", file.string() });
+    if (r.output.find("BadWindow") == std::string::npos)
+      break;
+  }
   std::ifstream in { file, std::ios::binary };
   std::string bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
   std::error_code ignored;

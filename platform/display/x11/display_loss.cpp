@@ -1,28 +1,17 @@
 #include "platform/display/x11/display_loss.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <vector>
 
 namespace tav::display::x11 {
 
 namespace {
-
-std::vector<unsigned long>& own_windows()
-{
-  static std::vector<unsigned long> windows;
-  return windows;
-}
-
-XErrorHandler g_previous = nullptr;
 
 // Ends the process at once with one line on standard error: written
 // straight to the descriptor, as nothing else may be in a state to help.
@@ -47,13 +36,6 @@ int on_lost(Display*)
   if (errno == ENOMEM)
     end_as_memory_ran_out();
   end_as_the_display_went_away();
-}
-
-int on_error(Display* display, XErrorEvent* error)
-{
-  if (expected_error(error->error_code, error->request_code, error->resourceid))
-    return 0;
-  return g_previous ? g_previous(display, error) : 0;
 }
 
 }
@@ -82,24 +64,6 @@ void end_in_one_line_when_memory_runs_out()
 void end_quietly_when_the_display_is_lost()
 {
   XSetIOErrorHandler(on_lost);
-  XErrorHandler const before = XSetErrorHandler(on_error);
-  if (before != on_error)
-    g_previous = before;
-}
-
-void own_window(unsigned long window)
-{
-  own_windows().push_back(window);
-}
-
-bool expected_error(int error_code, int request_code, unsigned long resource)
-{
-  if (error_code == BadMatch && request_code == X_SetInputFocus)
-    return true;
-  if (error_code != BadWindow && error_code != BadDrawable)
-    return false;
-  auto const& own = own_windows();
-  return std::find(own.begin(), own.end(), resource) != own.end();
 }
 
 }

@@ -6,11 +6,8 @@
 // The library also breaks the connection when it cannot get memory; that
 // is said as memory running out, with status 1.
 //
-// Another client may also destroy one of the program's windows. The
-// requests still made for it then fail, and X's default handler for a
-// failed request prints the error and exits with status 1; ours takes
-// failures on the program's own windows as expected, and hands every other
-// error to the handler that was there before.
+// Requests that may fail (on a window another client destroyed, say) are
+// trapped where they are made (error_traps.h).
 #pragma once
 
 using Display = struct _XDisplay;
@@ -26,16 +23,5 @@ void end_quietly_when_the_display_is_lost();
 // allocation that no caller catches) ends the program with one line and
 // status 1, not with the runtime's abort: the window has nothing to restore.
 void end_in_one_line_when_memory_runs_out();
-
-// The window is the program's own: a request that fails on it because it
-// is gone (destroyed by another client, or by the program just before) is
-// not an error. Windows are noted as they are made and never forgotten:
-// X does not give a destroyed window's number to another soon.
-void own_window(unsigned long window);
-
-// Whether the X error is one the program expects: a window of its own
-// that is gone (BadWindow, BadDrawable), or the keyboard given to a window
-// that the window manager has not shown yet (BadMatch on SetInputFocus).
-bool expected_error(int error_code, int request_code, unsigned long resource);
 
 }

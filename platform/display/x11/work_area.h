@@ -1,12 +1,10 @@
-// The work area: the part of the screen that the window manager leaves to
-// windows, beside its panels and docks. It comes from two root window
-// properties of EWMH (the extended window manager hints): _NET_WORKAREA, an
-// x, y, width and height for each virtual desktop, and _NET_CURRENT_DESKTOP,
-// the desktop shown. Both are written by another client, so nothing in them
-// is trusted.
+// Where the desktop lies on the X screen: the work area of the desktop in
+// view, as the window manager or a panel publishes it (EWMH's
+// _NET_WORKAREA, one x, y, width and height for each virtual desktop, and
+// _NET_CURRENT_DESKTOP, which of them is in view), or the whole screen.
 #pragma once
 
-#include <span>
+#include <vector>
 
 namespace tav::display::x11 {
 
@@ -19,11 +17,42 @@ struct WorkArea {
   friend bool operator==(WorkArea const&, WorkArea const&) = default;
 };
 
-// The current desktop's work area on a screen of the size, from the two
-// properties' items (empty where a property is missing): the whole screen
-// where there is no area for that desktop, or the one given is smaller than
-// 160 x 120 or not inside the screen.
-WorkArea work_area(int screen_w, int screen_h, std::span<unsigned long const> current_desktop,
-    std::span<unsigned long const> work_areas);
+// How far a window manager's frame reaches beyond a window on each side
+// (as EWMH's _NET_FRAME_EXTENTS lists it: left, right, top, bottom).
+struct FrameExtents {
+  int left { 0 };
+  int right { 0 };
+  int top { 0 };
+  int bottom { 0 };
+  friend bool operator==(FrameExtents const&, FrameExtents const&) = default;
+};
+
+// A rectangle on the screen, from its upper-left corner.
+struct ScreenBox {
+  long x { 0 };
+  long y { 0 };
+  long w { 0 };
+  long h { 0 };
+};
+
+// The frame's extents around the window, from where the window is and
+// where the frame is, its border included; none where the frame does not
+// hold the window, and at most 256 pixels a side.
+FrameExtents frame_extents(ScreenBox const& window, ScreenBox const& frame);
+// The larger of the two on each side.
+FrameExtents widest(FrameExtents const& a, FrameExtents const& b);
+
+// Where the windows themselves go on the work area so that their frames
+// stay inside it: the work area less the extents (at least a pixel each
+// way).
+WorkArea inside_frames(WorkArea const& work, FrameExtents const& frame);
+
+// The work area by the two properties' items (none where a property is
+// missing) on a screen of that size. A list too short for the desktop in
+// view, or an area that is not inside the screen (one left from before the
+// screen shrank) or smaller than the smallest desktop the windows are laid
+// out on, is not believed: the whole screen is the work area then.
+WorkArea work_area_of(int screen_w, int screen_h, std::vector<unsigned long> const& current_desktop,
+    std::vector<unsigned long> const& areas);
 
 }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     items.erase(items.begin());
   }
   int const w = screen[0], h = screen[1];
-  auto const area = tav::display::x11::work_area(w, h, current, items);
+  auto const area = tav::display::x11::work_area_of(w, h, current, items);
   bool const whole = area == tav::display::x11::WorkArea { 0, 0, w, h };
   if (!whole
       && (area.x < 0 || area.y < 0 || area.w < 160 || area.h < 120 || area.x + area.w > w || area.y + area.h > h))

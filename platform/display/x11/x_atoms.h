@@ -25,10 +25,10 @@ struct Atoms {
   Atom net_wm_state_modal;
   Atom net_wm_state_maximized_vert;
   Atom net_wm_state_maximized_horz;
-  Atom net_wm_state_hidden;
   Atom net_wm_moveresize;
   Atom net_active_window;
   Atom net_workarea;
+  Atom net_frame_extents;
   Atom net_current_desktop;
   Atom net_supporting_wm_check;
   Atom net_supported;

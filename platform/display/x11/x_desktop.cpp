@@ -4,6 +4,7 @@
 //
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "platform/display/x11/display_dpi.h"
 #include "platform/display/x11/display_loss.h"
+#include "platform/display/x11/window_order.h"
 #include "platform/display/x11/x_desktop.h"
 
 namespace tav::display::x11 {
@@ -46,8 +48,9 @@ bool shows_our_pixels(Display* display, Visual const* visual, int depth)
   return found;
 }
 
-// What the window manager's frame-less windows ask of it: no decoration,
-// every function.
+// What the window manager's frame-less windows ask of it, in the Motif
+// window manager's hints (_MOTIF_WM_HINTS, which most window managers
+// read): no decoration, every function.
 struct MotifHints {
   unsigned long flags { 2 }; // decorations given
   unsigned long functions { 0 };
@@ -90,12 +93,14 @@ std::unique_ptr<XDesktop> XDesktop::open(std::string& error)
 
 XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int depth)
     : m_display(display)
+    , m_traps(display)
     , m_screen(DefaultScreen(display))
     , m_root(RootWindow(display, m_screen))
     , m_visual(visual)
     , m_depth(depth)
     , m_dpi(96)
     , m_gc(DefaultGC(display, m_screen))
+    , m_arrow(XCreateFontCursor(display, XC_left_ptr))
     , m_atoms(intern_atoms(display))
     , m_shared(SharedPixels::open(display))
 {
@@ -104,6 +109,16 @@ XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int dept
   XSelectInput(m_display, m_root, PropertyChangeMask);
   if (m_shared)
     m_read_report = XShmGetEventBase(display) + ShmCompletion;
+  // RandR tells when the screen changes size (a monitor plugged, another
+  // resolution chosen).
+  // (Asked of X first: RandR's library keeps what it notes of a server
+  // without it for good.)
+  if (int opcode = 0, event_base = 0, error_base = 0;
+      XQueryExtension(display, "RANDR", &opcode, &event_base, &error_base)
+      && XRRQueryExtension(display, &event_base, &error_base)) {
+    m_screen_change = event_base + RRScreenChangeNotify;
+    XRRSelectInput(display, m_root, RRScreenChangeNotifyMask);
+  }
   m_work = read_work_area();
   read_window_manager();
   DpiReports reports;
@@ -118,6 +133,7 @@ XDesktop::~XDesktop()
   if (m_input_method)
     XCloseIM(m_input_method);
   m_shared.reset();
+  XFreeCursor(m_display, m_arrow);
   XCloseDisplay(m_display);
 }
 
@@ -147,9 +163,53 @@ Point XDesktop::desktop_point(Host const& host, int x, int y) const
 
 WorkArea XDesktop::read_work_area() const
 {
-  auto const current = property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1);
-  auto const areas = property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
-  return work_area(DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen), current, areas);
+  // After the screen changed size, the work area listed is the old
+  // screen's until the window manager lists the new one.
+  std::vector<unsigned long> const areas = m_work_area_stale
+      ? std::vector<unsigned long> {}
+      : property_items(m_display, m_root, m_atoms.net_workarea, XA_CARDINAL, 1024);
+  return inside_frames(work_area_of(DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen),
+                           property_items(m_display, m_root, m_atoms.net_current_desktop, XA_CARDINAL, 1), areas),
+      m_frames);
+}
+
+FrameExtents XDesktop::read_frame(Host const& host)
+{
+  // With no window manager there is no frame, and nothing to ask.
+  if (host.gone || host.shown.kind == DesktopWindowKind::Menu || (!m_wm && !host.reparented))
+    return {};
+  // EWMH's _NET_FRAME_EXTENTS: left, right, top, bottom.
+  auto const listed = property_items(m_display, host.xid, m_atoms.net_frame_extents, XA_CARDINAL, 4);
+  if (listed.size() == 4) {
+    auto const side = [&](std::size_t k) { return static_cast<int>(std::min<unsigned long>(listed[k], 256)); };
+    return { side(0), side(1), side(2), side(3) };
+  }
+  if (!host.reparented)
+    return {};
+  // Else the reparenting frame: the child of the root that holds the
+  // window. It may go at any moment with the window manager.
+  ErrorTrap const gone { m_traps, { error_bit(BadWindow) | error_bit(BadDrawable), 0, 0 } };
+  ::Window frame = host.xid;
+  for (int depth = 0; depth < 16; ++depth) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, frame, &root, &parent, &children, &count))
+      return {};
+    if (children)
+      XFree(children);
+    if (parent == root || parent == 0)
+      break;
+    frame = parent;
+  }
+  ::Window root = 0, child = 0;
+  int fx = 0, fy = 0, cx = 0, cy = 0;
+  unsigned fw = 0, fh = 0, fb = 0, cw = 0, ch = 0, cb = 0, depth = 0;
+  if (frame == host.xid || !XGetGeometry(m_display, frame, &root, &fx, &fy, &fw, &fh, &fb, &depth)
+      || !XGetGeometry(m_display, host.xid, &root, &cx, &cy, &cw, &ch, &cb, &depth)
+      || !XTranslateCoordinates(m_display, host.xid, m_root, 0, 0, &cx, &cy, &child))
+    return {};
+  return frame_extents({ cx, cy, cw, ch }, { fx, fy, fw + 2L * fb, fh + 2L * fb });
 }
 
 bool XDesktop::read_window_manager()
@@ -159,10 +219,13 @@ bool XDesktop::read_window_manager()
     return found.size() == 1 ? static_cast<::Window>(found[0]) : 0;
   };
   ::Window const check = window_of(m_root);
-  // The window manager's own window names itself, or it is a leftover of
-  // one that has gone.
-  own_window(check);
-  m_wm = check && window_of(check) == check;
+  // The window manager's own window names itself (EWMH's
+  // _NET_SUPPORTING_WM_CHECK), or it is a leftover of one that has gone,
+  // and reading it fails.
+  {
+    ErrorTrap const gone { m_traps, reading_gone_window(check) };
+    m_wm = check && window_of(check) == check;
+  }
   m_wm_moves = false;
   if (m_wm) {
     auto const supported = property_items(m_display, m_root, m_atoms.net_supported, XA_ATOM, 4096);
@@ -326,8 +389,8 @@ void XDesktop::ask_window_manager(::Window about, Atom request, std::array<long,
 
 void XDesktop::ask_net_state(Host const& host, Atom first, Atom second, bool on)
 {
-  // A shown window's state is changed by asking the window manager; the
-  // last 1 says a program asks.
+  // A shown window's state is changed by asking the window manager
+  // (EWMH's _NET_WM_STATE message); the last 1 says a program asks.
   ask_window_manager(
       host.xid, m_atoms.net_wm_state, { on ? 1L : 0L, static_cast<long>(first), static_cast<long>(second), 1, 0 });
 }
@@ -336,8 +399,8 @@ void XDesktop::place_host(Host& host, Rect const& rect)
 {
   XRectangle const s = to_screen(rect);
   XMoveResizeWindow(m_display, host.xid, s.x, s.y, s.width, s.height);
-  host.asked.push_back(rect);
-  host.placed = rect;
+  host.place.asked.push_back(rect);
+  host.place.placed = rect;
 }
 
 void XDesktop::set_properties(Host& host)
@@ -348,6 +411,9 @@ void XDesktop::set_properties(Host& host)
   XSetClassHint(m_display, host.xid, &cls);
   set_names(host);
   if (XWMHints* hints = XAllocWMHints()) {
+    // ICCCM 4.1.2.4: the window takes the keyboard when given it (the
+    // "passive" input model), starts shown or minimised, and belongs to the
+    // main window's group.
     hints->flags = InputHint | StateHint | WindowGroupHint;
     hints->input = True;
     hints->initial_state = host.iconified ? IconicState : NormalState;
@@ -359,7 +425,11 @@ void XDesktop::set_properties(Host& host)
     // The program places its windows itself: the dialog where the platform
     // puts it, the boxes centred.
     XRectangle const s = to_screen(w.rect);
-    size->flags = USPosition | PPosition | USSize | PSize;
+    // Static gravity (ICCCM 4.1.2.3): the place asked for is the window's
+    // own, inside any frame a window manager puts around it, not the
+    // frame's.
+    size->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    size->win_gravity = StaticGravity;
     size->x = s.x;
     size->y = s.y;
     size->width = s.width;
@@ -368,6 +438,8 @@ void XDesktop::set_properties(Host& host)
     XFree(size);
   }
   Atom protocols[] = { m_atoms.wm_delete_window, m_atoms.net_wm_ping };
+  // ICCCM's WM_DELETE_WINDOW: the close button asks, rather than kills;
+  // EWMH's _NET_WM_PING: the window manager may ask whether it answers.
   XSetWMProtocols(m_display, host.xid, protocols, 2);
   long const pid = ::getpid();
   XChangeProperty(m_display, host.xid, m_atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
@@ -384,7 +456,8 @@ void XDesktop::set_properties(Host& host)
   if (Host const* owner = host_by_id(w.owner); owner && w.kind != DesktopWindowKind::Main)
     XSetTransientForHint(m_display, host.xid, owner->xid);
   set_net_state(host, w.modal, w.maximized);
-  // The program draws its own title bars and borders.
+  // The program draws its own title bars and borders. (A window manager
+  // that frames the windows anyway is followed: see read_frame.)
   MotifHints const motif;
   XChangeProperty(m_display, host.xid, m_atoms.motif_wm_hints, m_atoms.motif_wm_hints, 32, PropModeReplace,
       reinterpret_cast<unsigned char const*>(&motif), 5);
@@ -394,7 +467,7 @@ void XDesktop::create_host(DesktopWindow const& wanted)
 {
   Host host;
   host.shown = wanted;
-  host.placed = wanted.rect;
+  host.place.placed = wanted.rect;
   host.iconified = m_wm && wanted.minimized;
   host.maximized = wanted.maximized;
   XRectangle const s = to_screen(wanted.rect);
@@ -404,11 +477,10 @@ void XDesktop::create_host(DesktopWindow const& wanted)
   a.bit_gravity = NorthWestGravity;
   a.event_mask = k_event_mask;
   a.override_redirect = wanted.kind == DesktopWindowKind::Menu ? True : False;
-  static Cursor const arrow = XCreateFontCursor(m_display, XC_left_ptr);
-  a.cursor = arrow;
+  a.cursor = m_arrow;
   host.xid = XCreateWindow(m_display, m_root, s.x, s.y, s.width, s.height, 0, m_depth, InputOutput, m_visual,
       CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
-  own_window(host.xid);
+  host.trap = m_traps.push(gone_window(host.xid));
   if (wanted.kind == DesktopWindowKind::Main && !m_leader)
     m_leader = host.xid;
   set_properties(host);
@@ -437,7 +509,7 @@ void XDesktop::update_host(Host& host, DesktopWindow const& wanted)
   }
   // A window minimised on the desktop keeps its place there; without a
   // window manager, the minimised frame is the small window it is drawn as.
-  if (!host.iconified && wanted.rect != host.placed)
+  if (!host.iconified && wanted.rect != host.place.placed)
     place_host(host, wanted.rect);
 }
 
@@ -446,8 +518,7 @@ void XDesktop::destroy_host(Host& host)
   if (host.input_context)
     XDestroyIC(host.input_context);
   host.input_context = nullptr;
-  if (m_focus == host.xid)
-    m_focus = 0;
+  m_keyboard.forget(host.xid);
   if (m_grabbed == host.xid) {
     XUngrabPointer(m_display, CurrentTime);
     m_grabbed = 0;
@@ -455,6 +526,7 @@ void XDesktop::destroy_host(Host& host)
   if (!host.gone)
     XDestroyWindow(m_display, host.xid);
   host.gone = true;
+  m_traps.pop(std::exchange(host.trap, 0));
 }
 
 void XDesktop::give_focus(Host& host)
@@ -465,11 +537,14 @@ void XDesktop::give_focus(Host& host)
     host.focus_when_shown = true;
     return;
   }
-  // Asked by a program (1), at the last press, from the window that has
-  // the keyboard.
+  // EWMH's _NET_ACTIVE_WINDOW: asked by a program (1), at the last press,
+  // from the window that has the keyboard.
   if (m_wm)
-    ask_window_manager(
-        host.xid, m_atoms.net_active_window, { 1, static_cast<long>(m_press_time), static_cast<long>(m_focus), 0, 0 });
+    ask_window_manager(host.xid, m_atoms.net_active_window,
+        { 1, static_cast<long>(m_press_time), static_cast<long>(m_keyboard.holder()), 0, 0 });
+  // The window manager may not have shown the window yet: the keyboard
+  // cannot go to it then (BadMatch).
+  ErrorTrap const unshown { m_traps, focus_on_unshown_window() };
   XSetInputFocus(m_display, host.xid, RevertToParent, CurrentTime);
 }
 
@@ -486,38 +561,53 @@ void XDesktop::restack()
 
 void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
 {
-  bool const ours = m_focus != 0;
-  std::vector<::Window> before;
+  bool const ours = m_keyboard.holder() != 0;
+  std::vector<DesktopWindowId> shown, wanted;
   for (Host const& h : m_hosts)
-    before.push_back(h.xid);
+    shown.push_back(h.shown.id);
+  for (DesktopWindow const& w : windows)
+    wanted.push_back(w.id);
+  Rearrangement const change = rearrange(shown, wanted);
   // The windows kept, in the window system's order; the rest are gone.
   std::vector<Host> kept;
-  for (DesktopWindow const& w : windows) {
-    auto it = std::find_if(m_hosts.begin(), m_hosts.end(), [&](Host const& h) { return h.shown.id == w.id; });
-    if (it == m_hosts.end())
-      continue;
-    bool const activated = w.active && !it->shown.active;
-    update_host(*it, w);
+  for (std::size_t i : change.kept) {
+    Host& host = m_hosts[i];
+    DesktopWindow const& w
+        = *std::find_if(windows.begin(), windows.end(), [&](DesktopWindow const& d) { return d.id == host.shown.id; });
+    bool const activated = w.active && !host.shown.active;
+    update_host(host, w);
     if (activated && ours)
-      give_focus(*it);
-    kept.push_back(std::move(*it));
-    m_hosts.erase(it);
+      give_focus(host);
   }
-  for (Host& host : m_hosts)
-    destroy_host(host);
+  for (std::size_t i : change.gone)
+    destroy_host(m_hosts[i]);
+  for (std::size_t i : change.kept)
+    kept.push_back(std::move(m_hosts[i]));
   m_hosts = std::move(kept);
   // The kept windows are stacked again if their order changed; new ones are
   // mapped on top of them.
-  std::vector<::Window> now;
-  for (Host const& h : m_hosts)
-    now.push_back(h.xid);
-  std::erase_if(before, [&](::Window xid) { return !host_of(xid); });
-  if (now != before)
+  if (change.restack)
     restack();
-  for (DesktopWindow const& w : windows)
-    if (!host_by_id(w.id))
-      create_host(w);
+  for (std::size_t w : change.added)
+    create_host(windows[w]);
+  // Every window now has the place the window system gave it on the
+  // desktop as it is.
+  for (Host& host : m_hosts)
+    host.follows_desktop = false;
   XFlush(m_display);
+}
+
+void XDesktop::settle_places()
+{
+  // The window system arranges the windows before it waits again; where
+  // none of them changed on the desktop it says nothing, and the screen's
+  // places follow from the desktop's here.
+  for (Host& host : m_hosts) {
+    if (!std::exchange(host.follows_desktop, false))
+      continue;
+    if (!host.gone && !host.iconified)
+      place_host(host, host.shown.rect);
+  }
 }
 
 bool XDesktop::begin_move(DesktopWindowId window, std::uint8_t edges)
@@ -525,7 +615,8 @@ bool XDesktop::begin_move(DesktopWindowId window, std::uint8_t edges)
   Host* host = host_by_id(window);
   if (!host || !m_wm_moves || !host->viewable || edges == 0)
     return false;
-  // The window manager's directions, by the edges that follow the pointer.
+  // EWMH's _NET_WM_MOVERESIZE directions, by the edges that follow the
+  // pointer.
   bool const l = edges & EdgeLeft, r = edges & EdgeRight, b = edges & EdgeBottom, t = edges & EdgeTop;
   long direction = 8; // move
   if (!(l && r && b && t)) {

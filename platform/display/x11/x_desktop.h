@@ -25,8 +25,11 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/x11/error_traps.h"
+#include "platform/display/x11/keyboard_holder.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
+#include "platform/display/x11/window_place.h"
 #include "platform/display/x11/work_area.h"
 #include "platform/display/x11/x_atoms.h"
 
@@ -66,16 +69,25 @@ class XDesktop final : public raster::PixelPresenter {
   struct Host {
     DesktopWindow shown; // as the window system last told it
     ::Window xid { 0 };
-    Rect placed; // where the X window is, or was last asked to be
-    std::vector<Rect> asked; // places asked for and not yet confirmed
+    WindowPlace place; // as asked and as reported
     bool viewable { false };
     bool exposed { false }; // at least once: the window has shown a frame
     bool iconified { false }; // minimised on the desktop
     bool maximized { false }; // as the window manager says
     bool reparented { false }; // inside a window manager's frame
+    FrameExtents frame; // that frame's reach around it, as last read
     bool focus_when_shown { false };
     bool gone { false }; // destroyed by another client
+    // The desktop moved or changed size: the window system places the
+    // window again at the next arrangement, and a move by the window
+    // manager meanwhile (its own answer to a smaller screen) is not the
+    // user's.
+    bool follows_desktop { false };
     XIC input_context { nullptr };
+    // Catches the errors of requests on the window once another client
+    // has destroyed it (BadWindow, BadDrawable), from its making to its
+    // end.
+    TrapStack::Id trap { 0 };
   };
 
   void wait_for_events(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until);
@@ -84,6 +96,8 @@ class XDesktop final : public raster::PixelPresenter {
   void handle_configure(XConfigureEvent const& event, Host& host, std::vector<TimedEvent>& out);
   void handle_client_message(XClientMessageEvent const& event, Host& host, std::vector<TimedEvent>& out);
   void handle_root_property(Atom property, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
+  // The desktop follows the work area, which moved or changed size.
+  void follow_work_area(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
 
   Host* host_of(::Window xid);
   Host* host_by_id(DesktopWindowId id);
@@ -101,6 +115,9 @@ class XDesktop final : public raster::PixelPresenter {
   void place_host(Host& host, Rect const& rect);
   void give_focus(Host& host);
   void restack();
+  // The windows that the last arrangement left where they were, after the
+  // desktop changed, are put at their places on the desktop as it is now.
+  void settle_places();
   // The buffer as an X image of its rows, for as long as the object lives.
   struct ImageRelease {
     void operator()(XImage* image) const;
@@ -118,37 +135,55 @@ class XDesktop final : public raster::PixelPresenter {
   PixelRect in_buffer(Rect const& r) const;
   Point desktop_point(Host const& host, int x, int y) const;
 
+  // The work area less the frames that the window manager puts around the
+  // windows.
   WorkArea read_work_area() const;
+  // The frame around the window: as the window manager lists it, or as its
+  // reparenting frame's size shows it.
+  FrameExtents read_frame(Host const& host);
+  // The desktop follows the frames, which a window manager that ignores
+  // the request for no decoration (twm) puts around the windows anyway.
+  void follow_frames(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out);
   // Fetches what the first key's reading needs, once.
   void ready_keyboard_once();
   void open_input_method();
+  // Whether X's library has the room to load the locale's tables.
+  bool room_for_locale();
   // The host's input context, made once the input method is open.
   void open_input_context(Host& host, bool focused);
   bool read_window_manager();
   std::vector<Atom> read_net_state(::Window xid) const;
 
   Display* m_display;
+  ErrorTraps m_traps;
   int m_screen;
   ::Window m_root;
   Visual* m_visual;
   int m_depth;
   int m_dpi;
   GC m_gc;
+  Cursor m_arrow; // the pointer over every window, freed with the connection
   Atoms m_atoms;
   std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
   // The type of the server's report that a put of shared pixels is done,
   // or -1 without shared pixels; and the small puts awaiting one.
   int m_read_report { -1 };
+  // The type of RandR's report that the screen changed size (a monitor
+  // plugged, a resolution chosen), or -1 where the server has no RandR.
+  int m_screen_change { -1 };
   ServerReads m_reads;
   WorkArea m_work;
+  FrameExtents m_frames; // the widest frame around a shown window
+  // The screen changed size, and the window manager has not listed the
+  // work area again since: the old list is not believed.
+  bool m_work_area_stale { false };
   bool m_wm { false }; // a window manager that says it follows the desktop's conventions
   bool m_wm_moves { false }; // ... and moves and sizes windows when asked to
   std::vector<Host> m_hosts; // bottom of the z-order first
   std::string m_title { "Tavrine" };
   ::Window m_leader { 0 }; // the main window: the group's leader
-  ::Window m_focus { 0 }; // the window of ours that has the keyboard, or 0
+  KeyboardHolder m_keyboard;
   ::Window m_grabbed { 0 }; // the popup menu that holds the pointer, or 0
-  bool m_focus_left { false }; // the keyboard left one of ours in this batch
   // The last press, which a move or size by the window manager starts from.
   int m_press_x { 0 };
   int m_press_y { 0 };
@@ -156,6 +191,7 @@ class XDesktop final : public raster::PixelPresenter {
   XIM m_input_method { nullptr };
   bool m_keyboard_ready { false };
   bool m_input_method_tried { false };
+  std::optional<bool> m_room_for_locale;
   // How long after the first frame the input method is opened: a key
   // pressed as the window appears is served before it.
   static constexpr Millis k_input_method_after = 10;

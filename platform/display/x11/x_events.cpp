@@ -5,12 +5,12 @@
 //
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <new>
 #include <string>
 #include <utility>
@@ -42,14 +42,6 @@ bool room_left(std::size_t bytes)
     return false;
   munmap(at, bytes);
   return true;
-}
-
-// Focus that moves inside a window, or a window manager's grab of the
-// keyboard (its task switcher while it is held), is no change of the
-// window that has the keyboard.
-bool counts(XFocusChangeEvent const& e)
-{
-  return e.mode != NotifyGrab && e.mode != NotifyUngrab && e.detail != NotifyPointer && e.detail != NotifyInferior;
 }
 
 // A key's release as its press is read for the keyboard's watcher: its
@@ -86,6 +78,7 @@ void XDesktop::take_waiting(PixelBuffer& pixels, Argb background, std::vector<Ti
 void XDesktop::wait_for_events(
     PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, std::optional<Millis> until)
 {
+  settle_places();
   std::size_t const before = out.size();
   for (;;) {
     if (m_gone) {
@@ -126,11 +119,11 @@ void XDesktop::wait_for_events(
     // sleep (it asks X about the window), not at its first key.
     for (Host& host : m_hosts) {
       if (host.exposed && !host.input_context)
-        open_input_context(host, host.xid == m_focus);
+        open_input_context(host, host.xid == m_keyboard.holder());
     }
     // The keyboard left one of the program's windows and went to none of
     // the others: it went to another program.
-    if (std::exchange(m_focus_left, false) && m_focus == 0)
+    if (m_keyboard.lost_in_batch())
       out.push_back({ FocusEvent { false, 0 }, now() });
     if (out.size() > before)
       return;
@@ -168,6 +161,13 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
 {
   if (event.type == m_read_report) {
     m_reads.read(event.xany.serial);
+    return;
+  }
+  if (event.type == m_screen_change) {
+    // Xlib's own record of the screen's size is brought up to date first.
+    XRRUpdateConfiguration(&event);
+    m_work_area_stale = true;
+    follow_work_area(pixels, background, out);
     return;
   }
   // The input method takes what it composes (a dead key and its letter).
@@ -211,32 +211,24 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     return;
   }
   case FocusIn:
-    if (!counts(event.xfocus))
+    if (!moves_keyboard(event.xfocus.mode, event.xfocus.detail))
       return;
-    m_focus = host->xid;
-    m_focus_left = false;
+    m_keyboard.came(host->xid);
     if (host->input_context)
       XSetICFocus(host->input_context);
     out.push_back({ FocusEvent { true, id }, now() });
     return;
-  case FocusOut:
-    if (!counts(event.xfocus))
+  case FocusOut: {
+    if (!moves_keyboard(event.xfocus.mode, event.xfocus.detail))
       return;
     if (host->input_context)
       XUnsetICFocus(host->input_context);
-    if (m_focus == host->xid)
-      m_focus = 0;
-    // The keyboard going from one of the program's windows to another (a
-    // dialog opening, a box closing) is no loss of it: only a move to
-    // another program's window is told.
-    {
-      ::Window now = 0;
-      int revert = 0;
-      XGetInputFocus(m_display, &now, &revert);
-      if (!host_of(now))
-        m_focus_left = true;
-    }
+    ::Window to = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &to, &revert);
+    m_keyboard.left(host->xid, host_of(to) != nullptr);
     return;
+  }
   case Expose: {
     // What the window showed is still in the buffer: it is put there again
     // without waking the window system.
@@ -271,12 +263,15 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     }
     if (std::exchange(host->focus_when_shown, false))
       give_focus(*host);
+    host->frame = read_frame(*host);
+    follow_frames(pixels, background, out);
     return;
   case UnmapNotify: {
     host->viewable = false;
     if (!m_wm || host->iconified)
       return;
-    // Minimised by the window manager: its state says so.
+    // Minimised by the window manager: its state says so (ICCCM 4.1.3.1's
+    // WM_STATE, IconicState).
     auto const state = property_items(m_display, host->xid, m_atoms.wm_state, m_atoms.wm_state, 2);
     bool const iconic = !state.empty() && state[0] == IconicState;
     if (iconic) {
@@ -287,6 +282,11 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     return;
   }
   case PropertyNotify:
+    if (event.xproperty.atom == m_atoms.net_frame_extents) {
+      host->frame = read_frame(*host);
+      follow_frames(pixels, background, out);
+      return;
+    }
     if (event.xproperty.atom == m_atoms.net_wm_state && m_wm) {
       auto const state = read_net_state(host->xid);
       bool const maximized = std::find(state.begin(), state.end(), m_atoms.net_wm_state_maximized_vert) != state.end()
@@ -295,7 +295,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
         host->maximized = maximized;
         if (maximized != host->shown.maximized) {
           host->shown.maximized = maximized;
-          out.push_back({ PlacedEvent { id, host->placed, host->iconified, maximized }, now() });
+          out.push_back({ PlacedEvent { id, host->place.placed, host->iconified, maximized }, now() });
         }
       }
     }
@@ -307,8 +307,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     // closed for good, any other as closed from the desktop.
     host->gone = true;
     host->viewable = false;
-    if (m_focus == host->xid)
-      m_focus = 0;
+    m_keyboard.forget(host->xid);
     if (host->shown.kind == DesktopWindowKind::Main) {
       m_gone = true;
       out.push_back({ HangupEvent {}, now() });
@@ -335,13 +334,7 @@ void XDesktop::handle_configure(XConfigureEvent const& event, Host& host, std::v
     XTranslateCoordinates(m_display, host.xid, m_root, 0, 0, &x, &y, &child);
   }
   Rect const r = from_screen(x, y, event.width, event.height);
-  if (auto it = std::find(host.asked.begin(), host.asked.end(), r); it != host.asked.end()) {
-    host.asked.erase(host.asked.begin(), it + 1);
-    host.placed = r;
-    return;
-  }
-  host.placed = r;
-  if (r == host.shown.rect || host.iconified || !host.asked.empty())
+  if (take_place_report(host.place, r, { host.shown.rect, host.iconified, host.follows_desktop }) != PlaceReport::Moved)
     return;
   // The window system is told where the window is now, and takes that as
   // the window's place (see core's desktop windows): the window shows the
@@ -358,7 +351,8 @@ void XDesktop::handle_client_message(XClientMessageEvent const& event, Host& hos
   if (protocol == m_atoms.wm_delete_window) {
     out.push_back({ CloseEvent { host.shown.id }, now() });
   } else if (protocol == m_atoms.net_wm_ping) {
-    // The window manager asks whether the program still answers.
+    // The window manager asks whether the program still answers (EWMH's
+    // _NET_WM_PING): the message goes back to the root.
     XClientMessageEvent reply = event;
     reply.window = m_root;
     XSendEvent(
@@ -372,8 +366,14 @@ void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb bac
     read_window_manager();
     return;
   }
-  if (property != m_atoms.net_workarea && property != m_atoms.net_current_desktop)
-    return;
+  if (property == m_atoms.net_workarea)
+    m_work_area_stale = false;
+  if (property == m_atoms.net_workarea || property == m_atoms.net_current_desktop)
+    follow_work_area(pixels, background, out);
+}
+
+void XDesktop::follow_work_area(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
   WorkArea const work = read_work_area();
   if (work == m_work)
     return;
@@ -388,34 +388,53 @@ void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb bac
   }
   m_work = work;
   // Every window keeps its place on the desktop, which moved on the screen.
-  for (Host& host : m_hosts)
-    host.placed = {};
-  if (resized) {
-    out.push_back({ ResizeEvent {}, now() });
-    return;
+  for (Host& host : m_hosts) {
+    host.place.placed = {};
+    host.follows_desktop = true;
   }
-  for (Host& host : m_hosts)
-    if (!host.gone && !host.iconified)
-      place_host(host, host.shown.rect);
+  // A desktop of another size is laid out again by the window system; one
+  // that only moved keeps every window's place on it.
+  if (resized)
+    out.push_back({ ResizeEvent {}, now() });
+  else
+    settle_places();
+}
+
+void XDesktop::follow_frames(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
+{
+  FrameExtents frames;
+  for (Host const& host : m_hosts)
+    if (!host.gone)
+      frames = widest(frames, host.frame);
+  if (frames == m_frames)
+    return;
+  m_frames = frames;
+  follow_work_area(pixels, background, out);
 }
 
 void XDesktop::open_input_method()
 {
-  // The input method takes the locale's table of compose sequences, which
-  // for a UTF-8 locale is half a megabyte of text; the C locale's is
-  // Latin-1's, 20 KB, and holds every sequence that makes a character of
-  // code page 850 but two (the dotless i and the florin). Typed text still
-  // comes as UTF-8, and dead keys and the compose key still compose.
-  // Short of memory, keys are read without it: typed text as Latin-1,
-  // without composing.
-  if (!room_left(k_room_for_locale))
+  // The input method takes the locale's table of compose sequences. The
+  // window program sets no locale, so that is the C locale's, Latin-1's,
+  // 20 KB, which holds every sequence that makes a character of code page
+  // 850 but two (the dotless i and the florin); a UTF-8 locale's would be
+  // half a megabyte of text. The locale is not changed for it: it is the
+  // whole process's. Typed text still comes as UTF-8, and dead keys and
+  // the compose key still compose. Short of memory, keys are read without
+  // it: typed text as Latin-1, without composing.
+  if (!room_for_locale())
     return;
-  char const* const was = std::setlocale(LC_CTYPE, nullptr);
-  std::string const before = was ? was : "C";
-  std::setlocale(LC_CTYPE, "C");
   XSetLocaleModifiers("");
   m_input_method = XOpenIM(m_display, nullptr, nullptr, nullptr);
-  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+bool XDesktop::room_for_locale()
+{
+  // Asked once: the answer decides how every key without an input method
+  // is read, and the probe maps and unmaps a megabyte.
+  if (!m_room_for_locale)
+    m_room_for_locale = room_left(k_room_for_locale);
+  return *m_room_for_locale;
 }
 
 void XDesktop::ready_keyboard_once()
@@ -463,7 +482,7 @@ void XDesktop::handle_key(XKeyEvent& event, Host& host, std::vector<TimedEvent>&
     unsigned int modifiers = 0;
     XkbLookupKeySym(m_display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &sym);
     if (!IsFunctionKey(sym) && !IsCursorKey(sym) && !IsModifierKey(sym)) {
-      if (room_left(k_room_for_locale))
+      if (room_for_locale())
         count = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
       else if (sym >= 0x20 && sym <= 0xFF)
         // A Latin-1 symbol is its own character.
