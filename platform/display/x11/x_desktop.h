@@ -27,6 +27,7 @@
 #include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
+#include "platform/display/x11/x_access_bus.h"
 #include "platform/display/x11/x_atoms.h"
 
 namespace tav::display::x11 {
@@ -69,6 +70,7 @@ class XDesktop final : public raster::PixelPresenter {
   bool begin_move(DesktopWindowId window, std::uint8_t edges) override;
   Point screen_origin() const override { return { m_work.x, m_work.y + m_work.h }; }
   bool on_users_desktop() const override { return true; }
+  std::string accessibility_bus() const override { return m_access_bus.read(); }
 
   private:
   struct Host {
@@ -143,6 +145,7 @@ class XDesktop final : public raster::PixelPresenter {
   int m_dpi;
   GC m_gc;
   Atoms m_atoms;
+  AccessBusWord m_access_bus;
   std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
   // The type of the server's report that a put of shared pixels is done,
   // or -1 without shared pixels; and the small puts awaiting one.
