@@ -30,11 +30,6 @@ std::string read_file(std::string const& path)
   return s.str();
 }
 
-bool maps_the_bridge(pid_t pid)
-{
-  return read_file("/proc/" + std::to_string(pid) + "/maps").find("libatk-bridge") != std::string::npos;
-}
-
 // Which of the accessibility module's libraries (the module, and the GLib,
 // GObject and ATK it links) the process maps.
 std::vector<std::string> module_libraries_mapped(pid_t pid)

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/access/atk/atk_toolkit.h"
-#include "platform/access/atk/bus_presence.h"
 #include "platform/access/atk/host.h"
 #include "platform/access/atk/program_services.h"
 #include "tests/support/pixel_session.h"
@@ -452,46 +451,6 @@ TEST(AtkTree, ActionsDoWhatTheKeysDo)
       .key(Key::Enter);
   EXPECT_EQ(session.run_program(), 0);
   EXPECT_EQ(steps, 4);
-}
-
-// Whether the bridge is loaded: only where the display names a bus and the
-// environment does not turn it off; where it does, the display is not even
-// asked (a connection of its own).
-int g_asked = 0;
-bool names_a_bus()
-{
-  ++g_asked;
-  return true;
-}
-bool names_none()
-{
-  ++g_asked;
-  return false;
-}
-
-TEST(AtkTree, TheBusIsServedOnlyWhereTheDisplayNamesOne)
-{
-  using access::atk::bus_presence;
-  using access::atk::BusPresence;
-  struct Case {
-    char const* no_at_bridge;
-    bool named;
-    BusPresence presence;
-    int asked;
-  };
-  Case const cases[] = {
-    { nullptr, true, BusPresence::Present, 1 },
-    { "", true, BusPresence::Present, 1 },
-    { "1", true, BusPresence::Absent, 0 },
-    { nullptr, false, BusPresence::Absent, 1 },
-    { "0", false, BusPresence::Absent, 0 },
-  };
-  for (auto const& c : cases) {
-    SCOPED_TRACE(std::string(c.no_at_bridge ? c.no_at_bridge : "(unset)") + (c.named ? ", named" : ", not named"));
-    g_asked = 0;
-    EXPECT_EQ(bus_presence(c.no_at_bridge, c.named ? names_a_bus : names_none), c.presence);
-    EXPECT_EQ(g_asked, c.asked);
-  }
 }
 
 }

@@ -1,0 +1,188 @@
+// The program's own D-Bus conversations, against scripted buses on Unix
+// sockets: a bus that takes the program, and the buses that must not hold
+// it (silent, refusing, hanging up, speaking nonsense); then the finding
+// of the accessibility bus through a session bus.
+#include <gtest/gtest.h>
+
+#include "platform/access/atk/bus_finder.h"
+#include "platform/access/atk/bus_talk.h"
+#include "tests/platform/access/dbus_fake.h"
+
+namespace tav::testing {
+
+namespace {
+
+namespace dbus = access::atk::dbus;
+using access::atk::BusFinder;
+using access::atk::BusTalk;
+using access::atk::BusWord;
+using access::atk::Clock;
+using access::atk::FirstLook;
+using dbus_fake::a_bus;
+using dbus_fake::bytes_of;
+using dbus_fake::FakeBus;
+using dbus_fake::Sent;
+
+constexpr dbus::Call k_get_address { "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", {}, true };
+
+// Serves the talk until it ends, it has had its Hello answered and the
+// messages came, or the time passes; what came.
+std::vector<dbus::Message> talk_until(BusTalk& talk, std::size_t messages, std::chrono::milliseconds most)
+{
+  std::vector<dbus::Message> came;
+  auto const until = Clock::now() + most;
+  while (talk.running() && Clock::now() < until && !(talk.answered() && came.size() >= messages)) {
+    std::vector<pollfd> fds;
+    talk.prepare(fds);
+    ::poll(fds.data(), fds.size(), 20);
+    talk.serve(fds[0], came);
+  }
+  return came;
+}
+
+std::string reply(std::uint32_t serial, std::string const& text)
+{
+  return bytes_of({ 2, 50, serial, ":1.9", {}, {}, "s", { text }, {}, false });
+}
+
+}
+
+TEST(BusTalk, ABusThatTakesTheProgramAnswersItsCalls)
+{
+  FakeBus bus(a_bus([](std::uint32_t serial, std::string const& member) {
+    return member == "GetAddress" ? reply(serial, "unix:path=/tmp/a11y") : std::string {};
+  }));
+  BusTalk talk;
+  ASSERT_TRUE(talk.start(bus.address())) << talk.why();
+  std::uint32_t const asked = talk.call(k_get_address);
+  auto const came = talk_until(talk, 1, std::chrono::seconds(5));
+  EXPECT_TRUE(talk.answered()) << talk.why();
+  ASSERT_EQ(came.size(), 1u) << talk.why();
+  EXPECT_EQ(came[0].reply_serial, asked);
+  EXPECT_EQ(came[0].strings, std::vector<std::string> { "unix:path=/tmp/a11y" });
+}
+
+TEST(BusTalk, ABusThatDoesNotTakeTheProgramEndsTheTalk)
+{
+  struct Case {
+    char const* name;
+    FakeBus::Script script;
+    char const* why; // empty: the talk still waits, answered by no one
+  };
+  auto after_begin = [](std::string send, bool hang_up = false) {
+    return [send, hang_up](std::string const& got) {
+      return got.find("BEGIN\r\n") == std::string::npos ? FakeBus::Turn {} : FakeBus::Turn { send, hang_up };
+    };
+  };
+  std::string const ok = "OK 0123456789abcdef0123456789abcdef\r\n";
+  Case const cases[] = {
+    { "silent", [](std::string const&) { return FakeBus::Turn {}; }, "" },
+    { "refuses", after_begin("REJECTED EXTERNAL\r\n"), "it refuses this user" },
+    { "hangs up", after_begin("", true), "it hung up" },
+    { "hangs up after OK", after_begin(ok, true), "it hung up" },
+    { "an endless line", after_begin(std::string(600, 'O')), "it answers the authentication with no line" },
+    { "nonsense after OK", after_begin(ok + std::string(16, 'x')), "it sends what is not D-Bus" },
+    { "Hello answered by another", after_begin(ok + reply(1, ":1.1")), "it does not take this program" },
+    { "Hello answered with an error",
+        after_begin(ok
+            + bytes_of(
+                { 3, 2, 1, "org.freedesktop.DBus", {}, {}, "s", { "no" }, "org.freedesktop.DBus.Error.X", false })),
+        "it does not take this program" },
+  };
+  for (Case const& c : cases) {
+    FakeBus bus(c.script);
+    BusTalk talk;
+    ASSERT_TRUE(talk.start(bus.address())) << c.name << ": " << talk.why();
+    talk_until(talk, 0, std::chrono::milliseconds(500));
+    EXPECT_FALSE(talk.answered()) << c.name;
+    EXPECT_EQ(talk.running(), *c.why == '\0') << c.name;
+    EXPECT_EQ(talk.why(), c.why) << c.name;
+  }
+}
+
+TEST(BusTalk, AnAddressWithNoSocketToTalkToIsSaidAtOnce)
+{
+  struct Case {
+    char const* address;
+    char const* why;
+  };
+  Case const cases[] = {
+    { "tcp:host=localhost,port=1", "it names no Unix socket" },
+    { "autolaunch:", "it names no Unix socket" },
+    { "unix:path=/nonexistent/tavrine-bus", "No such file or directory" },
+  };
+  for (Case const& c : cases) {
+    BusTalk talk;
+    EXPECT_FALSE(talk.start(c.address)) << c.address;
+    EXPECT_FALSE(talk.running()) << c.address;
+    EXPECT_EQ(talk.why(), c.why) << c.address;
+  }
+}
+
+// The finder asks the session bus, then checks the bus it names answers:
+// it joins the one that does, and says why not of one that does not.
+TEST(BusFinder, TheSessionBusNamesTheBusThatIsJoined)
+{
+  FakeBus accessibility(a_bus([](std::uint32_t, std::string const&) { return std::string {}; }));
+  FakeBus silent([](std::string const&) { return FakeBus::Turn {}; });
+  struct Case {
+    char const* name;
+    std::string named; // what the session bus answers GetAddress with
+    BusWord::Kind kind;
+  };
+  Case const cases[] = {
+    { "a bus that answers", accessibility.address(), BusWord::Kind::Join },
+    { "a bus that does not", silent.address(), BusWord::Kind::Refuse },
+  };
+  for (Case const& c : cases) {
+    std::string const named = c.named;
+    FakeBus session(a_bus([named](std::uint32_t serial, std::string const& member) {
+      return member == "GetAddress" ? reply(serial, named) : std::string {};
+    }));
+    BusFinder finder(FirstLook::SessionBus, {}, session.address());
+    BusWord word;
+    bool screen_asked = false;
+    auto const until = Clock::now() + std::chrono::seconds(5);
+    while (word.kind == BusWord::Kind::Nothing && Clock::now() < until) {
+      std::vector<pollfd> fds;
+      int timeout = -1;
+      finder.prepare(fds, timeout, Clock::now(), [&] {
+        screen_asked = true;
+        return std::string {};
+      });
+      ASSERT_GE(timeout, 0) << c.name << ": a wait with no deadline while a bus may not answer";
+      ::poll(fds.data(), fds.size(), std::min(timeout, 50));
+      word = finder.serve(fds, Clock::now());
+    }
+    EXPECT_EQ(word.kind, c.kind) << c.name << ": " << word.why;
+    if (c.kind == BusWord::Kind::Join)
+      EXPECT_EQ(word.address, c.named);
+    else
+      EXPECT_EQ(word.why, "the bus at " + c.named + ": it does not answer");
+    EXPECT_FALSE(screen_asked) << c.name << ": the screen is asked only where the session bus cannot say";
+  }
+}
+
+TEST(BusFinder, TheEnvironmentSaysWhereToLookFirst)
+{
+  struct Case {
+    char const* no_at_bridge;
+    char const* bus_address;
+    char const* session;
+    FirstLook look;
+  };
+  Case const cases[] = {
+    { nullptr, nullptr, nullptr, FirstLook::Screen },
+    { "", "", "", FirstLook::Screen },
+    { nullptr, nullptr, "unix:path=/s", FirstLook::SessionBus },
+    { nullptr, "unix:path=/a", "unix:path=/s", FirstLook::Given },
+    { "1", "unix:path=/a", "unix:path=/s", FirstLook::Nowhere },
+    { "0", nullptr, nullptr, FirstLook::Nowhere },
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(access::atk::first_look(c.no_at_bridge, c.bus_address, c.session), c.look)
+        << (c.no_at_bridge ? c.no_at_bridge : "-") << " " << (c.bus_address ? c.bus_address : "-") << " "
+        << (c.session ? c.session : "-");
+}
+
+}
