@@ -17,12 +17,14 @@ int hex_digit(char c)
   return -1;
 }
 
-// The value without its %XX escapes; nullopt for a broken escape or an
-// escaped nul.
+// The value without its %XX escapes; nullopt for a broken escape or a
+// nul, escaped or not (a socket's name ends at its first).
 std::optional<std::string> unescaped(std::string_view value)
 {
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\0')
+      return std::nullopt;
     if (value[i] != '%') {
       out.push_back(value[i]);
       continue;

@@ -36,6 +36,7 @@ TEST(BusAddress, OnlyAUnixSocketItCanNameIsTaken)
     { "unix:path=/a,path=/b", std::nullopt },
     { "unix:path=/a,abstract=b", std::nullopt },
     { "unix:path=/a%00b", std::nullopt },
+    { std::string("unix:path=/a\0b", 15), std::nullopt },
     { "unix:path=/a%2", std::nullopt },
     { "unix:path=/a%zz", std::nullopt },
     { "unix:path", std::nullopt },
