@@ -176,10 +176,8 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
         std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
         return;
       }
-      if (std::string const why = start_module(); !why.empty()) {
-        std::fprintf(stderr, "tavrine-gui: no accessibility: %s\n", display::codepage::shown_escaped(why).c_str());
-        return;
-      }
+      if (std::string const why = start_module(); !why.empty())
+        say_no_accessibility(why);
     } catch (std::bad_alloc const&) {
       std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
     }

@@ -70,13 +70,13 @@ TEST(BusTalk, ABusThatDoesNotTakeTheProgramEndsTheTalk)
     char const* why; // empty: the talk still waits, answered by no one
   };
   auto after_begin = [](std::string send, bool hang_up = false) {
-    return [send, hang_up](std::string const& got) {
+    return [send, hang_up](std::size_t, std::string const& got) {
       return got.find("BEGIN\r\n") == std::string::npos ? FakeBus::Turn {} : FakeBus::Turn { send, hang_up };
     };
   };
   std::string const ok = "OK 0123456789abcdef0123456789abcdef\r\n";
   Case const cases[] = {
-    { "silent", [](std::string const&) { return FakeBus::Turn {}; }, "" },
+    { "silent", [](std::size_t, std::string const&) { return FakeBus::Turn {}; }, "" },
     { "refuses", after_begin("REJECTED EXTERNAL\r\n"), "it refuses this user" },
     { "hangs up", after_begin("", true), "it hung up" },
     { "hangs up after OK", after_begin(ok, true), "it hung up" },
@@ -124,7 +124,7 @@ TEST(BusTalk, AnAddressWithNoSocketToTalkToIsSaidAtOnce)
 TEST(BusFinder, TheSessionBusNamesTheBusThatIsJoined)
 {
   FakeBus accessibility(a_bus([](std::uint32_t, std::string const&) { return std::string {}; }));
-  FakeBus silent([](std::string const&) { return FakeBus::Turn {}; });
+  FakeBus silent([](std::size_t, std::string const&) { return FakeBus::Turn {}; });
   struct Case {
     char const* name;
     std::string named; // what the session bus answers GetAddress with
@@ -160,6 +160,65 @@ TEST(BusFinder, TheSessionBusNamesTheBusThatIsJoined)
     else
       EXPECT_EQ(word.why, "the bus at " + c.named + ": it does not answer");
     EXPECT_FALSE(screen_asked) << c.name << ": the screen is asked only where the session bus cannot say";
+  }
+}
+
+// Where the session bus cannot say (no launcher on it, no session bus, a
+// silent one), the screen's word is looked at, and followed when it comes
+// later; a bus named by the environment is the only one tried.
+TEST(BusFinder, TheScreenSaysWhereTheSessionBusCannot)
+{
+  FakeBus accessibility(a_bus([](std::uint32_t, std::string const&) { return std::string {}; }));
+  FakeBus no_launcher(a_bus([](std::uint32_t serial, std::string const& member) {
+    return member == "GetAddress" ? bytes_of({ 3, 51, serial, "org.freedesktop.DBus", {}, {}, "s", { "no owner" },
+               "org.freedesktop.DBus.Error.ServiceUnknown", false })
+                                  : std::string {};
+  }));
+  FakeBus silent([](std::size_t, std::string const&) { return FakeBus::Turn {}; });
+  struct Case {
+    char const* name;
+    FirstLook look;
+    std::string given; // AT_SPI_BUS_ADDRESS
+    std::string session;
+    int screen_from; // the round from which the screen names the bus; -1 never
+    BusWord::Kind kind;
+    std::chrono::milliseconds within; // the word comes before this
+  };
+  using std::chrono::milliseconds;
+  Case const cases[] = {
+    { "no launcher on the session bus", FirstLook::SessionBus, {}, no_launcher.address(), 0, BusWord::Kind::Join,
+        milliseconds(1000) },
+    { "a session bus that is not there", FirstLook::SessionBus, {}, "unix:path=/nonexistent/tavrine-session", 0,
+        BusWord::Kind::Join, milliseconds(1000) },
+    { "a silent session bus", FirstLook::SessionBus, {}, silent.address(), 0, BusWord::Kind::Join, milliseconds(3000) },
+    { "no session bus, the screen later", FirstLook::Screen, {}, {}, 20, BusWord::Kind::Join, milliseconds(2000) },
+    { "the environment's bus", FirstLook::Given, accessibility.address(), {}, -1, BusWord::Kind::Join,
+        milliseconds(1000) },
+    { "the environment's bus, not there", FirstLook::Given, "unix:path=/nonexistent/tavrine-a11y", {}, 0,
+        BusWord::Kind::Refuse, milliseconds(1000) },
+  };
+  for (Case const& c : cases) {
+    BusFinder finder(c.look, c.given, c.session);
+    BusWord word;
+    auto const start = Clock::now();
+    int round = 0;
+    while (word.kind == BusWord::Kind::Nothing && Clock::now() < start + std::chrono::seconds(5)) {
+      std::vector<pollfd> fds;
+      int timeout = -1;
+      finder.prepare(fds, timeout, Clock::now(),
+          [&] { return c.screen_from >= 0 && round >= c.screen_from ? accessibility.address() : std::string {}; });
+      // The screen's word changing wakes the wait in the program; here
+      // the rounds come every 20 ms.
+      ::poll(fds.data(), fds.size(), timeout < 0 ? 20 : std::min(timeout, 20));
+      word = finder.serve(fds, Clock::now());
+      ++round;
+    }
+    EXPECT_EQ(word.kind, c.kind) << c.name << ": " << word.why;
+    EXPECT_LT(Clock::now() - start, c.within) << c.name;
+    if (c.kind == BusWord::Kind::Join) {
+      EXPECT_EQ(word.address, accessibility.address()) << c.name;
+    }
+    EXPECT_EQ(finder.finished(), c.kind == BusWord::Kind::Join || c.look == FirstLook::Given) << c.name;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -142,7 +144,7 @@ FakeBus::FakeBus(Script script)
           received.emplace_back();
           ended.push_back(false);
           // A turn before anything has come: a bus that speaks first.
-          Turn const t = m_script({});
+          Turn const t = m_script(clients.size() - 1, {});
           if (!t.send.empty())
             (void)!::send(c, t.send.data(), t.send.size(), MSG_NOSIGNAL);
           if (t.hang_up) {
@@ -151,7 +153,8 @@ FakeBus::FakeBus(Script script)
           }
         }
       }
-      for (std::size_t i = 0; i < clients.size(); ++i) {
+      // The clients that were polled: one taken just now is read next round.
+      for (std::size_t i = 0; i + 2 < fds.size(); ++i) {
         if (ended[i] || !(fds[2 + i].revents & (POLLIN | POLLHUP)))
           continue;
         char buf[4096];
@@ -161,7 +164,7 @@ FakeBus::FakeBus(Script script)
           continue;
         }
         received[i].append(buf, static_cast<std::size_t>(n));
-        Turn const t = m_script(received[i]);
+        Turn const t = m_script(i, received[i]);
         if (!t.send.empty())
           (void)!::send(clients[i], t.send.data(), t.send.size(), MSG_NOSIGNAL);
         if (t.hang_up) {
@@ -187,15 +190,16 @@ FakeBus::~FakeBus()
 
 FakeBus::Script a_bus(std::function<std::string(std::uint32_t serial, std::string const& member)> answer)
 {
-  // What of the client's bytes has been answered, kept across turns.
-  auto answered = std::make_shared<std::size_t>(0);
-  return [answer, answered](std::string const& got) -> FakeBus::Turn {
+  // What of each client's bytes has been answered, kept across turns.
+  auto answered = std::make_shared<std::map<std::size_t, std::size_t>>();
+  return [answer, answered](std::size_t client, std::string const& got) -> FakeBus::Turn {
     std::size_t const begin = got.find("BEGIN\r\n");
     if (begin == std::string::npos)
       return {};
     std::string send;
-    std::size_t at = *answered ? *answered : begin + 7;
-    if (!*answered)
+    std::size_t& done = (*answered)[client];
+    std::size_t at = done ? done : begin + 7;
+    if (!done)
       send = "OK 0123456789abcdef0123456789abcdef\r\n";
     for (;;) {
       std::string_view const rest = std::string_view(got).substr(at);
@@ -211,7 +215,7 @@ FakeBus::Script a_bus(std::function<std::string(std::uint32_t serial, std::strin
       else
         send += answer(m->serial, m->member);
     }
-    *answered = at;
+    done = at;
     return { send, false };
   };
 }

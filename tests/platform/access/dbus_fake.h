@@ -3,6 +3,7 @@
 // a test can also break them), and a Unix socket that plays a scripted bus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,17 +27,18 @@ struct Sent {
 
 std::string bytes_of(Sent const& m);
 
-// A listening Unix socket in a directory of its own; each connection is
-// served by the script on a thread of its own: it is given what the client
-// has sent so far, and says what to send back (empty: nothing yet) and
-// whether to hang up after.
+// A listening Unix socket in a directory of its own, whose connections
+// are served by the script on a thread of the fake's: it is given the
+// connection's number (from 0, in the order they came) and what the client
+// has sent on it so far, and says what to send back (empty: nothing yet)
+// and whether to hang up after.
 class FakeBus {
   public:
   struct Turn {
     std::string send;
     bool hang_up { false };
   };
-  using Script = std::function<Turn(std::string const& received)>;
+  using Script = std::function<Turn(std::size_t client, std::string const& received)>;
 
   explicit FakeBus(Script script);
   ~FakeBus();
