@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,7 +124,29 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
   BusOffer(BusOffer const&) = delete;
   BusOffer& operator=(BusOffer const&) = delete;
 
+  // Short of memory the offer gives up, with one line, and the program goes
+  // on without it.
   void prepare(std::vector<pollfd>& fds, int& timeout_ms) override
+  {
+    try {
+      look(fds, timeout_ms);
+    } catch (std::bad_alloc const&) {
+      give_up();
+    }
+  }
+
+  bool dispatch(std::span<pollfd const> fds) override
+  {
+    try {
+      return serve(fds);
+    } catch (std::bad_alloc const&) {
+      give_up();
+      return false;
+    }
+  }
+
+  private:
+  void look(std::vector<pollfd>& fds, int& timeout_ms)
   {
     using namespace std::chrono;
     auto const now = Clock::now();
@@ -143,7 +166,7 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
     m_finder->prepare(fds, timeout_ms, now, [] { return core::device().accessibility_bus(); });
   }
 
-  bool dispatch(std::span<pollfd const> fds) override
+  bool serve(std::span<pollfd const> fds)
   {
     if (!m_finder)
       return false;
@@ -161,7 +184,13 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
     return true;
   }
 
-  private:
+  void give_up()
+  {
+    display::remove_wait_source(this);
+    m_finder.reset();
+    std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
+  }
+
   // The bridge is given the bus that answered, as at-spi2 takes it first
   // (AT_SPI_BUS_ADDRESS), so that it neither looks again nor asks the
   // session bus itself.
@@ -171,16 +200,10 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
       say_no_accessibility("too few file descriptors are free");
       return;
     }
-    try {
-      if (::setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1) != 0) {
-        std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
-        return;
-      }
-      if (std::string const why = start_module(); !why.empty())
-        say_no_accessibility(why);
-    } catch (std::bad_alloc const&) {
-      std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
-    }
+    if (::setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1) != 0)
+      throw std::bad_alloc();
+    if (std::string const why = start_module(); !why.empty())
+      say_no_accessibility(why);
   }
 
   static constexpr std::chrono::milliseconds k_quiet { 10 };
