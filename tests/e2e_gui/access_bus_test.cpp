@@ -132,11 +132,11 @@ TEST(AccessBus, AScreenReaderWalksTheTreeAsKeysAreTyped)
   EXPECT_EQ(program.stderr_text(), "");
 }
 
-// The bridge is loaded only where an assistive technology's bus is named
-// on the display, and never without one: no library, no child process
-// (no bus launched or looked for), whatever session bus the environment
-// names or does not.
-TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
+// The bridge is loaded only where an assistive technology's bus is found
+// (on the session bus or named on the display), and never without one: no
+// library, no child process (no bus launched), whatever session bus the
+// environment names or does not.
+TEST(AccessBus, TheBridgeIsLoadedOnlyWhereABusIsFound)
 {
   if (auto missing = missing_for_access_bus())
     GTEST_SKIP() << "no " << *missing << " on this machine";

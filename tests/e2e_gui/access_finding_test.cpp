@@ -184,24 +184,30 @@ TEST(AccessFinding, AnAddressThatIsNoBusIsOneLine)
     char const* name;
     std::string address;
     std::string says; // what the line holds after the address
+    bool in_environment { false }; // AT_SPI_BUS_ADDRESS, not the display
   };
   Case const cases[] = {
     { "no transport", "nonsense\x1b[31m", ": it names no Unix socket\n" },
     { "a network address", "tcp:host=localhost,port=1", ": it names no Unix socket\n" },
     { "nothing listens", "unix:path=/nonexistent/tavrine-bus", ": No such file or directory\n" },
     { "a long address", "unix:path=/" + std::string(3000, 'a'), ": it names no Unix socket\n" },
+    { "in the environment", "unix:path=/nonexistent/tavrine-bus\x07", ": No such file or directory\n", true },
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
     Xvfb x;
-    name_on_root(x, c.address);
-    GuiProgram program { x, fixture(), { "DBUS_SESSION_BUS_ADDRESS=" } };
+    std::vector<std::string> environment { "DBUS_SESSION_BUS_ADDRESS=" };
+    if (c.in_environment)
+      environment.push_back("AT_SPI_BUS_ADDRESS=" + c.address);
+    else
+      name_on_root(x, c.address);
+    GuiProgram program { x, fixture(), environment };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     std::string const line = first_line(program);
     EXPECT_EQ(line.rfind("tavrine-gui: no accessibility: the bus at ", 0), 0u) << line;
     EXPECT_NE(line.find(c.says), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\x1b\x07"), std::string::npos) << line;
     EXPECT_LT(line.size(), 240u) << line;
     EXPECT_TRUE(keys_work(x));
     EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
@@ -210,13 +216,13 @@ TEST(AccessFinding, AnAddressThatIsNoBusIsOneLine)
 }
 
 // With few descriptors left (a low ulimit -n) and a bus there, the program
-// neither aborts in GLib nor goes without its window: the bus is left,
-// with one line.
+// neither aborts in GLib nor goes without its window or its items file
+// (at 5, the one descriptor left): the bus is left, with one line.
 TEST(AccessFinding, FewDescriptorsLeaveTheBusNotTheProgram)
 {
   if (auto missing = missing_for_access_bus())
     GTEST_SKIP() << "no " << *missing << " on this machine";
-  for (int const limit : { 6, 7 }) {
+  for (int const limit : { 5, 6, 7 }) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     Xvfb x;
     AccessBus bus { x };

@@ -160,8 +160,16 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
       }
       char const* given = std::getenv("AT_SPI_BUS_ADDRESS");
       char const* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-      m_finder.emplace(
-          first_look(std::getenv("NO_AT_BRIDGE"), given, session), given ? given : "", session ? session : "");
+      FirstLook const first = first_look(std::getenv("NO_AT_BRIDGE"), given, session);
+      // Short of descriptors, the bus is not looked for at all: the
+      // connections that look would take the ones the program needs (its
+      // items file).
+      if (first != FirstLook::Nowhere && !descriptors_free(k_descriptors_for_the_bridge)) {
+        display::remove_wait_source(this);
+        say_no_accessibility("too few file descriptors are free");
+        return;
+      }
+      m_finder.emplace(first, given ? given : "", session ? session : "");
     }
     m_finder->prepare(fds, timeout_ms, now, [] { return core::device().accessibility_bus(); });
   }
