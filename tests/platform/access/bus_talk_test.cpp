@@ -3,6 +3,15 @@
 // it (silent, refusing, hanging up, speaking nonsense); then the finding
 // of the accessibility bus through a session bus.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 
 #include "platform/access/atk/bus_finder.h"
 #include "platform/access/atk/bus_talk.h"
@@ -98,6 +107,51 @@ TEST(BusTalk, ABusThatDoesNotTakeTheProgramEndsTheTalk)
     EXPECT_EQ(talk.running(), *c.why == '\0') << c.name;
     EXPECT_EQ(talk.why(), c.why) << c.name;
   }
+}
+
+// A socket whose owner is another user (SO_PEERCRED) is not talked to: a
+// program of theirs could name it to read this user's windows. Made by a
+// child that becomes another user, so only where the tests run as root.
+TEST(BusTalk, AnotherUsersSocketIsNotTalkedTo)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "another user's socket needs root to make";
+  std::string dir = (std::filesystem::temp_directory_path() / "tavrine-other-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  std::string const path = dir + "/bus";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t const child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // nobody's socket, listening until the test ends the child.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+      ::_exit(1);
+    int const fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un sa {};
+    sa.sun_family = AF_UNIX;
+    std::memcpy(sa.sun_path, path.c_str(), path.size() + 1);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 4) != 0)
+      ::_exit(1);
+    (void)!::write(ready[1], "r", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  bool const listening = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  if (listening) {
+    BusTalk talk;
+    EXPECT_FALSE(talk.start("unix:path=" + path));
+    EXPECT_EQ(talk.why(), "it belongs to another user");
+    EXPECT_FALSE(talk.running());
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(listening) << "the other user's socket was not made";
 }
 
 TEST(BusTalk, AnAddressWithNoSocketToTalkToIsSaidAtOnce)
