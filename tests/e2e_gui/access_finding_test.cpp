@@ -125,6 +125,12 @@ TEST(AccessFinding, ABusThatComesLaterIsJoined)
     EXPECT_TRUE(keys_work(x));
     pid_t const pid = program.process().pid();
     EXPECT_FALSE(maps_the_bridge(pid));
+    // Asked and not there, the launcher is not started for the program:
+    // its name on the session bus stays without an owner.
+    auto const owner = run_tool(x,
+        { "env", bus.session_variable(), "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus" });
+    EXPECT_NE(owner.output.find("boolean false"), std::string::npos) << owner.output;
     // Without the session bus, the launcher's word on the root window,
     // set as it starts, is all the program sees.
     bus.start_launcher();
