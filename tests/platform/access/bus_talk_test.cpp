@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/access/atk/bus_finder.h"
 #include "platform/access/atk/bus_talk.h"
@@ -273,6 +274,62 @@ TEST(BusFinder, TheScreenSaysWhereTheSessionBusCannot)
       EXPECT_EQ(word.address, accessibility.address()) << c.name;
     }
     EXPECT_EQ(finder.finished(), c.kind == BusWord::Kind::Join || c.look == FirstLook::Given) << c.name;
+  }
+}
+
+// The session bus telling that the launcher took its name, or that
+// org.a11y.Status changed, makes the finder ask again; the same signals
+// from elsewhere, or about something else, do not.
+TEST(BusFinder, ABusOrAScreenReaderThatComesMakesItAskAgain)
+{
+  FakeBus accessibility(a_bus([](std::uint32_t, std::string const&) { return std::string {}; }));
+  struct Case {
+    char const* name;
+    Sent signal;
+    bool asks_again;
+  };
+  auto owner_changed = [](std::string sender, std::string name, std::string owner) {
+    return Sent { 4, 60, 0, std::move(sender), "org.freedesktop.DBus", "NameOwnerChanged", "sss",
+      { std::move(name), "", std::move(owner) }, {}, false };
+  };
+  auto properties_changed = [](std::string interface) {
+    return Sent { 4, 61, 0, ":1.3", "org.freedesktop.DBus.Properties", "PropertiesChanged", "s",
+      { std::move(interface) }, {}, false };
+  };
+  Case const cases[] = {
+    { "the launcher takes its name", owner_changed("org.freedesktop.DBus", "org.a11y.Bus", ":1.3"), true },
+    { "the launcher leaves", owner_changed("org.freedesktop.DBus", "org.a11y.Bus", ""), false },
+    { "from another than the bus", owner_changed(":1.9", "org.a11y.Bus", ":1.3"), false },
+    { "another name", owner_changed("org.freedesktop.DBus", "org.example.Other", ":1.3"), false },
+    { "IsEnabled or ScreenReaderEnabled", properties_changed("org.a11y.Status"), true },
+    { "another interface's properties", properties_changed("org.example.Other"), false },
+  };
+  for (Case const& c : cases) {
+    auto asked = std::make_shared<int>(0);
+    std::string const signal = bytes_of(c.signal);
+    std::string const address = accessibility.address();
+    FakeBus session(a_bus([asked, signal, address](std::uint32_t serial, std::string const& member) {
+      if (member != "GetAddress")
+        return std::string {};
+      // No launcher at first, and then the signal; asked again, the bus.
+      if (++*asked == 1)
+        return bytes_of({ 3, 70, serial, "org.freedesktop.DBus", {}, {}, "s", { "no owner" },
+                   "org.freedesktop.DBus.Error.ServiceUnknown", false })
+            + signal;
+      return reply(serial, address);
+    }));
+    BusFinder finder(FirstLook::SessionBus, {}, session.address());
+    BusWord word;
+    auto const until = Clock::now() + std::chrono::milliseconds(c.asks_again ? 3000 : 500);
+    while (word.kind == BusWord::Kind::Nothing && Clock::now() < until) {
+      std::vector<pollfd> fds;
+      int timeout = -1;
+      finder.prepare(fds, timeout, Clock::now(), [] { return std::string {}; });
+      ::poll(fds.data(), fds.size(), timeout < 0 ? 20 : std::min(timeout, 20));
+      word = finder.serve(fds, Clock::now());
+    }
+    EXPECT_EQ(word.kind == BusWord::Kind::Join, c.asks_again) << c.name << ": " << word.why;
+    EXPECT_EQ(*asked, c.asks_again ? 2 : 1) << c.name;
   }
 }
 
