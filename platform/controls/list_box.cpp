@@ -233,15 +233,16 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
   core::set_focus(hwnd);
   Layout const l = layout_of(hwnd, s);
   if (x >= l.text_right) {
-    // The arrows scroll by an item, the track above or below the middle by
-    // a page.
+    // The arrows scroll by an item; the track pages towards the click: a
+    // click above the thumb a page up, below it a page down. The thumb is
+    // taken by a double-click as by a single one: it never pages.
     if (static_cast<int>(s.items.size()) <= l.visible)
       return;
     auto const& m = core::metrics();
     LONG const arrow = m.scroll_arrow_height;
     LONG const from_top = l.height - 1 - y;
     LONG const thumb_from_top = arrow + thumb_offset(l, s);
-    if (!dbl && from_top >= thumb_from_top && from_top < thumb_from_top + m.scroll_thumb_height
+    if (from_top >= thumb_from_top && from_top < thumb_from_top + m.scroll_thumb_height
         && l.height >= 2 * arrow + m.scroll_thumb_height) {
       // The thumb follows the pointer until the button is let go.
       s.dragging_thumb = true;
@@ -261,9 +262,7 @@ void click(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool dbl)
         core::start_timer(hwnd, k_arrow_timer, k_arrow_delay, k_arrow_every);
       }
     } else
-      scroll_to(hwnd,
-          from_top - arrow < core::snap_down((l.height - 2 * arrow) / 2, m.grid.height) ? s.top - l.visible
-                                                                                        : s.top + l.visible);
+      scroll_to(hwnd, from_top < thumb_from_top ? s.top - l.visible : s.top + l.visible);
     return;
   }
   int const slot = static_cast<int>((l.height - 1 - y) / s.item_step);

@@ -273,6 +273,11 @@ class Device {
   // of its own wherever its parent is (placed where the parent would put
   // it); false where the device's screen is the desktop.
   virtual bool on_users_desktop() const { return false; }
+  // The accessibility bus's address as the user's screen names it (on X,
+  // the bus launcher's AT_SPI_BUS on the root window); empty where it
+  // names none. It may change while the program runs: asked again, it says
+  // the screen's latest word.
+  virtual std::string accessibility_bus() const { return {}; }
 };
 
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -73,6 +74,27 @@ void end(std::unique_ptr<e2e::PtyProcess>& child)
 
 }
 
+bool maps_the_bridge(pid_t pid)
+{
+  std::ifstream in { "/proc/" + std::to_string(pid) + "/maps" };
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find("libatk-bridge") != std::string::npos)
+      return true;
+  return false;
+}
+
+bool comes_to_map_the_bridge(pid_t pid)
+{
+  auto const until = Clock::now() + kDeadline;
+  while (!maps_the_bridge(pid)) {
+    if (Clock::now() > until)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 std::optional<std::string> missing_for_access_bus()
 {
   if (!on_path("dbus-daemon"))
@@ -84,7 +106,7 @@ std::optional<std::string> missing_for_access_bus()
   return std::nullopt;
 }
 
-AccessBus::AccessBus(Xvfb const& x)
+AccessBus::AccessBus(Xvfb const& x, Launcher launcher)
     : m_x(x)
 {
   e2e::SpawnRequest bus;
@@ -98,10 +120,16 @@ AccessBus::AccessBus(Xvfb const& x)
   if (!address)
     throw std::runtime_error("the session bus gave no address");
   m_session_variable = "DBUS_SESSION_BUS_ADDRESS=" + *address;
+  if (launcher == Launcher::Now)
+    start_launcher();
+}
 
+void AccessBus::start_launcher()
+{
+  Xvfb const& x = m_x;
   e2e::SpawnRequest launcher;
   launcher.argv = { k_launcher, "--launch-immediately" };
-  launcher.working_directory = bus.working_directory;
+  launcher.working_directory = std::filesystem::temp_directory_path();
   launcher.environment = environment();
   launcher.stdin_source = e2e::StdinSource::DevNull;
   launcher.stderr_path = "/dev/null";
@@ -116,6 +144,16 @@ AccessBus::AccessBus(Xvfb const& x)
       kDeadline);
   if (!named)
     throw std::runtime_error("the accessibility bus launcher named no bus on the root window");
+}
+
+pid_t AccessBus::bus_daemon() const
+{
+  if (!m_launcher)
+    return -1;
+  std::string const p = std::to_string(m_launcher->pid());
+  std::ifstream in { "/proc/" + p + "/task/" + p + "/children" };
+  pid_t child = -1;
+  return in >> child ? child : -1;
 }
 
 AccessBus::~AccessBus()

@@ -4,6 +4,9 @@
 // window (AT_SPI_BUS), as a desktop session does for its screen reader.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +20,25 @@ namespace tav::e2e_gui {
 // session bus daemon, the launcher, or python3 with pyatspi.
 std::optional<std::string> missing_for_access_bus();
 
+// Whether the process maps the accessibility bridge (libatk-bridge): it
+// serves the bus.
+bool maps_the_bridge(pid_t pid);
+
+// Waits for the deadline for the process to map the bridge.
+bool comes_to_map_the_bridge(pid_t pid);
+
 class AccessBus {
   public:
+  // Later: the session bus alone, until start_launcher().
+  enum class Launcher : std::uint8_t { Now, Later };
   // Throws std::runtime_error when the bus or the launcher does not come
   // up before the deadline.
-  explicit AccessBus(Xvfb const& x);
+  explicit AccessBus(Xvfb const& x, Launcher launcher = Launcher::Now);
+  // Starts the launcher, which starts the accessibility bus and names it on
+  // the root window; throws as the constructor does.
+  void start_launcher();
+  // The accessibility bus's own daemon (the launcher's child), or -1.
+  pid_t bus_daemon() const;
   // Ends the launcher (which ends its bus) and the session bus, and waits
   // for them.
   ~AccessBus();

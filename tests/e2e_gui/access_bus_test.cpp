@@ -31,11 +31,6 @@ std::string read_file(std::string const& path)
   return s.str();
 }
 
-bool maps_the_bridge(pid_t pid)
-{
-  return read_file("/proc/" + std::to_string(pid) + "/maps").find("libatk-bridge") != std::string::npos;
-}
-
 // Which of the accessibility module's libraries (the module, and the GLib,
 // GObject and ATK it links) the process maps.
 std::vector<std::string> module_libraries_mapped(pid_t pid)
@@ -138,11 +133,11 @@ TEST(AccessBus, AScreenReaderWalksTheTreeAsKeysAreTyped)
   EXPECT_EQ(program.stderr_text(), "");
 }
 
-// The bridge is loaded only where an assistive technology's bus is named
-// on the display, and never without one: no library, no child process
-// (no bus launched or looked for), whatever session bus the environment
-// names or does not.
-TEST(AccessBus, TheBridgeIsLoadedOnlyWhereTheDisplayNamesABus)
+// The bridge is loaded only where an assistive technology's bus is found
+// (on the session bus or named on the display), and never without one: no
+// library, no child process (no bus launched), whatever session bus the
+// environment names or does not.
+TEST(AccessBus, TheBridgeIsLoadedOnlyWhereABusIsFound)
 {
   if (auto missing = missing_for_access_bus())
     GTEST_SKIP() << "no " << *missing << " on this machine";

@@ -100,14 +100,58 @@ std::optional<std::string> why_wrong_in_display(std::string_view own, std::strin
   return "not a part of the display: " + std::string(own);
 }
 
-bool is_application(std::string_view path)
+// The folders of test drivers, which build on whatever they drive.
+constexpr std::array<std::string_view, 2> driver_folders { "tests", "bench" };
+
+std::string_view top_folder(std::string_view path)
 {
-  return starts_with(path, "shell/") || starts_with(path, "headlines/");
+  return path.substr(0, path.find('/'));
 }
 
-bool is_fuzz_target(std::string_view path)
+bool is_driver(std::string_view path)
 {
-  return path.size() > 9 && path.substr(path.size() - 9) == "_fuzz.cpp";
+  bool const fuzz_target = path.size() > 9 && path.substr(path.size() - 9) == "_fuzz.cpp";
+  return fuzz_target || one_of(top_folder(path), driver_folders);
+}
+
+// Every source outside platform/ and the drivers is the application's,
+// whatever its folder is called.
+bool is_application(std::string_view path)
+{
+  return path.find('/') != std::string_view::npos && top_folder(path) != "platform" && !is_driver(path);
+}
+
+// The outside libraries, each with the one folder that owns it: the
+// headers' names (a folder of headers ends in '/') and the owner.
+struct Library {
+  std::string_view name;
+  std::string_view headers; // space-separated
+  std::string_view owner;
+};
+constexpr std::array<Library, 5> libraries { {
+    { "X11", "X11/ xcb/ Xlib.h", "platform/display/x11/" },
+    { "curses", "curses.h ncurses.h ncursesw/ term.h terminfo.h", "platform/display/terminal/" },
+    { "ATK and GLib", "atk/ atk-bridge.h glib.h glib/ glib-object.h gobject/ gio/ gmodule.h", "platform/access/atk/" },
+    { "FreeType and fontconfig", "ft2build.h freetype/ freetype2/ fontconfig/", "platform/display/faces/" },
+    { "Wayland and xkbcommon",
+        "wayland-client.h wayland-client-core.h wayland-client-protocol.h wayland-cursor.h "
+        "wayland-egl.h wayland-util.h wayland-version.h xkbcommon/",
+        "platform/display/wayland/" },
+} };
+
+Library const* library_of(std::string_view header)
+{
+  for (Library const& lib : libraries) {
+    std::string_view list = lib.headers;
+    while (!list.empty()) {
+      auto const space = list.find(' ');
+      std::string_view const name = list.substr(0, space);
+      if (name.back() == '/' ? starts_with(header, name) : header == name)
+        return &lib;
+      list = space == std::string_view::npos ? std::string_view {} : list.substr(space + 1);
+    }
+  }
+  return nullptr;
 }
 
 std::string folder_of(std::string_view path)
@@ -119,6 +163,12 @@ std::string folder_of(std::string_view path)
 std::optional<std::string> why_wrong(Include const& inc)
 {
   std::string_view const target = inc.target;
+  if (inc.angled) {
+    Library const* lib = library_of(target);
+    if (!lib || starts_with(inc.file, lib->owner))
+      return std::nullopt;
+    return std::string(lib->name) + " is included only in " + std::string(lib->owner);
+  }
   if (one_of(target, classic_surface))
     return std::nullopt;
   if (is_application(inc.file)) {
@@ -153,7 +203,7 @@ std::vector<Violation> check_includes(std::vector<Include> const& includes)
 {
   std::vector<Violation> found;
   for (auto const& inc : includes) {
-    if (is_fuzz_target(inc.file))
+    if (is_driver(inc.file))
       continue;
     if (auto why = why_wrong(inc))
       found.push_back({ inc, *why });
@@ -167,7 +217,7 @@ std::string find_folder_cycle(std::vector<Include> const& includes)
   for (auto const& inc : includes) {
     // The classic surface's headers are the ground under every layer, not
     // a part of the layer above that shares their folder.
-    if (one_of(std::string_view(inc.target), classic_surface))
+    if (inc.angled || one_of(std::string_view(inc.target), classic_surface))
       continue;
     std::string const from = folder_of(inc.file);
     std::string const to = folder_of(inc.target);
@@ -208,7 +258,7 @@ std::string find_folder_cycle(std::vector<Include> const& includes)
 std::vector<Include> read_includes(std::string const& root, std::vector<std::string> const& folders)
 {
   namespace fs = std::filesystem;
-  std::regex const directive(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::regex const directive(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
   std::vector<Include> all;
   for (auto const& folder : folders) {
     for (auto const& entry : fs::recursive_directory_iterator(fs::path(root) / folder)) {
@@ -223,13 +273,33 @@ std::vector<Include> read_includes(std::string const& root, std::vector<std::str
         ++line;
         std::smatch m;
         if (std::regex_search(text, m, directive))
-          all.push_back({ relative, line, m[1].str() });
+          all.push_back({ relative, line, m[1].matched ? m[1].str() : m[2].str(), !m[1].matched });
       }
     }
   }
   std::sort(all.begin(), all.end(),
       [](Include const& a, Include const& b) { return std::tie(a.file, a.line) < std::tie(b.file, b.line); });
   return all;
+}
+
+std::vector<std::string> source_folders(std::string const& root)
+{
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  for (auto const& top : fs::directory_iterator(root)) {
+    std::string const name = top.path().filename().string();
+    if (!top.is_directory() || name.starts_with(".") || name.starts_with("build") || one_of(name, driver_folders))
+      continue;
+    for (auto const& entry : fs::recursive_directory_iterator(top.path())) {
+      auto const ext = entry.path().extension();
+      if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) {
+        folders.push_back(name);
+        break;
+      }
+    }
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
 }
 
 }

@@ -1,7 +1,7 @@
 // The accessibility bus, served from the window system's wait. The program
-// loads the module only where an assistive technology's bus is there (see
-// bus_presence.h); the service then loads the bridge (libatk-bridge) and
-// lets it connect.
+// loads the module only once an assistive technology's bus has answered
+// (see bus_finder.h); the service then loads the bridge (libatk-bridge) and
+// lets it connect to that bus.
 //
 // From then on the bridge's connection sleeps in the same poll() as the
 // display: before each sleep the tree tells what changed and whatever the

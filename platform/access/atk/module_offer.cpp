@@ -1,10 +1,11 @@
 // The window program's accessibility: a moment after the window system's
 // first sleep, once the first frame is on the screen, the program looks
-// for an assistive technology's bus, and only where there is one loads the
-// accessibility module (the tree as ATK objects, and the bridge that
-// serves them on the bus), which then serves the bus from the same wait.
-// Without a bus nothing of ATK or GLib is ever loaded.
+// for an assistive technology's bus (bus_finder.h), and only once one has
+// answered loads the accessibility module (the tree as ATK objects, and the
+// bridge that serves them on the bus), which then serves the bus from the
+// same wait. Without a bus nothing of ATK or GLib is ever loaded.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +14,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/access/atk/access_services.h"
-#include "platform/access/atk/bus_presence.h"
+#include "platform/access/atk/bus_finder.h"
 #include "platform/access/atk/program_services.h"
 #include "platform/access/offer.h"
 #include "platform/core/system.h"
@@ -84,10 +87,36 @@ std::string start_module()
   return {};
 }
 
-// Waits a moment after the first sleep, looks for the bus once at a sleep,
-// and takes itself out of the wait. The look opens a connection to the
-// display of its own (a millisecond or two): a key pressed as the window
-// appears is served before it.
+// The descriptors that GLib and the bridge open as they start (three they
+// keep, measured: the main context's wake-up pipe and the bus's socket;
+// one more while a library loads), and a few to spare. GLib aborts the
+// process where it cannot open one; with fewer than these free the program
+// goes on without the bus.
+constexpr int k_descriptors_for_the_bridge = 8;
+
+bool descriptors_free(int count)
+{
+  std::vector<int> taken;
+  for (int i = 0; i < count; ++i) {
+    int const fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+      break;
+    taken.push_back(fd);
+  }
+  bool const enough = static_cast<int>(taken.size()) == count;
+  for (int fd : taken)
+    ::close(fd);
+  return enough;
+}
+
+void say_no_accessibility(std::string const& why)
+{
+  std::fprintf(stderr, "tavrine-gui: no accessibility: %s\n", display::codepage::shown_escaped(why).c_str());
+}
+
+// Waits a moment after the first sleep, then finds the bus (bus_finder.h)
+// from the same wait, and loads the module once a bus has answered. It
+// stays in the wait while a bus may still come.
 class BusOffer final : public core::LayerState, public display::WaitSource {
   public:
   BusOffer() { display::add_wait_source(this); }
@@ -95,40 +124,99 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
   BusOffer(BusOffer const&) = delete;
   BusOffer& operator=(BusOffer const&) = delete;
 
-  void prepare(std::vector<pollfd>&, int& timeout_ms) override
+  // Short of memory the offer gives up, with one line, and the program goes
+  // on without it.
+  void prepare(std::vector<pollfd>& fds, int& timeout_ms) override
+  {
+    try {
+      look(fds, timeout_ms);
+    } catch (std::bad_alloc const&) {
+      give_up();
+    }
+  }
+
+  bool dispatch(std::span<pollfd const> fds) override
+  {
+    try {
+      return serve(fds);
+    } catch (std::bad_alloc const&) {
+      give_up();
+      return false;
+    }
+  }
+
+  private:
+  void look(std::vector<pollfd>& fds, int& timeout_ms)
   {
     using namespace std::chrono;
-    auto const now = steady_clock::now();
+    auto const now = Clock::now();
     if (!m_first_sleep)
       m_first_sleep = now;
-    if (auto const left = ceil<milliseconds>(*m_first_sleep + k_quiet - now).count(); left > 0) {
-      int const wait = static_cast<int>(left);
-      timeout_ms = timeout_ms < 0 ? wait : std::min(timeout_ms, wait);
-      return;
-    }
-    display::remove_wait_source(this);
-    if (bus_presence(std::getenv("NO_AT_BRIDGE"), root_window_names_a_bus) == BusPresence::Absent)
-      return;
-    try {
-      if (std::string const why = start_module(); !why.empty()) {
-        std::fprintf(stderr, "tavrine-gui: no accessibility: %s\n", display::codepage::shown_escaped(why).c_str());
+    if (!m_finder) {
+      if (auto const left = ceil<milliseconds>(*m_first_sleep + k_quiet - now).count(); left > 0) {
+        int const wait = static_cast<int>(left);
+        timeout_ms = timeout_ms < 0 ? wait : std::min(timeout_ms, wait);
         return;
       }
-    } catch (std::bad_alloc const&) {
-      std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
-      return;
+      char const* given = std::getenv("AT_SPI_BUS_ADDRESS");
+      char const* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+      FirstLook const first = first_look(std::getenv("NO_AT_BRIDGE"), given, session);
+      // Short of descriptors, the bus is not looked for at all: the
+      // connections that look would take the ones the program needs (its
+      // items file).
+      if (first != FirstLook::Nowhere && !descriptors_free(k_descriptors_for_the_bridge)) {
+        display::remove_wait_source(this);
+        say_no_accessibility("too few file descriptors are free");
+        return;
+      }
+      m_finder.emplace(first, given ? given : "", session ? session : "");
     }
+    m_finder->prepare(fds, timeout_ms, now, [] { return core::device().accessibility_bus(); });
+  }
+
+  bool serve(std::span<pollfd const> fds)
+  {
+    if (!m_finder)
+      return false;
+    BusWord const word = m_finder->serve(fds, Clock::now());
+    if (m_finder->finished())
+      display::remove_wait_source(this);
+    if (word.kind == BusWord::Kind::Refuse)
+      say_no_accessibility(word.why);
+    if (word.kind != BusWord::Kind::Join)
+      return false;
+    join(word.address);
     // The module's own source joins the wait from its next round, which
     // comes at once: what the bridge has to say on connecting is sent
     // before the program sleeps.
-    timeout_ms = 0;
+    return true;
   }
 
-  bool dispatch(std::span<pollfd const>) override { return false; }
+  void give_up()
+  {
+    display::remove_wait_source(this);
+    m_finder.reset();
+    std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
+  }
 
-  private:
+  // The bridge is given the bus that answered, as at-spi2 takes it first
+  // (AT_SPI_BUS_ADDRESS), so that it neither looks again nor asks the
+  // session bus itself.
+  static void join(std::string const& address)
+  {
+    if (!descriptors_free(k_descriptors_for_the_bridge)) {
+      say_no_accessibility("too few file descriptors are free");
+      return;
+    }
+    if (::setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1) != 0)
+      throw std::bad_alloc();
+    if (std::string const why = start_module(); !why.empty())
+      say_no_accessibility(why);
+  }
+
   static constexpr std::chrono::milliseconds k_quiet { 10 };
-  std::optional<std::chrono::steady_clock::time_point> m_first_sleep;
+  std::optional<Clock::time_point> m_first_sleep;
+  std::optional<BusFinder> m_finder;
 };
 
 }

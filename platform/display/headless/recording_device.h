@@ -59,6 +59,7 @@ class RecordingDevice final : public Device {
   void focus_at(Rect const& area) override { m_device->focus_at(area); }
   void set_title(std::string_view title) override { m_device->set_title(title); }
   Point screen_origin() const override { return m_device->screen_origin(); }
+  std::string accessibility_bus() const override { return m_device->accessibility_bus(); }
 
   private:
   std::unique_ptr<Device> m_device;

@@ -51,6 +51,7 @@ class PixelDevice final : public Device {
   }
   Point screen_origin() const override { return m_presenter->screen_origin(); }
   bool on_users_desktop() const override { return m_presenter->on_users_desktop(); }
+  std::string accessibility_bus() const override { return m_presenter->accessibility_bus(); }
 
   // The pixels as painted, for tests that read them back.
   PixelBuffer const& pixels() const { return m_pixels; }

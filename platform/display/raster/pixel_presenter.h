@@ -60,6 +60,7 @@ class PixelPresenter {
   // from the screen's upper-left, y downward (see Device::screen_origin).
   virtual Point screen_origin() const { return { 0, height() }; }
   virtual bool on_users_desktop() const { return false; }
+  virtual std::string accessibility_bus() const { return {}; }
 };
 
 }

@@ -102,6 +102,7 @@ XDesktop::XDesktop(PassKey<XDesktop>, Display* display, Visual* visual, int dept
     , m_gc(DefaultGC(display, m_screen))
     , m_arrow(XCreateFontCursor(display, XC_left_ptr))
     , m_atoms(intern_atoms(display))
+    , m_access_bus(display, m_root)
     , m_shared(SharedPixels::open(display))
 {
   // The root tells when the work area moves and when a window manager

@@ -31,6 +31,7 @@
 #include "platform/display/x11/shared_pixels.h"
 #include "platform/display/x11/window_place.h"
 #include "platform/display/x11/work_area.h"
+#include "platform/display/x11/x_access_bus.h"
 #include "platform/display/x11/x_atoms.h"
 
 namespace tav::display::x11 {
@@ -64,6 +65,7 @@ class XDesktop final : public raster::PixelPresenter {
   bool begin_move(DesktopWindowId window, std::uint8_t edges) override;
   Point screen_origin() const override { return { m_work.x, m_work.y + m_work.h }; }
   bool on_users_desktop() const override { return true; }
+  std::string accessibility_bus() const override { return m_access_bus.read(); }
 
   private:
   struct Host {
@@ -164,6 +166,7 @@ class XDesktop final : public raster::PixelPresenter {
   GC m_gc;
   Cursor m_arrow; // the pointer over every window, freed with the connection
   Atoms m_atoms;
+  AccessBusWord m_access_bus;
   std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
   // The type of the server's report that a put of shared pixels is done,
   // or -1 without shared pixels; and the small puts awaiting one.

@@ -362,6 +362,7 @@ void XDesktop::handle_client_message(XClientMessageEvent const& event, Host& hos
 
 void XDesktop::handle_root_property(Atom property, PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out)
 {
+  m_access_bus.changed(property);
   if (property == m_atoms.net_supporting_wm_check) {
     read_window_manager();
     return;
