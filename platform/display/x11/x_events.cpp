@@ -28,8 +28,10 @@ KeyStroke released(Display* display, XKeyEvent& event)
 {
   KeyStroke release;
   unsigned int modifiers = 0;
-  XkbLookupKeySym(display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &release.sym);
-  release.plain = XLookupKeysym(&event, 0);
+  KeySym sym = NoSymbol;
+  XkbLookupKeySym(display, static_cast<KeyCode>(event.keycode), event.state, &modifiers, &sym);
+  release.sym = static_cast<std::uint32_t>(sym);
+  release.plain = static_cast<std::uint32_t>(XLookupKeysym(&event, 0));
   release.state = event.state;
   release.keycode = event.keycode;
   return release;
@@ -161,12 +163,12 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
   switch (event.type) {
   case KeyPress:
     if (std::optional<KeyStroke> const press = window->read_key(event.xkey)) {
-      out.push_back({ report_of(*press, false), now() });
-      translate_key(*press, now(), out);
+      out.push_back({ report_named(*press, false), now() });
+      raster::translate_key(*press, now(), out);
     }
     return;
   case KeyRelease:
-    out.push_back({ report_of(released(m_x->display(), event.xkey), true), now() });
+    out.push_back({ report_named(released(m_x->display(), event.xkey), true), now() });
     return;
   case ButtonPress:
   case ButtonRelease: {
@@ -176,7 +178,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
       m_press_y = b.y_root;
       m_press_time = b.time;
     }
-    translate_button(b.button, event.type == ButtonPress, desktop_point(b.x, b.y), now(), out);
+    raster::translate_button(b.button, event.type == ButtonPress, desktop_point(b.x, b.y), now(), out);
     return;
   }
   case MotionNotify: {

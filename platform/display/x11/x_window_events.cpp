@@ -45,9 +45,11 @@ std::optional<KeyStroke> XWindow::read_key(XKeyEvent& event)
     for (int i = 0; i < count; ++i)
       codepage::append_utf8(press.text, static_cast<unsigned char>(text[i]));
   }
-  press.sym = sym;
-  press.plain = XLookupKeysym(&event, 0);
-  press.first_layout = XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.keycode), 0, 0);
+  // X's key symbols are 29-bit numbers, whatever the width of KeySym.
+  press.sym = static_cast<std::uint32_t>(sym);
+  press.plain = static_cast<std::uint32_t>(XLookupKeysym(&event, 0));
+  press.first_layout
+      = static_cast<std::uint32_t>(XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.keycode), 0, 0));
   press.state = event.state;
   press.keycode = event.keycode;
   return press;

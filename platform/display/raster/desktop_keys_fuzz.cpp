@@ -2,11 +2,6 @@
 // modifiers, key code and text (the text another client's input method may
 // hand over). Each press means at most one event per byte of its text and
 // one more, and no typed character is a control byte.
-// The platform's names come before X's headers, which make None a macro.
-#include "platform/display/input_event.h"
-//
-#include <X11/X.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,14 +9,15 @@
 #include <variant>
 #include <vector>
 
-#include "platform/display/x11/x_input.h"
+#include "platform/display/input_event.h"
+#include "platform/display/raster/desktop_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   std::uint32_t fields[5] = {};
   std::size_t const head = std::min(size, sizeof fields);
   std::memcpy(fields, data, head);
-  tav::display::x11::KeyStroke press;
+  tav::display::raster::KeyStroke press;
   press.sym = fields[0];
   press.plain = fields[1];
   press.first_layout = fields[2];
@@ -30,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   press.text.assign(reinterpret_cast<const char*>(data) + head, size - head);
 
   std::vector<tav::display::TimedEvent> out;
-  tav::display::x11::translate_key(press, 0, out);
+  tav::display::raster::translate_key(press, 0, out);
   if (out.size() > press.text.size() + 1)
     std::abort();
   for (auto const& timed : out) {
