@@ -22,6 +22,7 @@
 #include "platform/access/offer.h"
 #include "platform/core/system.h"
 #include "platform/display/codepage/shown_bytes.h"
+#include "platform/display/program_identity.h"
 #include "platform/display/wait_sources.h"
 
 namespace tav::access::atk {
@@ -111,11 +112,11 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
       return;
     try {
       if (std::string const why = start_module(); !why.empty()) {
-        std::fprintf(stderr, "tavrine-gui: no accessibility: %s\n", display::codepage::shown_escaped(why).c_str());
+        display::say("no accessibility: " + display::codepage::shown_escaped(why));
         return;
       }
     } catch (std::bad_alloc const&) {
-      std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
+      display::say("no accessibility: not enough memory");
       return;
     }
     // The module's own source joins the wait from its next round, which

@@ -158,7 +158,9 @@ bool TerminalPresenter::setup(std::string& error)
   m_decoder.emplace(key_table_from_terminfo());
 
   m_undo.push([this] { pop_title(); });
-  set_title("Tavrine");
+  // The title the program is listed under, once it has one.
+  if (!m_title.empty())
+    set_title(m_title);
   m_undo.push([this] { mouse_off(); });
   mouse_on();
 

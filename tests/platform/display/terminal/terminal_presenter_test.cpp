@@ -267,8 +267,10 @@ TEST(TerminalPresenterTest, RefusesWhenInputOrOutputIsNotATerminal)
   EXPECT_EQ(child.output(), "");
 }
 
+// The program names itself, as a listed frame does, and draws.
 void draw_and_report(CellPresenter& presenter, int report)
 {
+  presenter.set_title("Tavrine");
   CellSurface surface(presenter.size());
   surface.put(0, 0, { 'H', Color::Yellow, Color::Blue });
   surface.put(1, 0, { 'i', Color::Yellow, Color::Blue });
@@ -296,7 +298,7 @@ TEST(TerminalPresenterTest, DrawsAndGivesTheTerminalBackWhenTheProgramExits)
   std::string const& out = child.output();
   // The start-up's own sequences go out right behind the first frame.
   size_t const drawn = find_in_order(
-      out, { "\x1b[?1049h", "\x1b[93m", "\x1b[44m", "Hi", "\x1b[22;0t", "\x1b]2;Tavrine\a", "\x1b[?1000h\x1b[?1006h" });
+      out, { "\x1b[?1049h", "\x1b[93m", "\x1b[44m", "Hi", "\x1b[?1000h\x1b[?1006h", "\x1b[22;0t", "\x1b]2;Tavrine\a" });
   ASSERT_NE(drawn, std::string::npos) << out;
   EXPECT_NE(find_in_order(out, { "\x1b[?1006l\x1b[?1000l", "\x1b[23;0t", "\x1b[?25h", "\x1b[?1049l" }, drawn),
       std::string::npos)
