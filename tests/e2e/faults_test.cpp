@@ -288,6 +288,7 @@ TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
   const std::string said = read_file(stderr_file);
   EXPECT_TRUE(said.starts_with("tavrine: ")) << said;
   EXPECT_TRUE(said.ends_with("\n")) << said;
+  EXPECT_LE(said.size(), 240u) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find(c.reason), std::string::npos) << said;
   // What the environment holds is shown, never sent to the terminal as it is.
@@ -306,7 +307,19 @@ INSTANTIATE_TEST_SUITE_P(Environments, Refusing,
             "'x\\x1b]2;owned\\x07\\x1b[2J\\x9b\\x5cy'" },
         RefusalCase {
             "TermVeryLong", [](Options& o) { o.set_env("TERM", std::string(5000, 'v')); }, "5000 bytes long" },
-        RefusalCase { "StdinDevNull", [](Options& o) { o.stdin_source = StdinSource::DevNull; }, "standard input" }),
+        RefusalCase { "StdinDevNull", [](Options& o) { o.stdin_source = StdinSource::DevNull; }, "standard input" },
+        // At the limit of open descriptors terminfo cannot be read: that is
+        // the cause, not an unknown terminal type.
+        RefusalCase { "NoDescriptorLeft",
+            [](Options& o) {
+              o.argv = { "/bin/sh", "-c", "ulimit -n 3; exec \"$0\"", TAVRINE_BINARY };
+            },
+            "too many open files" },
+        RefusalCase { "OneDescriptorLeft",
+            [](Options& o) {
+              o.argv = { "/bin/sh", "-c", "ulimit -n 4; exec \"$0\"", TAVRINE_BINARY };
+            },
+            "Too many open files" }),
     tav::testing::CaseName {});
 
 // The characters libvterm shows for the DEC special graphics set.

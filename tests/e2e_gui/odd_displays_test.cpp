@@ -97,15 +97,26 @@ TEST(OddDisplays, AWindowDestroyedByAnotherClientEndsWithStatusZero)
 TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
 {
   Xvfb x;
+  // A runtime folder of the test's own, removed however the test ends; the
+  // user's XDG_RUNTIME_DIR (set on any desktop login) is not passed on.
   fs::path const runtime = fs::temp_directory_path() / ("tav-wayland-" + std::to_string(::getpid()));
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
+  struct Removed {
+    fs::path path;
+    ~Removed()
+    {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } const removed { runtime };
   std::unique_ptr<e2e::PtyProcess> compositor;
   if (::access("/usr/bin/weston", X_OK) == 0) {
     e2e::SpawnRequest request;
     request.argv = { "weston", "--backend=headless-backend.so", "--socket=tav-wayland", "--idle-time=0" };
     request.working_directory = runtime;
     request.environment = environment_without_display();
+    std::erase_if(request.environment, [](std::string const& e) { return e.starts_with("XDG_RUNTIME_DIR="); });
     request.environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     request.stdin_source = e2e::StdinSource::DevNull;
     request.stderr_path = runtime / "weston.log";
@@ -128,8 +139,6 @@ TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
     compositor->signal(SIGTERM);
     wait_exit(*compositor);
   }
-  std::error_code ignored;
-  fs::remove_all(runtime, ignored);
 }
 
 }
