@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -419,6 +420,48 @@ TEST(TerminalPresenterTest, CtrlZGivesTheTerminalBackAndRepaintsAfter)
                 drawn),
       std::string::npos)
       << child.output().substr(drawn);
+}
+
+}
+}
+
+namespace tav::display::terminal {
+namespace {
+
+// In a Latin-1 terminal the code page's letters that Latin-1 has go out as
+// Latin-1's bytes ("Café München", not "Cafe Munchen"), and a frame's
+// corner, which it lacks, as the line-drawing set's.
+TEST(TerminalPresenterTest, ALatin1TerminalShowsItsOwnLetters)
+{
+  namespace fs = std::filesystem;
+  fs::path const dir = fs::temp_directory_path() / ("tav-latin1-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string const made = "localedef -i de_DE -f ISO-8859-1 " + (dir / "de_DE.ISO-8859-1").string() + " 2>/dev/null";
+  bool const have_locale = std::system(made.c_str()) == 0 || fs::exists(dir / "de_DE.ISO-8859-1");
+  ChildTerminal child("xterm", Controlling::Yes, [&](int report) {
+    setenv("LOCPATH", dir.c_str(), 1);
+    setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
+    std::string error;
+    auto presenter = open_terminal_presenter(error);
+    if (!presenter)
+      return say(report, error);
+    CellSurface surface(presenter->size());
+    std::string_view const text = "Caf\x82 M\x81nchen \xE1\x9C\xF8 \xC9";
+    for (std::size_t i = 0; i < text.size(); ++i)
+      surface.put(static_cast<int>(i), 0, { static_cast<std::uint8_t>(text[i]), Color::Black, Color::White });
+    presenter->present(surface);
+    say(report, "ready");
+  });
+  std::error_code ignored;
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.finish());
+  fs::remove_all(dir, ignored);
+  if (!have_locale)
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  EXPECT_EQ(child.reports(), "ready");
+  std::string const& out = child.output();
+  EXPECT_NE(out.find("Caf\xE9 M\xFCnchen \xDF\xA3\xB0 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Cafe"), std::string::npos) << out;
 }
 
 }
