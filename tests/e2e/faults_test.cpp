@@ -276,6 +276,10 @@ class Refusing : public ::testing::TestWithParam<RefusalCase> { };
 TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
 {
   const RefusalCase& c = GetParam();
+  // A program linked dynamically cannot be loaded without a free
+  // descriptor, and the loader says so, not the program.
+  if (std::string_view(c.name) == "NoDescriptorLeft" && !TAVRINE_STATIC)
+    GTEST_SKIP() << "tavrine is linked dynamically (TAVRINE_STATIC off)";
   std::filesystem::path stderr_file;
   ProgramSession session(example_items(), [&](Options& options) {
     c.adjust(options);

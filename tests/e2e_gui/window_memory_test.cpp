@@ -154,6 +154,8 @@ TEST(WindowMemory, TheProgramMapsNoSharedCppRuntime)
 {
   if (k_sanitized)
     GTEST_SKIP() << "the sanitizers' runtimes load the shared C++ runtime";
+  if (!TAVRINE_STATIC_CXX_RUNTIME)
+    GTEST_SKIP() << "built with the shared C++ runtime (TAVRINE_STATIC_CXX_RUNTIME off)";
   Xvfb x;
   GuiProgram program { x, items() };
   ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << program.stderr_text();
