@@ -116,6 +116,34 @@ TEST(CommandLine, AnsweredOrRefusedBeforeAnyTerminalOrDisplay)
   }
 }
 
+// The launcher beside the window program answers the same way, and says
+// in one line when the folder it is to start in cannot be entered.
+TEST(CommandLine, TheLauncherAnswersAndRefusesAlike)
+{
+  std::string const open = (std::filesystem::path(TAVRINE_GUI_BINARY).parent_path() / "tavrine-open").string();
+  std::string const usage = "Usage: tavrine-open [FILE | FOLDER]\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_starts, err;
+  };
+  Case const cases[] = {
+    { { "--help" }, 0, usage, "" },
+    { { "--version" }, 0, "tavrine-gui " TAVRINE_VERSION "\n", "" },
+    { { "-x" }, 2, "", "tavrine-open: unknown option \"-x\"\n" + usage },
+    { { "a", "b" }, 2, "", usage },
+    { { "/no/such\x1b[2J/items.txt" }, 1, "", "tavrine-open: cannot enter the folder \"/no/such?[2J\"\n" },
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> argv { "/bin/sh", open };
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Ran const r = run(argv);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.err;
+    EXPECT_TRUE(r.out.starts_with(c.out_starts)) << c.args[0] << "\n" << r.out;
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
+}
+
 TEST(CommandLine, WithoutArgumentsTheProgramRunsAsBefore)
 {
   // No terminal: the terminal program says so, as it always has.

@@ -12,6 +12,7 @@
 
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace tav::e2e_gui {
 
@@ -24,13 +25,13 @@ std::string items()
   return record("Newest headline, shown on top") + record("Older headline");
 }
 
-testing::AssertionResult one_printable_line(std::string const& err)
+::testing::AssertionResult one_printable_line(std::string const& err)
 {
   if (std::count(err.begin(), err.end(), '\n') != 1 || err.back() != '\n')
-    return testing::AssertionFailure() << "not one line: " << err;
+    return ::testing::AssertionFailure() << "not one line: " << err;
   if (!std::all_of(err.begin(), err.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
-    return testing::AssertionFailure() << "a byte that is not printable ASCII in: " << err;
-  return testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a byte that is not printable ASCII in: " << err;
+  return ::testing::AssertionSuccess();
 }
 
 }
@@ -99,17 +100,10 @@ TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
   Xvfb x;
   // A runtime folder of the test's own, removed however the test ends; the
   // user's XDG_RUNTIME_DIR (set on any desktop login) is not passed on.
-  fs::path const runtime = fs::temp_directory_path() / ("tav-wayland-" + std::to_string(::getpid()));
-  fs::create_directories(runtime);
+  tav::testing::TempFolder const folder("tav-wayland");
+  fs::path const& runtime = folder.path();
+  ASSERT_FALSE(runtime.empty());
   fs::permissions(runtime, fs::perms::owner_all);
-  struct Removed {
-    fs::path path;
-    ~Removed()
-    {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } const removed { runtime };
   std::unique_ptr<e2e::PtyProcess> compositor;
   if (::access("/usr/bin/weston", X_OK) == 0) {
     e2e::SpawnRequest request;

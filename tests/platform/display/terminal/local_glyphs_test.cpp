@@ -6,10 +6,10 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/display/terminal/local_glyphs.h"
+#include "tests/support/temp_folder.h"
 
 namespace tav::display::terminal {
 namespace {
@@ -103,22 +103,11 @@ TEST(LocalGlyphs, NeverAControlByteWhateverTheSetSays)
 // none.
 TEST(LocalGlyphs, FromTheLocalesCharacterSet)
 {
-  namespace fs = std::filesystem;
-  fs::path const dir = fs::temp_directory_path() / ("tav-locale-" + std::to_string(::getpid()));
-  struct Removed {
-    fs::path path;
-    ~Removed()
-    {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } const removed { dir };
-  fs::create_directories(dir);
-  std::string const made = "localedef -i de_DE -f ISO-8859-1 " + (dir / "de_DE.ISO-8859-1").string() + " 2>/dev/null";
-  if (std::system(made.c_str()) != 0 && !fs::exists(dir / "de_DE.ISO-8859-1"))
+  tav::testing::TempFolder const dir("tav-locale");
+  if (!tav::testing::make_latin1_locale(dir.path()))
     GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
   std::string const before = std::setlocale(LC_CTYPE, nullptr);
-  ::setenv("LOCPATH", dir.c_str(), 1);
+  ::setenv("LOCPATH", dir.path().c_str(), 1);
   bool const set = std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1") != nullptr;
   LocalGlyphs const glyphs = locale_glyphs();
   std::setlocale(LC_CTYPE, "C.UTF-8");

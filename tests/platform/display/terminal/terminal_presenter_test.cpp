@@ -13,7 +13,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/terminal/terminal_presenter.h"
+#include "tests/support/temp_folder.h"
 
 namespace tav::display::terminal {
 namespace {
@@ -433,13 +433,10 @@ namespace {
 // corner, which it lacks, as the line-drawing set's.
 TEST(TerminalPresenterTest, ALatin1TerminalShowsItsOwnLetters)
 {
-  namespace fs = std::filesystem;
-  fs::path const dir = fs::temp_directory_path() / ("tav-latin1-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string const made = "localedef -i de_DE -f ISO-8859-1 " + (dir / "de_DE.ISO-8859-1").string() + " 2>/dev/null";
-  bool const have_locale = std::system(made.c_str()) == 0 || fs::exists(dir / "de_DE.ISO-8859-1");
+  tav::testing::TempFolder const dir("tav-latin1");
+  bool const have_locale = tav::testing::make_latin1_locale(dir.path());
   ChildTerminal child("xterm", Controlling::Yes, [&](int report) {
-    setenv("LOCPATH", dir.c_str(), 1);
+    setenv("LOCPATH", dir.path().c_str(), 1);
     setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
     std::string error;
     auto presenter = open_terminal_presenter(error);
@@ -452,10 +449,8 @@ TEST(TerminalPresenterTest, ALatin1TerminalShowsItsOwnLetters)
     presenter->present(surface);
     say(report, "ready");
   });
-  std::error_code ignored;
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.finish());
-  fs::remove_all(dir, ignored);
   if (!have_locale)
     GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
   EXPECT_EQ(child.reports(), "ready");
