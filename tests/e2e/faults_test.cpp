@@ -259,6 +259,20 @@ TEST(Resizing, TinySizesAndStormsLeaveTheProgramUsable)
   EXPECT_TRUE(term.wait_for_text("Index of selected item: 1")) << term.screen_dump();
 }
 
+// UBSan's check of a call's dynamic type makes a pipe to probe memory; at
+// the limit of open descriptors it cannot, and reports every such call.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool k_sanitized = true;
+#else
+constexpr bool k_sanitized = false;
+#endif
+#else
+constexpr bool k_sanitized = false;
+#endif
+
 struct RefusalCase {
   const char* name;
   void (*adjust)(Options&);
@@ -280,6 +294,8 @@ TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
   // descriptor, and the loader says so, not the program.
   if (std::string_view(c.name) == "NoDescriptorLeft" && !TAVRINE_STATIC)
     GTEST_SKIP() << "tavrine is linked dynamically (TAVRINE_STATIC off)";
+  if (std::string_view(c.name).ends_with("DescriptorLeft") && k_sanitized)
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
   std::filesystem::path stderr_file;
   ProgramSession session(example_items(), [&](Options& options) {
     c.adjust(options);

@@ -13,6 +13,20 @@
 namespace tav::e2e_gui {
 namespace {
 
+// UBSan's check of a call's dynamic type makes a pipe to probe memory; at
+// the limit of open descriptors it cannot, and reports every such call.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool k_sanitized = true;
+#else
+constexpr bool k_sanitized = false;
+#endif
+#else
+constexpr bool k_sanitized = false;
+#endif
+
 TEST(Messages, OneBoundedLineWithTheRealCause)
 {
   struct Case {
@@ -30,6 +44,8 @@ TEST(Messages, OneBoundedLineWithTheRealCause)
   };
   Xvfb x;
   for (Case const& c : cases) {
+    if (k_sanitized && !c.launcher.empty())
+      continue;
     GuiProgram program { x, record("A headline"), c.environment, c.launcher };
     EXPECT_TRUE(ends_with_status(program, 1)) << c.name;
     std::string const err = program.stderr_text();
