@@ -14,9 +14,11 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/display/program_identity.h"
 #include "platform/display/x11/display_dpi.h"
 #include "platform/display/x11/display_loss.h"
 #include "platform/display/x11/window_order.h"
+#include "platform/display/x11/window_icon.h"
 #include "platform/display/x11/x_desktop.h"
 
 namespace tav::display::x11 {
@@ -346,7 +348,7 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
 void XDesktop::set_names(Host const& host)
 {
   std::string_view const title = host.shown.title.empty() && host.shown.kind == DesktopWindowKind::Main
-      ? std::string_view { m_title }
+      ? std::string_view { m_title.empty() ? application_name() : m_title }
       : std::string_view { host.shown.title };
   std::string utf8, latin1;
   for (char c : title) {
@@ -407,8 +409,12 @@ void XDesktop::place_host(Host& host, Rect const& rect)
 void XDesktop::set_properties(Host& host)
 {
   DesktopWindow const& w = host.shown;
-  char name[] = "Tavrine";
-  XClassHint cls { name, name };
+  // ICCCM's WM_CLASS: the instance is the name the program was started
+  // under, the class the desktop entry's id (its StartupWMClass), or the
+  // application's name where the program has none.
+  std::string instance { program_name() };
+  std::string application { desktop_id().empty() ? application_name() : desktop_id() };
+  XClassHint cls { instance.data(), application.empty() ? instance.data() : application.data() };
   XSetClassHint(m_display, host.xid, &cls);
   set_names(host);
   if (XWMHints* hints = XAllocWMHints()) {
@@ -445,6 +451,9 @@ void XDesktop::set_properties(Host& host)
   long const pid = ::getpid();
   XChangeProperty(m_display, host.xid, m_atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
       reinterpret_cast<unsigned char const*>(&pid), 1);
+  static std::vector<unsigned long> const icon = window_icon_property();
+  XChangeProperty(m_display, host.xid, m_atoms.net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+      reinterpret_cast<unsigned char const*>(icon.data()), static_cast<int>(icon.size()));
   char machine[256] = {};
   if (::gethostname(machine, sizeof machine - 1) == 0)
     XChangeProperty(m_display, host.xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,

@@ -183,7 +183,7 @@ class XDesktop final : public raster::PixelPresenter {
   bool m_wm { false }; // a window manager that says it follows the desktop's conventions
   bool m_wm_moves { false }; // ... and moves and sizes windows when asked to
   std::vector<Host> m_hosts; // bottom of the z-order first
-  std::string m_title { "Tavrine" };
+  std::string m_title;
   ::Window m_leader { 0 }; // the main window: the group's leader
   KeyboardHolder m_keyboard;
   ::Window m_grabbed { 0 }; // the popup menu that holds the pointer, or 0
