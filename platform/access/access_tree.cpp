@@ -12,6 +12,7 @@
 #include "platform/core/modal_loop.h"
 #include "platform/core/system.h"
 #include "platform/core/window_manager.h"
+#include "platform/display/program_identity.h"
 #include "platform/frame/frame_window.h"
 
 namespace tav::access {
@@ -449,7 +450,7 @@ std::optional<Facts> describe(NodeRef node)
   if (node.is_application()) {
     Facts f;
     f.role = Role::Application;
-    f.name = "Tavrine";
+    f.name = display::application_name();
     return f;
   }
   if (!core::find_window(node.window))

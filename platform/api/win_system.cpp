@@ -7,6 +7,7 @@
 #include "platform/api/builtin_classes.h"
 #include "platform/core/resources.h"
 #include "platform/core/system.h"
+#include "platform/display/program_identity.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ HAB WinInitialize(ULONG)
   if (!tav::core::start_system({}, error)) {
     // Without a screen there is nothing the program can show: say why on
     // one line and end before any window exists.
-    std::fprintf(stderr, "tavrine: %s\n", error.c_str());
+    tav::display::say(error);
     std::exit(1);
   }
   tav::api::register_builtin_classes();

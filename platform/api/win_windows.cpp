@@ -5,6 +5,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/window_manager.h"
+#include "platform/display/program_identity.h"
 
 using namespace tav::core;
 
@@ -14,7 +15,13 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 {
   if (!hab || !pszClassName || !pfnWndProc || !*pszClassName || class_key(pszClassName)[0] == '#')
     return FALSE;
-  return register_class({ pszClassName, pfnWndProc, flStyle, cbWindowData }) ? TRUE : FALSE;
+  if (!register_class({ pszClassName, pfnWndProc, flStyle, cbWindowData }))
+    return FALSE;
+  // The first class the application registers names it, where the
+  // desktop and the accessibility bus ask who it is.
+  if (tav::display::application_name().empty())
+    tav::display::set_application_name(pszClassName);
+  return TRUE;
 }
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,

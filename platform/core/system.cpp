@@ -5,6 +5,7 @@
 #include "platform/core/system_state.h"
 #include "platform/core/window_manager.h"
 #include "platform/display/device_registry.h"
+#include "platform/display/program_identity.h"
 
 namespace tav::core {
 
@@ -64,6 +65,8 @@ bool start_system(StartOptions options, std::string& error)
 void stop_system()
 {
   g_system.reset();
+  // The next system's application names itself anew.
+  display::set_application_name({});
 }
 
 std::optional<display::Color> system_color_setting(LONG system_color)

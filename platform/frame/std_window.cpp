@@ -71,9 +71,9 @@ extern "C" HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCre
     ok = ok && h;
     return h;
   };
-  // On the user's desktop a window is always shown under a title: a frame
-  // without one of its own shows the one it is listed under.
-  bool const listed_title = (!pszTitle || !*pszTitle) && (flags & FCF_TASKLIST) && core::device().on_users_desktop();
+  // A window is always shown under a title: a frame without one of its own
+  // shows the one it is listed under, in a terminal as on a desktop.
+  bool const listed_title = (!pszTitle || !*pszTitle) && (flags & FCF_TASKLIST);
   if (flags & FCF_TITLEBAR)
     child(WC_TITLEBAR, FID_TITLEBAR, listed_title ? state->title.c_str() : pszTitle, 0, nullptr);
   if (flags & FCF_MENU) {

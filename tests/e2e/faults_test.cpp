@@ -259,6 +259,20 @@ TEST(Resizing, TinySizesAndStormsLeaveTheProgramUsable)
   EXPECT_TRUE(term.wait_for_text("Index of selected item: 1")) << term.screen_dump();
 }
 
+// UBSan's check of a call's dynamic type makes a pipe to probe memory; at
+// the limit of open descriptors it cannot, and reports every such call.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool k_sanitized = true;
+#else
+constexpr bool k_sanitized = false;
+#endif
+#else
+constexpr bool k_sanitized = false;
+#endif
+
 struct RefusalCase {
   const char* name;
   void (*adjust)(Options&);
@@ -276,6 +290,12 @@ class Refusing : public ::testing::TestWithParam<RefusalCase> { };
 TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
 {
   const RefusalCase& c = GetParam();
+  // A program linked dynamically cannot be loaded without a free
+  // descriptor, and the loader says so, not the program.
+  if (std::string_view(c.name) == "NoDescriptorLeft" && !TAVRINE_STATIC)
+    GTEST_SKIP() << "tavrine is linked dynamically (TAVRINE_STATIC off)";
+  if (std::string_view(c.name).ends_with("DescriptorLeft") && k_sanitized)
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
   std::filesystem::path stderr_file;
   ProgramSession session(example_items(), [&](Options& options) {
     c.adjust(options);
@@ -288,6 +308,7 @@ TEST_P(Refusing, SaysWhyOnOneLineAndLeavesTheTerminalAlone)
   const std::string said = read_file(stderr_file);
   EXPECT_TRUE(said.starts_with("tavrine: ")) << said;
   EXPECT_TRUE(said.ends_with("\n")) << said;
+  EXPECT_LE(said.size(), 240u) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find(c.reason), std::string::npos) << said;
   // What the environment holds is shown, never sent to the terminal as it is.
@@ -306,7 +327,19 @@ INSTANTIATE_TEST_SUITE_P(Environments, Refusing,
             "'x\\x1b]2;owned\\x07\\x1b[2J\\x9b\\x5cy'" },
         RefusalCase {
             "TermVeryLong", [](Options& o) { o.set_env("TERM", std::string(5000, 'v')); }, "5000 bytes long" },
-        RefusalCase { "StdinDevNull", [](Options& o) { o.stdin_source = StdinSource::DevNull; }, "standard input" }),
+        RefusalCase { "StdinDevNull", [](Options& o) { o.stdin_source = StdinSource::DevNull; }, "standard input" },
+        // At the limit of open descriptors terminfo cannot be read: that is
+        // the cause, not an unknown terminal type.
+        RefusalCase { "NoDescriptorLeft",
+            [](Options& o) {
+              o.argv = { "/bin/sh", "-c", "ulimit -n 3; exec \"$0\"", TAVRINE_BINARY };
+            },
+            "too many open files" },
+        RefusalCase { "OneDescriptorLeft",
+            [](Options& o) {
+              o.argv = { "/bin/sh", "-c", "ulimit -n 4; exec \"$0\"", TAVRINE_BINARY };
+            },
+            "Too many open files" }),
     tav::testing::CaseName {});
 
 // The characters libvterm shows for the DEC special graphics set.

@@ -139,6 +139,8 @@ def main():
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     pyatspi.Registry.registerEventListener(on_selection, "object:selection-changed")
     app = wait_for("application named Tavrine on the bus", application)
+    # The toolkit names no program of its own: it gives the application's name.
+    expect(app.toolkitName == "Tavrine", "the toolkit's name is %r" % app.toolkitName)
 
     frame = wait_for("frame", lambda: top_level(app, pyatspi.ROLE_FRAME, "Tavrine"))
     menu = find(frame, pyatspi.ROLE_MENU, "File")

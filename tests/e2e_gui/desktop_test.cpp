@@ -71,8 +71,15 @@ TEST(Desktop, WindowPropertiesWithAndWithoutAWindowManager)
           },
           kDeadline);
     ASSERT_TRUE(wait_for_screen(x, [](Image const& i) { return find_text(i, "ile", system_font()).has_value(); }).held);
-    EXPECT_NE(prop(x, program.window(), "WM_CLASS").find("= \"Tavrine\", \"Tavrine\""), std::string::npos)
+    // ICCCM's WM_CLASS: the name the program was started under, then the
+    // desktop entry's id.
+    EXPECT_NE(
+        prop(x, program.window(), "WM_CLASS").find("= \"tavrine-gui\", \"" TAVRINE_APP_ID "\""), std::string::npos)
         << prop(x, program.window(), "WM_CLASS");
+    // EWMH's icon, in each of its sizes, for the task bar and the switcher.
+    std::string const icon = prop(x, program.window(), "_NET_WM_ICON");
+    for (char const* size : { "Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)" })
+      EXPECT_NE(icon.find(size), std::string::npos) << icon.substr(0, 200);
     EXPECT_NE(prop(x, program.window(), "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos);
     EXPECT_NE(prop(x, program.window(), "WM_NAME").find("\"Tavrine\""), std::string::npos);
     std::string const state = prop(x, program.window(), "_NET_WM_STATE");
@@ -117,11 +124,19 @@ TEST(Desktop, StartsInsideTheWorkAreaAtAnyResolution)
 // that file's folder, where it reads that items.txt.
 TEST(Desktop, TheEntryIsValidAndStartsTheProgramInTheFilesFolder)
 {
-  fs::path const entry = fs::path(TAVRINE_EXAMPLES) / ".." / "docs" / "tavrine.desktop";
+  fs::path const entry = TAVRINE_DESKTOP_ENTRY;
   Xvfb x;
   ToolResult const valid = run_tool(x, { "desktop-file-validate", entry.string() });
   EXPECT_EQ(valid.status, (e2e::ExitStatus { true, 0, 0 })) << valid.output;
   EXPECT_EQ(valid.output, "");
+  // Named by the application id, as its icon and its windows' class are,
+  // and claiming no file type: the program opens none.
+  EXPECT_EQ(entry.stem(), TAVRINE_APP_ID);
+  std::ifstream in(entry);
+  std::string const text { std::istreambuf_iterator<char>(in), {} };
+  EXPECT_NE(text.find("\nStartupWMClass=" TAVRINE_APP_ID "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nIcon=" TAVRINE_APP_ID "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("MimeType"), std::string::npos) << text;
 
   // The program and its launcher where the desktop finds them, and a folder
   // with headlines in it, with a space in its name.
@@ -158,9 +173,9 @@ TEST(Desktop, TheEntryIsValidAndStartsTheProgramInTheFilesFolder)
   e2e::PtyProcess launcher { request };
   wait_exit(launcher);
 
-  ToolResult const found = run_tool(x, { "xdotool", "search", "--sync", "--class", "Tavrine" });
+  ToolResult const found = run_tool(x, { "xdotool", "search", "--sync", "--class", TAVRINE_APP_ID });
   std::string window = found.output.substr(0, found.output.find_first_of("\r\n"));
-  ASSERT_FALSE(window.empty()) << "no window of the class Tavrine";
+  ASSERT_FALSE(window.empty()) << "no window of the class " TAVRINE_APP_ID;
   auto const pid = numbers(prop(x, window, "_NET_WM_PID"));
   ASSERT_EQ(pid.size(), 1u);
   fs::path const proc = "/proc/" + std::to_string(pid[0]);

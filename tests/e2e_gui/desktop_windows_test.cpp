@@ -80,7 +80,8 @@ TEST(DesktopWindows, EachWindowIsTheDesktopsWithAndWithoutAWindowManager)
     EXPECT_TRUE(has(prop(x, dialog, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
     EXPECT_TRUE(has(prop(x, dialog, "WM_TRANSIENT_FOR"), hex(main))) << prop(x, dialog, "WM_TRANSIENT_FOR");
     EXPECT_TRUE(has(prop(x, dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
-    EXPECT_TRUE(has(prop(x, dialog, "WM_CLASS"), "\"Tavrine\", \"Tavrine\""));
+    EXPECT_TRUE(has(prop(x, dialog, "WM_CLASS"), "\"tavrine-gui\", \"" TAVRINE_APP_ID "\""));
+    EXPECT_TRUE(has(prop(x, dialog, "_NET_WM_ICON"), "Icon (48 x 48)"));
     if (managed) {
       wait_for_state(x, dialog);
       EXPECT_TRUE(has(prop(x, dialog, "WM_STATE"), "window state: Normal"));

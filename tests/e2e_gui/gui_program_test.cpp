@@ -285,7 +285,7 @@ TEST(GuiProgram, LostDisplayEndsTheProgram)
   auto status = wait_exit(program.process());
   ASSERT_TRUE(status) << "still running after the display went away";
   EXPECT_EQ(*status, (e2e::ExitStatus { true, 0, 0 }));
-  EXPECT_EQ(program.stderr_text(), "tavrine: the display went away\n");
+  EXPECT_EQ(program.stderr_text(), "tavrine-gui: the display went away\n");
 }
 
 }
@@ -341,6 +341,22 @@ TEST(GuiProgram, ThePlatformsLookOnTheScreen)
   wait_exit(xmessage);
   ASSERT_TRUE(ask_window_to_close(x.display(), program.window()));
   EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+// Started with standard error closed, the program does not take the X
+// connection for it: it is opened on /dev/null first, so that what X's
+// library or fontconfig writes there never goes into the X stream.
+TEST(GuiProgram, ClosedStandardErrorIsNotTheXConnection)
+{
+  Xvfb x;
+  GuiProgram program { x, fixture(), {}, { "/bin/sh", "-c", "exec \"$0\" 2>&-" } };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held);
+  std::string const fd = "/proc/" + std::to_string(program.process().pid()) + "/fd/2";
+  EXPECT_EQ(std::filesystem::read_symlink(fd), "/dev/null");
+  key(x, "F5");
+  EXPECT_TRUE(wait_for_screen(x, [](Image const& i) {
+    return find_text(i, "News Headlines", courier_font()).has_value();
+  }).held);
 }
 
 }

@@ -13,6 +13,7 @@
 #include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace tav::e2e_gui {
 
@@ -25,13 +26,13 @@ std::string items()
   return record("Newest headline, shown on top") + record("Older headline");
 }
 
-testing::AssertionResult one_printable_line(std::string const& err)
+::testing::AssertionResult one_printable_line(std::string const& err)
 {
   if (std::count(err.begin(), err.end(), '\n') != 1 || err.back() != '\n')
-    return testing::AssertionFailure() << "not one line: " << err;
+    return ::testing::AssertionFailure() << "not one line: " << err;
   if (!std::all_of(err.begin(), err.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
-    return testing::AssertionFailure() << "a byte that is not printable ASCII in: " << err;
-  return testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a byte that is not printable ASCII in: " << err;
+  return ::testing::AssertionSuccess();
 }
 
 }
@@ -98,8 +99,11 @@ TEST(OddDisplays, AWindowDestroyedByAnotherClientEndsWithStatusZero)
 TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
 {
   Xvfb x;
-  fs::path const runtime = fs::temp_directory_path() / ("tav-wayland-" + std::to_string(::getpid()));
-  fs::create_directories(runtime);
+  // A runtime folder of the test's own, removed however the test ends; the
+  // user's XDG_RUNTIME_DIR (set on any desktop login) is not passed on.
+  tav::testing::TempFolder const folder("tav-wayland");
+  fs::path const& runtime = folder.path();
+  ASSERT_FALSE(runtime.empty());
   fs::permissions(runtime, fs::perms::owner_all);
   std::unique_ptr<e2e::PtyProcess> compositor;
   if (::access("/usr/bin/weston", X_OK) == 0) {
@@ -107,6 +111,7 @@ TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
     request.argv = { "weston", "--backend=headless-backend.so", "--socket=tav-wayland", "--idle-time=0" };
     request.working_directory = runtime;
     request.environment = environment_without_display();
+    std::erase_if(request.environment, [](std::string const& e) { return e.starts_with("XDG_RUNTIME_DIR="); });
     request.environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     request.stdin_source = e2e::StdinSource::DevNull;
     request.stderr_path = runtime / "weston.log";
@@ -128,8 +133,6 @@ TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
     compositor->signal(SIGTERM);
     wait_exit(*compositor);
   }
-  std::error_code ignored;
-  fs::remove_all(runtime, ignored);
 }
 
 }

@@ -35,7 +35,8 @@ class Desktop:
         self._start(["openbox"])
         self._start_buses()
         self.log = os.path.join(root, "orca.log")
-        self._start(["orca", "--replace", "--debug-file=" + self.log])
+        # Not --replace: that kills every Orca of this user, on any desktop.
+        self._start(["orca", "--debug-file=" + self.log])
         self._wait_for(lambda: self._log_has("SPEECH OUTPUT: 'Screen reader on."), 30, "Orca to start")
         time.sleep(0.5)
 
@@ -271,6 +272,13 @@ def main():
         if not shutil.which(tool):
             print(f"orca_speech: {tool} is missing (scripts/deps installs it)")
             return 77
+    # Orca runs once a user: it will not start beside another (the user's
+    # own screen reader, or another run of this check), and this run must
+    # not end theirs.
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    if others.stdout.split():
+        print("orca_speech: another Orca of this user is running, and Orca runs once a user")
+        return 77
     root = tempfile.mkdtemp(prefix="tav-orca-")
     failures = []
     try:

@@ -151,6 +151,8 @@ TEST(WindowMemory, TheProgramMapsNoSharedCppRuntime)
 {
   if (k_sanitized)
     GTEST_SKIP() << "the sanitizers' runtimes load the shared C++ runtime";
+  if (!TAVRINE_STATIC_CXX_RUNTIME)
+    GTEST_SKIP() << "built with the shared C++ runtime (TAVRINE_STATIC_CXX_RUNTIME off)";
   Xvfb x;
   GuiProgram program { x, items() };
   ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << program.stderr_text();
@@ -182,6 +184,12 @@ TEST(WindowMemory, StartingShortOfMemoryIsOneLineOrARun)
       continue;
     }
     ++refusals;
+    // With the shared C++ runtime the smallest limits leave the dynamic
+    // loader no room to map the libraries: the program never runs, and the
+    // loader's own line is not the program's to shape.
+    if (!TAVRINE_STATIC_CXX_RUNTIME && status->exited && status->code == 127
+        && err.find("error while loading shared libraries") != std::string::npos)
+      continue;
     EXPECT_TRUE(status->exited && status->code == 1) << kb << " kB: " << *status << ", " << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << kb << " kB: " << err;
     EXPECT_NE(err.find("memory"), std::string::npos) << kb << " kB: " << err;

@@ -18,9 +18,9 @@ namespace {
 constexpr std::array<std::string_view, 8> layers { "display", "core", "gpi", "controls", "frame", "dialog", "access",
   "api" };
 constexpr std::array<std::string_view, 2> classic_surface { "platform/classic/tavwin.h", "platform/classic/tavres.h" };
-constexpr std::array<std::string_view, 6> device_seam { "platform/display/device.h", "platform/display/rect.h",
+constexpr std::array<std::string_view, 8> device_seam { "platform/display/device.h", "platform/display/rect.h",
   "platform/display/color.h", "platform/display/input_event.h", "platform/display/device_registry.h",
-  "platform/display/wait_sources.h" };
+  "platform/display/wait_sources.h", "platform/display/program_identity.h", "platform/display/open_files.h" };
 // The one byte-to-glyph table, which the accessibility layer names texts
 // by, as they show: its names leave the program as Unicode, as the
 // device's glyphs do; and the escaping of outside bytes, with which it

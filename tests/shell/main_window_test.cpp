@@ -45,9 +45,10 @@ TEST(MainWindow, StartsMaximisedWithTitleAndMenuBars)
 std::string const blank_row(80, ' ');
 
 // The maximised main window at 80 x 24: the title bar with the system-menu
-// glyph, the title and the minimise and restore glyphs; the menu bar; the
+// glyph, the title it is listed under (its client's class, as it gives no
+// title of its own) and the minimise and restore glyphs; the menu bar; the
 // client, blank, down to the last row.
-std::string const maximised_title = " ■                                                                         ▼  ↕ ";
+std::string const maximised_title = " ■                                 Tavrine                                 ▼  ↕ ";
 std::string const maximised_menu = " File                                                                           ";
 
 TEST(MainWindowLayout, MaximisedAt80By24)
@@ -90,7 +91,7 @@ std::vector<std::string> const restored_screen {
   "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
   "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
   "░░░░░░░░░░┌──────────────────────────────────────────────────────────┐░░░░░░░░░░",
-  "░░░░░░░░░░│ ■                                                   ▼  ▲ │░░░░░░░░░░",
+  "░░░░░░░░░░│ ■                      Tavrine                      ▼  ▲ │░░░░░░░░░░",
   "░░░░░░░░░░│ File                                                     │░░░░░░░░░░",
   "░░░░░░░░░░│                                                          │░░░░░░░░░░",
   "░░░░░░░░░░│                                                          │░░░░░░░░░░",
@@ -231,9 +232,9 @@ TEST_P(MainWindowResize, TheMaximisedFrameFollowsTheScreen)
 INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowResize,
     ::testing::Values(
         ResizeCase { "Wider", { 100, 30 },
-            " ■                                                                                             ▼  ↕ " },
-        ResizeCase { "Smaller", { 40, 12 }, " ■                                 ▼  ↕ " },
-        ResizeCase { "Tiny", { 10, 3 }, " ■   ▼  ↕ " }),
+            " ■                                           Tavrine                                           ▼  ↕ " },
+        ResizeCase { "Smaller", { 40, 12 }, " ■             Tavrine             ▼  ↕ " },
+        ResizeCase { "Tiny", { 10, 3 }, " ■ T ▼  ↕ " }),
     tav::testing::CaseName {});
 
 TEST(MainWindowResize, AScreenOfNoSizeAndBackRestoresTheFirstLook)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/access/atk/bus_service.h"
@@ -20,7 +21,12 @@ AtkObject* get_root()
 
 gchar const* get_toolkit_name()
 {
-  return "Tavrine";
+  // The platform has no name of its own to give: the application's, as
+  // the program gives it (the class it registered). ATK copies it at once.
+  static std::string name;
+  std::optional<Facts> const application = host::describe(NodeRef {});
+  name = application ? application->name : std::string {};
+  return name.c_str();
 }
 
 gchar const* get_toolkit_version()

@@ -25,6 +25,7 @@
 #include "platform/access/offer.h"
 #include "platform/core/system.h"
 #include "platform/display/codepage/shown_bytes.h"
+#include "platform/display/program_identity.h"
 #include "platform/display/wait_sources.h"
 
 namespace tav::access::atk {
@@ -111,7 +112,7 @@ bool descriptors_free(int count)
 
 void say_no_accessibility(std::string const& why)
 {
-  std::fprintf(stderr, "tavrine-gui: no accessibility: %s\n", display::codepage::shown_escaped(why).c_str());
+  display::say("no accessibility: " + display::codepage::shown_escaped(why));
 }
 
 // Waits a moment after the first sleep, then finds the bus (bus_finder.h)
@@ -196,7 +197,7 @@ class BusOffer final : public core::LayerState, public display::WaitSource {
   {
     display::remove_wait_source(this);
     m_finder.reset();
-    std::fputs("tavrine-gui: no accessibility: not enough memory\n", stderr);
+    display::say("no accessibility: not enough memory");
   }
 
   // The bridge is given the bus that answered, as at-spi2 takes it first

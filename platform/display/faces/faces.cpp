@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/display/faces/font_files.h"
+#include "platform/display/open_files.h"
 
 namespace tav::display::faces {
 
@@ -54,11 +55,18 @@ std::unique_ptr<FontStack> open_font(std::string_view face, int points, int dpi,
     return true;
   };
   std::string_view const family = family_for(face);
+  std::string const name = "the font \"" + std::string { family } + "\"";
+  if (descriptors_short(1)) {
+    error = name + " cannot be opened: too many open files";
+    return nullptr;
+  }
   if (!add(family)) {
     // Only a family that fontconfig looked for and does not know is missing;
-    // a look-up or a file that fails (for want of memory, say) is not.
-    std::string const name = "the font \"" + std::string { family } + "\"";
-    if (!looked || memory_short())
+    // a look-up or a file that fails (for want of descriptors or memory) is
+    // not.
+    if (descriptors_short(2))
+      error = name + " cannot be opened: too many open files";
+    else if (!looked || memory_short())
       error = name + " cannot be opened: not enough memory";
     else if (found)
       error = name + " cannot be opened";

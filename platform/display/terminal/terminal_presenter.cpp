@@ -85,6 +85,10 @@ bool TerminalPresenter::setup(std::string& error)
   // of the locale would cost a tenth of the start-up for nothing shown.
   std::setlocale(LC_CTYPE, "");
   m_encoding = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
+  // Without UTF-8, what a one-byte set (ISO 8859-1, -15) has is shown as
+  // its own; the rest by a line-drawing piece or a look-alike.
+  if (m_encoding == TextEncoding::Ascii)
+    m_local_glyph = locale_glyphs();
   // A locale whose tables give a glyph no width, or two, would make curses
   // merge or spread cells; such bytes are shown by their ASCII look-alike.
   m_narrow_glyph.resize(256);
@@ -158,7 +162,9 @@ bool TerminalPresenter::setup(std::string& error)
   m_decoder.emplace(key_table_from_terminfo());
 
   m_undo.push([this] { pop_title(); });
-  set_title("Tavrine");
+  // The title the program is listed under, once it has one.
+  if (!m_title.empty())
+    set_title(m_title);
   m_undo.push([this] { mouse_off(); });
   mouse_on();
 

@@ -15,6 +15,7 @@
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/pass_key.h"
 #include "platform/display/terminal/input_decoder.h"
+#include "platform/display/terminal/local_glyphs.h"
 #include "platform/display/terminal/terminal_colors.h"
 #include "platform/display/terminal/terminal_sequences.h"
 #include "platform/display/terminal/terminal_signals.h"
@@ -85,6 +86,7 @@ class TerminalPresenter final : public cell::CellPresenter {
   std::string m_term;
   TextEncoding m_encoding { TextEncoding::Ascii };
   std::vector<bool> m_narrow_glyph; // per byte: its Unicode glyph takes one cell here
+  LocalGlyphs m_local_glyph {}; // per byte: the terminal's own byte for it, without UTF-8
   ColorDepth m_depth { ColorDepth::Mono };
   ColorPairs m_pairs { 0, {} };
   cell::CellSize m_size;

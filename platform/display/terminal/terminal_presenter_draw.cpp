@@ -164,6 +164,10 @@ void TerminalPresenter::draw_cell(cell::CellPoint at, cell::Cell cell)
     mvwadd_wch(stdscr, at.row, at.col, &shown);
     return;
   }
+  if (std::uint8_t const local = m_encoding == TextEncoding::Ascii ? m_local_glyph[cell.byte] : 0; local >= 0x80) {
+    mvwaddch(stdscr, at.row, at.col, chtype { local } | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    return;
+  }
   chtype shown = m_encoding == TextEncoding::Ascii ? line_character(codepage::line_glyph(cell.byte)) : 0;
   if (shown == 0)
     shown = static_cast<unsigned char>(codepage::ascii_glyph(cell.byte));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/display/codepage/shown_bytes.h"
+#include "platform/display/open_files.h"
 
 namespace tav::display::terminal {
 
@@ -49,6 +50,10 @@ std::string terminal_refusal()
   // exiting, which is what the initialisation of a full screen would do.
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    // Reading the database needs a descriptor; without one every type
+    // looks unknown.
+    if (descriptors_short())
+      return "the terminfo database cannot be read: too many open files";
     if (status == -1)
       return "no terminfo database was found";
     return "the terminal type '" + shown + "' is not known to terminfo";

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <string_view>
+
+#include "platform/display/program_identity.h"
 
 namespace tav::display::x11 {
 
@@ -15,17 +18,16 @@ namespace {
 
 // Ends the process at once with one line on standard error: written
 // straight to the descriptor, as nothing else may be in a state to help.
-template <std::size_t N> [[noreturn]] void end_saying(char const (&line)[N], int status)
+[[noreturn]] void end_saying(std::string_view line, int status)
 {
-  ssize_t const written = ::write(STDERR_FILENO, line, N - 1);
-  (void)written;
+  say(line);
   ::_exit(status);
 }
 
 // Nothing can carry on without the memory.
 [[noreturn]] void end_as_memory_ran_out()
 {
-  end_saying("tavrine: not enough memory\n", 1);
+  end_saying("not enough memory", 1);
 }
 
 int on_lost(Display*)
@@ -42,7 +44,7 @@ int on_lost(Display*)
 
 void end_as_the_display_went_away()
 {
-  end_saying("tavrine: the display went away\n", 0);
+  end_saying("the display went away", 0);
 }
 
 void end_in_one_line_when_memory_runs_out()

@@ -25,6 +25,7 @@ Atoms intern_atoms(Display* display)
     { "_NET_WM_ICON_NAME", &Atoms::net_wm_icon_name },
     { "UTF8_STRING", &Atoms::utf8_string },
     { "_NET_WM_PID", &Atoms::net_wm_pid },
+    { "_NET_WM_ICON", &Atoms::net_wm_icon },
     { "_NET_WM_WINDOW_TYPE", &Atoms::net_wm_window_type },
     { "_NET_WM_WINDOW_TYPE_NORMAL", &Atoms::net_wm_window_type_normal },
     { "_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::net_wm_window_type_dialog },

@@ -17,6 +17,7 @@ struct Atoms {
   Atom net_wm_icon_name;
   Atom utf8_string;
   Atom net_wm_pid;
+  Atom net_wm_icon;
   Atom net_wm_window_type;
   Atom net_wm_window_type_normal;
   Atom net_wm_window_type_dialog;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/display/program_identity.h"
 #include "platform/display/raster/window_cover.h"
 #include "platform/display/x11/move_resize.h"
 #include "platform/display/x11/window_order.h"
@@ -72,10 +73,15 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
     m_x->ready_keyboard_once();
 }
 
+std::string_view XDesktop::untitled() const
+{
+  return m_title.empty() ? application_name() : std::string_view { m_title };
+}
+
 void XDesktop::create_window(DesktopWindow const& wanted)
 {
   XWindow const* owner = window_by_id(wanted.owner);
-  m_windows.push_back(std::make_unique<XWindow>(*m_x, wanted, m_title, m_leader, owner));
+  m_windows.push_back(std::make_unique<XWindow>(*m_x, wanted, untitled(), m_leader, owner));
   if (wanted.kind == DesktopWindowKind::Main && !m_leader)
     m_leader = m_windows.back()->xid();
 }
@@ -115,7 +121,7 @@ void XDesktop::arrange(std::vector<DesktopWindow> const& windows)
     DesktopWindow const& w
         = *std::find_if(windows.begin(), windows.end(), [&](DesktopWindow const& d) { return d.id == window.id(); });
     bool const activated = w.active && !window.shown().active;
-    window.update(w, m_title);
+    window.update(w, untitled());
     if (activated && ours)
       window.give_focus(m_press_time, m_keyboard.holder());
   }

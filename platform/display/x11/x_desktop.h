@@ -52,7 +52,8 @@ class XDesktop final : public raster::PixelPresenter {
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
   void take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
-  // The title of a main window that has none of its own.
+  // The title of a main window that has none of its own (the
+  // application's name until one is set).
   void set_title(std::string_view title) override { m_title = title; }
   void arrange(std::vector<DesktopWindow> const& windows) override;
   bool begin_move(DesktopWindowId window, std::uint8_t edges) override;
@@ -76,13 +77,15 @@ class XDesktop final : public raster::PixelPresenter {
   // Lets go of what the presenter holds of the window before it goes.
   void release(XWindow& window);
   void restack();
+  // The title of a main window that has none of its own.
+  std::string_view untitled() const;
   // The windows that the last arrangement left where they were, after the
   // desktop changed, are put at their places on the desktop as it is now.
   void settle_places();
 
   std::unique_ptr<XDisplay> m_x; // outlives the windows on it
   std::vector<std::unique_ptr<XWindow>> m_windows; // bottom of the z-order first
-  std::string m_title { "Tavrine" };
+  std::string m_title;
   ::Window m_leader { 0 }; // the main window: the group's leader
   KeyboardHolder m_keyboard;
   ::Window m_grabbed { 0 }; // the popup menu that holds the pointer, or 0

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/display/program_identity.h"
+#include "platform/display/x11/window_icon.h"
 #include "platform/display/x11/x_window.h"
 
 namespace tav::display::x11 {
@@ -113,8 +116,12 @@ void XWindow::set_properties(std::string_view untitled, XWindow const* owner, ::
 {
   DesktopWindow const& w = m_shown;
   Atoms const& atoms = m_x.atoms();
-  char name[] = "Tavrine";
-  XClassHint cls { name, name };
+  // ICCCM's WM_CLASS: the instance is the name the program was started
+  // under, the class the desktop entry's id (its StartupWMClass), or the
+  // application's name where the program has none.
+  std::string instance { program_name() };
+  std::string application { desktop_id().empty() ? application_name() : desktop_id() };
+  XClassHint cls { instance.data(), application.empty() ? instance.data() : application.data() };
   XSetClassHint(m_display, m_xid, &cls);
   set_names(untitled);
   if (XWMHints* hints = XAllocWMHints()) {
@@ -151,6 +158,11 @@ void XWindow::set_properties(std::string_view untitled, XWindow const* owner, ::
   long const pid = ::getpid();
   XChangeProperty(m_display, m_xid, atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
       reinterpret_cast<unsigned char const*>(&pid), 1);
+  // EWMH's _NET_WM_ICON: the icon in each size, for the task bar and the
+  // window switcher.
+  static std::vector<unsigned long> const icon = window_icon_property();
+  XChangeProperty(m_display, m_xid, atoms.net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+      reinterpret_cast<unsigned char const*>(icon.data()), static_cast<int>(icon.size()));
   char machine[256] = {};
   if (::gethostname(machine, sizeof machine - 1) == 0)
     XChangeProperty(m_display, m_xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,

@@ -20,6 +20,7 @@
 
 #include "platform/display/cell/cell_surface.h"
 #include "platform/display/terminal/terminal_presenter.h"
+#include "tests/support/temp_folder.h"
 
 namespace tav::display::terminal {
 namespace {
@@ -267,8 +268,10 @@ TEST(TerminalPresenterTest, RefusesWhenInputOrOutputIsNotATerminal)
   EXPECT_EQ(child.output(), "");
 }
 
+// The program names itself, as a listed frame does, and draws.
 void draw_and_report(CellPresenter& presenter, int report)
 {
+  presenter.set_title("Tavrine");
   CellSurface surface(presenter.size());
   surface.put(0, 0, { 'H', Color::Yellow, Color::Blue });
   surface.put(1, 0, { 'i', Color::Yellow, Color::Blue });
@@ -296,7 +299,7 @@ TEST(TerminalPresenterTest, DrawsAndGivesTheTerminalBackWhenTheProgramExits)
   std::string const& out = child.output();
   // The start-up's own sequences go out right behind the first frame.
   size_t const drawn = find_in_order(
-      out, { "\x1b[?1049h", "\x1b[93m", "\x1b[44m", "Hi", "\x1b[22;0t", "\x1b]2;Tavrine\a", "\x1b[?1000h\x1b[?1006h" });
+      out, { "\x1b[?1049h", "\x1b[93m", "\x1b[44m", "Hi", "\x1b[?1000h\x1b[?1006h", "\x1b[22;0t", "\x1b]2;Tavrine\a" });
   ASSERT_NE(drawn, std::string::npos) << out;
   EXPECT_NE(find_in_order(out, { "\x1b[?1006l\x1b[?1000l", "\x1b[23;0t", "\x1b[?25h", "\x1b[?1049l" }, drawn),
       std::string::npos)
@@ -417,6 +420,43 @@ TEST(TerminalPresenterTest, CtrlZGivesTheTerminalBackAndRepaintsAfter)
                 drawn),
       std::string::npos)
       << child.output().substr(drawn);
+}
+
+}
+}
+
+namespace tav::display::terminal {
+namespace {
+
+// In a Latin-1 terminal the code page's letters that Latin-1 has go out as
+// Latin-1's bytes ("Café München", not "Cafe Munchen"), and a frame's
+// corner, which it lacks, as the line-drawing set's.
+TEST(TerminalPresenterTest, ALatin1TerminalShowsItsOwnLetters)
+{
+  tav::testing::TempFolder const dir("tav-latin1");
+  bool const have_locale = tav::testing::make_latin1_locale(dir.path());
+  ChildTerminal child("xterm", Controlling::Yes, [&](int report) {
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
+    std::string error;
+    auto presenter = open_terminal_presenter(error);
+    if (!presenter)
+      return say(report, error);
+    CellSurface surface(presenter->size());
+    std::string_view const text = "Caf\x82 M\x81nchen \xE1\x9C\xF8 \xC9";
+    for (std::size_t i = 0; i < text.size(); ++i)
+      surface.put(static_cast<int>(i), 0, { static_cast<std::uint8_t>(text[i]), Color::Black, Color::White });
+    presenter->present(surface);
+    say(report, "ready");
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.finish());
+  if (!have_locale)
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  EXPECT_EQ(child.reports(), "ready");
+  std::string const& out = child.output();
+  EXPECT_NE(out.find("Caf\xE9 M\xFCnchen \xDF\xA3\xB0 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Cafe"), std::string::npos) << out;
 }
 
 }
