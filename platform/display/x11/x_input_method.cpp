@@ -1,6 +1,7 @@
 // The connection's keyboard: its map fetched ahead of the first key, and
-// the input method, which composes dead keys and the compose key's
-// sequences into text.
+// the input method (X's XIM: the server that XMODIFIERS names, or Xlib's
+// own, which reads the locale's compose table), which composes dead keys
+// and the compose key's sequences into text.
 #include <X11/XKBlib.h>
 #include <sys/mman.h>
 

@@ -155,6 +155,9 @@ void XWindow::set_properties(std::string_view untitled, XWindow const* owner, ::
   // ICCCM's WM_DELETE_WINDOW: the close button asks, rather than kills;
   // EWMH's _NET_WM_PING: the window manager may ask whether it answers.
   XSetWMProtocols(m_display, m_xid, protocols, 2);
+  // EWMH's _NET_WM_PID and ICCCM's WM_CLIENT_MACHINE: which process on
+  // which machine the window is, for a window manager that offers to end
+  // one that no longer answers its pings.
   long const pid = ::getpid();
   XChangeProperty(m_display, m_xid, atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
       reinterpret_cast<unsigned char const*>(&pid), 1);
