@@ -54,6 +54,17 @@ DesktopWindow describe(Window const& window, HWND active)
   return d;
 }
 
+// Where the focus goes when the desktop gives the window the keyboard: back
+// to the window inside it that had it last (the list of a dialog the
+// keyboard passed through on its way elsewhere), while that one still lives
+// there and takes input; otherwise to the window itself.
+HWND focus_inside(HWND top)
+{
+  auto const* window = find_window(top);
+  HWND const inside = window ? window->focus_inside : NULLHANDLE;
+  return inside && find_window(inside) && is_descendant(inside, top) && accepts_input(inside) ? inside : top;
+}
+
 }
 
 void arrange_desktop_windows()
@@ -117,7 +128,7 @@ void focus_desktop_window(display::FocusEvent const& event)
   // its task switcher, say): that window takes the focus, as a click on it
   // would give it; one that takes no input leaves the focus where it is.
   if (accepts_input(top))
-    set_focus(top);
+    set_focus(focus_inside(top));
 }
 
 }

@@ -320,6 +320,14 @@ void set_focus(HWND handle)
     return;
   HWND const old = sys->focus;
   sys->focus = handle;
+  // The window on the desktop that holds the new focus remembers it.
+  for (auto* w = find_window(handle); w; w = find_window(w->parent)) {
+    if (w->parent == HWND_DESKTOP) {
+      if (w->handle != handle)
+        w->focus_inside = handle;
+      break;
+    }
+  }
   if (find_window(old))
     send_message(old, WM_SETFOCUS, MPFROMLONG(handle), MPFROMLONG(FALSE));
   if (find_window(handle) && sys->focus == handle)
