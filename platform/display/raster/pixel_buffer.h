@@ -40,9 +40,12 @@ class PixelMemory {
   virtual void release(Argb* at) = 0;
 };
 
-// Gives a buffer's pixels back where they came from.
+// Gives a buffer's pixels back where they came from: to the memory that
+// gave them, to the system when they were mapped for the buffer alone, or
+// to the heap.
 struct PixelRelease {
   PixelMemory* memory { nullptr };
+  std::size_t mapped_bytes { 0 };
   void operator()(Argb* at) const;
 };
 
