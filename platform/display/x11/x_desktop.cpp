@@ -232,12 +232,18 @@ XDesktop::WrappedImage XDesktop::wrap(PixelBuffer const& pixels) const
   return image;
 }
 
-void XDesktop::put(XImage& image, Host const& host, PixelRect area)
+void XDesktop::put(XImage& image, Host& host, PixelRect area)
 {
   PixelRect const at = in_buffer(host.shown.rect);
   PixelRect const r = intersect(intersect(area, at), { 0, 0, image.width, image.height });
   if (r.empty() || host.gone || host.iconified)
     return;
+  // A window that a window manager is yet to map shows nothing it is sent:
+  // its first exposure sends it the pixels.
+  if (m_wm && !host.viewable)
+    return;
+  if (r == at)
+    host.whole_put = NextRequest(m_display);
   auto const w = static_cast<unsigned>(r.w);
   auto const h = static_cast<unsigned>(r.h);
   if (image.obdata) {
@@ -271,11 +277,11 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
   if (!image)
     return;
   // Each window is sent what changed in it and shows: not what a window
-  // above it covers (a dialog's list under the dialog). A new window is
-  // sent its pixels at once: without a window manager it shows them as it
-  // is mapped, and with one its first exposure sends them again.
+  // above it covers (a dialog's list under the dialog). Without a window
+  // manager a new window is sent its pixels at once, and shows them as it
+  // is mapped; the exposure of its mapping is answered by them.
   for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-    Host const& host = m_hosts[i];
+    Host& host = m_hosts[i];
     PixelRect const at = in_buffer(host.shown.rect);
     for (PixelRect const& area : areas) {
       PixelRect const part = intersect(area, at);

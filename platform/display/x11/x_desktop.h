@@ -78,6 +78,9 @@ class XDesktop final : public raster::PixelPresenter {
     std::vector<Rect> asked; // places asked for and not yet confirmed
     bool viewable { false };
     bool exposed { false }; // at least once: the window has shown a frame
+    // The request that last put the whole window, 0 before any: an
+    // exposure the server made before carrying it out is answered by it.
+    unsigned long whole_put { 0 };
     bool iconified { false }; // minimised on the desktop
     bool maximized { false }; // as the window manager says
     bool reparented { false }; // inside a window manager's frame
@@ -116,7 +119,7 @@ class XDesktop final : public raster::PixelPresenter {
   using WrappedImage = std::unique_ptr<XImage, ImageRelease>;
   WrappedImage wrap(PixelBuffer const& pixels) const;
   // Puts the buffer's part under the area of the host (in its own pixels).
-  void put(XImage& image, Host const& host, PixelRect area);
+  void put(XImage& image, Host& host, PixelRect area);
   // Whether a window above the host covers the area whole (buffer rows).
   bool covered(std::size_t host, PixelRect area) const;
 

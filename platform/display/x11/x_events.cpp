@@ -226,6 +226,11 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     // without waking the window system.
     XExposeEvent const& e = event.xexpose;
     host->exposed = true;
+    // An event carries the number of the last request the server had
+    // carried out when it made it: a put of the whole window after that
+    // one reached the window after the exposure, and answers it.
+    if (host->whole_put && e.serial < host->whole_put)
+      return;
     PixelRect const at = in_buffer(host->shown.rect);
     if (WrappedImage const image = wrap(pixels))
       put(*image, *host, { at.x + e.x, at.y + e.y, e.width, e.height });
