@@ -54,17 +54,6 @@ DesktopWindow describe(Window const& window, HWND active)
   return d;
 }
 
-// Where the focus goes when the desktop gives the window the keyboard: back
-// to the window inside it that had it last (the list of a dialog the
-// keyboard passed through on its way elsewhere), while that one still lives
-// there and takes input; otherwise to the window itself.
-HWND focus_inside(HWND top)
-{
-  auto const* window = find_window(top);
-  HWND const inside = window ? window->focus_inside : NULLHANDLE;
-  return inside && find_window(inside) && is_descendant(inside, top) && accepts_input(inside) ? inside : top;
-}
-
 }
 
 void arrange_desktop_windows()

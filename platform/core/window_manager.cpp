@@ -360,6 +360,13 @@ void show_focus_on_device()
   sys->device->focus_at(shown);
 }
 
+HWND focus_inside(HWND top)
+{
+  auto const* window = find_window(top);
+  HWND const inside = window ? window->focus_inside : NULLHANDLE;
+  return inside && find_window(inside) && is_descendant(inside, top) && accepts_input(inside) ? inside : top;
+}
+
 bool accepts_input(HWND handle)
 {
   auto* sys = system();

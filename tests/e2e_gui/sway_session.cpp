@@ -156,6 +156,7 @@ SwaySession::SwaySession(int width, int height)
       || !m_sway->running())
     throw std::runtime_error("sway did not start");
   m_socket = socket.filename().string();
+  m_ipc = ipc;
   auto tools = wayland_environment();
   tools.push_back("SWAYSOCK=" + ipc.string());
   // Xwayland's display is in what sway starts: a command of its own says
@@ -245,6 +246,25 @@ Image SwaySession::screenshot() const
   if (!image)
     throw std::runtime_error("grim wrote no picture this reader knows");
   return *image;
+}
+
+bool SwaySession::x_window_focused() const
+{
+  fs::path const file = m_dir / "tree.json";
+  auto env = wayland_environment();
+  env.push_back("SWAYSOCK=" + m_ipc.string());
+  run({ "sh", "-c", "swaymsg -r -t get_tree > \"$0\"", file.string() }, env);
+  std::ifstream in { file };
+  std::string const tree { std::istreambuf_iterator<char>(in), {} };
+  // The focused node is an X window when its shell says so before the
+  // next node's keys begin (a window has no nodes of its own).
+  std::string const focused = "\"focused\": true";
+  for (std::size_t at = tree.find(focused); at != std::string::npos; at = tree.find(focused, at + 1)) {
+    std::size_t const next = tree.find("\"focused\"", at + focused.size());
+    if (tree.substr(at, next - at).find("\"shell\": \"xwayland\"") != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 Waited wait_for_output(

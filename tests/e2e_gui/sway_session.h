@@ -40,6 +40,9 @@ class SwaySession {
   void key(std::string const& keys);
   // The whole output now.
   Image screenshot() const;
+  // Whether sway has given the keyboard to an X window (keys pressed before
+  // it does go to none of the program's).
+  bool x_window_focused() const;
 
   private:
   std::vector<std::string> wayland_environment() const;
@@ -52,6 +55,7 @@ class SwaySession {
   std::unique_ptr<e2e::PtyProcess> m_sway;
   std::unique_ptr<e2e::PtyProcess> m_input;
   std::string m_socket; // the Wayland display's name
+  std::filesystem::path m_ipc; // sway's own socket, for swaymsg
   std::string m_display; // Xwayland's
   std::string m_answers; // what the keyboard has said so far
 };

@@ -31,6 +31,10 @@ TEST(Xwayland, KeysMoveTheDialogsListEachTimeItOpens)
   request.stderr_path = dir / "stderr";
   e2e::PtyProcess program { request };
   ASSERT_TRUE(wait_for_output(session, first_frame).held);
+  auto const until = Clock::now() + kDeadline;
+  while (!session.x_window_focused() && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(session.x_window_focused()) << "sway never gave the window the keyboard";
   // The keyboard is handed round as the dialog opens; about one opening in
   // two went wrong, so it opens a few times.
   for (int opening = 1; opening <= 3; ++opening) {

@@ -3,6 +3,8 @@
 // not on itself, whatever window the keyboard passed through on its way.
 #include <gtest/gtest.h>
 
+#include "platform/core/modal_loop.h"
+#include "platform/core/window_manager.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -31,6 +33,31 @@ TEST(DesktopFocus, AWindowGivenTheKeyboardAgainGivesItToTheWindowInsideThatHadIt
     desktop.run_loop();
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c.inside_gone ? second : inside) << c.name;
   }
+}
+
+}
+
+namespace {
+
+// Keys that come while the focus is on a window a modal one holds up (the
+// desktop gave the main window the keyboard while its dialog is open)
+// reach the window inside the modal one that had the focus, not the modal
+// window itself.
+TEST(DesktopFocus, KeysWithTheFocusHeldUpReachTheWindowInsideTheModalOne)
+{
+  RecordingDesktop desktop;
+  HWND const main = desktop.create_recorder(HWND_DESKTOP, 0, 0, 40, 12);
+  HWND const main_inside = desktop.create_recorder(main, 1, 1, 10, 3);
+  HWND const dialog = desktop.create_recorder(HWND_DESKTOP, 40, 0, 40, 12, WS_VISIBLE, 0, main);
+  HWND const list = desktop.create_recorder(dialog, 1, 1, 10, 3);
+  ASSERT_TRUE(tav::core::begin_modal(dialog, tav::core::Modality::Application, 0));
+  WinSetFocus(HWND_DESKTOP, list);
+  // Straight to the window under the modal one, as a desktop may put it.
+  tav::core::set_focus(main_inside);
+  desktop.screen().key(tav::display::Key::Down).hangup();
+  desktop.run_loop();
+  EXPECT_EQ(tav::testing::received_by(list, WM_CHAR).size(), 1u);
+  tav::core::forget_modal(dialog);
 }
 
 }
