@@ -1,5 +1,6 @@
 #include "bench/shared_look.h"
 
+#include <X11/Xutil.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
