@@ -3,8 +3,11 @@
 #include "platform/display/codepage/shown_bytes.h"
 //
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/cursorfont.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <array>
@@ -259,6 +262,22 @@ void XDesktop::put(XImage& image, Host& host, PixelRect area)
   }
 }
 
+bool XDesktop::frame_in_flight()
+{
+  if (!m_frame_marker)
+    return false;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  xcb_connection_t* const connection = XGetXCBConnection(m_display);
+  // Reads what has come, without waiting.
+  if (!xcb_poll_for_reply(connection, *m_frame_marker, &reply, &error) && !xcb_connection_has_error(connection))
+    return true;
+  std::free(reply);
+  std::free(error);
+  m_frame_marker.reset();
+  return false;
+}
+
 bool XDesktop::covered(std::size_t host, PixelRect area) const
 {
   for (std::size_t above = host + 1; above < m_hosts.size(); ++above) {
@@ -280,6 +299,7 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
   // above it covers (a dialog's list under the dialog). Without a window
   // manager a new window is sent its pixels at once, and shows them as it
   // is mapped; the exposure of its mapping is answered by them.
+  unsigned long const first = NextRequest(m_display);
   for (std::size_t i = 0; i < m_hosts.size(); ++i) {
     Host& host = m_hosts[i];
     PixelRect const at = in_buffer(host.shown.rect);
@@ -288,6 +308,14 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
       if (!part.empty() && !covered(i, part))
         put(*image, host, part);
     }
+  }
+  // The frame is followed by a request whose reply says it is done; one
+  // still awaited from an earlier frame is given up.
+  if (NextRequest(m_display) != first) {
+    xcb_connection_t* const connection = XGetXCBConnection(m_display);
+    if (m_frame_marker)
+      xcb_discard_reply(connection, *m_frame_marker);
+    m_frame_marker = xcb_get_input_focus(connection).sequence;
   }
   XFlush(m_display);
   // Without a window manager a window shows its pixels as they are put.

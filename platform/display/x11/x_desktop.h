@@ -120,6 +120,9 @@ class XDesktop final : public raster::PixelPresenter {
   WrappedImage wrap(PixelBuffer const& pixels) const;
   // Puts the buffer's part under the area of the host (in its own pixels).
   void put(XImage& image, Host& host, PixelRect area);
+  // Whether the last frame sent is still on its way: the server has not yet
+  // answered the request sent after it.
+  bool frame_in_flight();
   // Whether a window above the host covers the area whole (buffer rows).
   bool covered(std::size_t host, PixelRect area) const;
 
@@ -174,6 +177,12 @@ class XDesktop final : public raster::PixelPresenter {
   // tenths of a millisecond to take back at most.
   static constexpr long k_taken_back_most = 64 * 1024;
   std::optional<Millis> m_first_frame_at;
+  // The request sent after the last frame (a GetInputFocus, the cheapest
+  // round trip), while its reply has not come: its reply says the server
+  // has carried the frame out. At most one frame is in flight, so that on
+  // a slow link frames never pile up in the connection: keys that come
+  // meanwhile are served together, and the next frame shows them all.
+  std::optional<unsigned> m_frame_marker;
   bool m_gone { false };
 };
 

@@ -84,8 +84,9 @@ void XDesktop::wait_for_events(
       XNextEvent(m_display, &event);
       handle(event, pixels, background, out);
       // A key is served at once: what came after it (its own release)
-      // waits in the queue until what the key changed is on its way.
-      if (event.type == KeyPress && out.size() > before)
+      // waits in the queue until what the key changed is on its way. While
+      // a frame is in flight, the keys that come are taken together.
+      if (event.type == KeyPress && out.size() > before && !frame_in_flight())
         break;
     }
     XFlush(m_display);
@@ -119,7 +120,9 @@ void XDesktop::wait_for_events(
     // the others: it went to another program.
     if (std::exchange(m_focus_left, false) && m_focus == 0)
       out.push_back({ FocusEvent { false, 0 }, now() });
-    if (out.size() > before)
+    // What has come is served once the last frame is done (at once on the
+    // same machine), or when the wait is to end.
+    if (out.size() > before && !frame_in_flight())
       return;
     if (m_gone)
       continue;
@@ -127,8 +130,10 @@ void XDesktop::wait_for_events(
     // keyboard's map, an input context) wait for replies, and events that
     // came before a reply are read with it into the queue, where poll()
     // cannot see them: a key typed as the first frame shows would wait
-    // there until the next event.
-    if (XEventsQueued(m_display, QueuedAlready) > 0)
+    // there until the next event. The same goes for events read with the
+    // last frame's reply, which are still in XCB's queue under Xlib's:
+    // both are looked at, and the connection read without waiting.
+    if (XEventsQueued(m_display, QueuedAfterReading) > 0)
       continue;
     // Nothing waits: the lines that the server has read are taken back
     // before the next key needs them.
