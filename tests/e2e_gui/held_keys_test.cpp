@@ -101,6 +101,7 @@ TEST(HeldKeys, FramesDoNotPileUpOnASlowLink)
   EXPECT_GT(held, one);
   EXPECT_LT(held, 10 * one) << held << " bytes for 30 held Downs, " << one << " for one";
   key(x, "Escape");
+  EXPECT_TRUE(wait_for_screen(x, hides(row_text(45), courier_font())).held) << "Escape left the dialog open";
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 

@@ -97,6 +97,8 @@ void SlowLink::carry()
       }
     }
     ::poll(fds.data(), fds.size(), timeout);
+    // Only the connections polled are served this time round.
+    std::size_t const polled = pairs.size();
     if (fds[0].revents & POLLIN) {
       auto pair = std::make_unique<Pair>();
       pair->client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
@@ -108,7 +110,7 @@ void SlowLink::carry()
         pairs.push_back(std::move(pair));
     }
     std::vector<bool> gone(pairs.size(), false);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    for (std::size_t i = 0; i < polled; ++i) {
       Pair& p = *pairs[i];
       short const from_client = fds[1 + 2 * i].revents;
       short const from_server = fds[2 + 2 * i].revents;

@@ -148,33 +148,39 @@ void PixelBuffer::blend(int x, int y, Argb colour, std::uint8_t coverage)
   dst = laid_over(dst, colour, coverage);
 }
 
-// Changes are kept as a short list: an area that overlaps or touches one
-// already marked joins it, so a repaint of a few rows stays a few rows and
-// the list never grows past what a screen update can take at once.
 void PixelBuffer::touch(PixelRect area)
 {
   area = intersect(area, bounds());
+  if (!area.empty())
+    join_area(m_changes, area);
+}
+
+// Changes are kept as a short list: an area that overlaps or touches one
+// already marked joins it, so a repaint of a few rows stays a few rows and
+// the list never grows past what a screen update can take at once.
+void join_area(std::vector<PixelRect>& areas, PixelRect area)
+{
   if (area.empty())
     return;
   constexpr std::size_t k_most = 16;
   for (bool merged = true; merged;) {
     merged = false;
-    for (auto it = m_changes.begin(); it != m_changes.end(); ++it) {
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
       PixelRect const grown { it->x - 1, it->y - 1, it->w + 2, it->h + 2 };
       if (!intersect(grown, area).empty()) {
         area = unite(area, *it);
-        m_changes.erase(it);
+        areas.erase(it);
         merged = true;
         break;
       }
     }
   }
-  m_changes.push_back(area);
-  if (m_changes.size() > k_most) {
+  areas.push_back(area);
+  if (areas.size() > k_most) {
     PixelRect all;
-    for (auto const& r : m_changes)
+    for (auto const& r : areas)
       all = unite(all, r);
-    m_changes.assign(1, all);
+    areas.assign(1, all);
   }
 }
 

@@ -26,6 +26,10 @@ struct PixelRect {
 
 PixelRect intersect(PixelRect const& a, PixelRect const& b);
 PixelRect unite(PixelRect const& a, PixelRect const& b);
+// Adds the area to a short list of areas to send: one that overlaps or
+// touches an area of the list joins it, and a list grown past a few becomes
+// the one area around them all.
+void join_area(std::vector<PixelRect>& areas, PixelRect area);
 
 // Where a buffer keeps its pixels when the screen can read them in place
 // (memory shared with the display), so that showing them copies nothing.

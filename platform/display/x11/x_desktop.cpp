@@ -292,8 +292,22 @@ bool XDesktop::covered(std::size_t host, PixelRect area) const
 
 void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
 {
+  // While the last frame is on its way, what changed waits, joined with
+  // what changed before it; the wait sends it all once the frame is done.
+  for (PixelRect const& area : areas)
+    join_area(m_unsent, area);
+  if (!frame_in_flight())
+    send_unsent(pixels);
+  // Without a window manager a window shows its pixels as they are put.
+  if (!m_wm && !m_hosts.empty())
+    ready_keyboard_once();
+}
+
+void XDesktop::send_unsent(PixelBuffer const& pixels)
+{
+  std::vector<PixelRect> const areas = std::exchange(m_unsent, {});
   WrappedImage const image = wrap(pixels);
-  if (!image)
+  if (areas.empty() || !image)
     return;
   // Each window is sent what changed in it and shows: not what a window
   // above it covers (a dialog's list under the dialog). Without a window
@@ -309,18 +323,10 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
         put(*image, host, part);
     }
   }
-  // The frame is followed by a request whose reply says it is done; one
-  // still awaited from an earlier frame is given up.
-  if (NextRequest(m_display) != first) {
-    xcb_connection_t* const connection = XGetXCBConnection(m_display);
-    if (m_frame_marker)
-      xcb_discard_reply(connection, *m_frame_marker);
-    m_frame_marker = xcb_get_input_focus(connection).sequence;
-  }
+  // The frame is followed by a request whose reply says it is done.
+  if (NextRequest(m_display) != first)
+    m_frame_marker = xcb_get_input_focus(XGetXCBConnection(m_display)).sequence;
   XFlush(m_display);
-  // Without a window manager a window shows its pixels as they are put.
-  if (!m_wm && !m_hosts.empty())
-    ready_keyboard_once();
 }
 
 void XDesktop::set_names(Host const& host)

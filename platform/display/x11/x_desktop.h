@@ -123,6 +123,8 @@ class XDesktop final : public raster::PixelPresenter {
   // Whether the last frame sent is still on its way: the server has not yet
   // answered the request sent after it.
   bool frame_in_flight();
+  // Sends what changed since the last frame, as a frame.
+  void send_unsent(PixelBuffer const& pixels);
   // Whether a window above the host covers the area whole (buffer rows).
   bool covered(std::size_t host, PixelRect area) const;
 
@@ -181,8 +183,10 @@ class XDesktop final : public raster::PixelPresenter {
   // round trip), while its reply has not come: its reply says the server
   // has carried the frame out. At most one frame is in flight, so that on
   // a slow link frames never pile up in the connection: keys that come
-  // meanwhile are served together, and the next frame shows them all.
+  // meanwhile are served one by one as ever, and what they change waits
+  // (m_unsent, the buffer's areas) for one next frame that shows them all.
   std::optional<unsigned> m_frame_marker;
+  std::vector<PixelRect> m_unsent;
   bool m_gone { false };
 };
 

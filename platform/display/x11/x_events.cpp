@@ -84,11 +84,13 @@ void XDesktop::wait_for_events(
       XNextEvent(m_display, &event);
       handle(event, pixels, background, out);
       // A key is served at once: what came after it (its own release)
-      // waits in the queue until what the key changed is on its way. While
-      // a frame is in flight, the keys that come are taken together.
-      if (event.type == KeyPress && out.size() > before && !frame_in_flight())
+      // waits in the queue until what the key changed is on its way.
+      if (event.type == KeyPress && out.size() > before)
         break;
     }
+    // The last frame done, what changed while it was on its way goes.
+    if (!m_unsent.empty() && !frame_in_flight())
+      send_unsent(pixels);
     XFlush(m_display);
     bool const shown = std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; });
     if (shown)
@@ -120,9 +122,7 @@ void XDesktop::wait_for_events(
     // the others: it went to another program.
     if (std::exchange(m_focus_left, false) && m_focus == 0)
       out.push_back({ FocusEvent { false, 0 }, now() });
-    // What has come is served once the last frame is done (at once on the
-    // same machine), or when the wait is to end.
-    if (out.size() > before && !frame_in_flight())
+    if (out.size() > before)
       return;
     if (m_gone)
       continue;
@@ -135,6 +135,14 @@ void XDesktop::wait_for_events(
     // both are looked at, and the connection read without waiting.
     if (XEventsQueued(m_display, QueuedAfterReading) > 0)
       continue;
+    // That read may have brought the last frame's reply: what waits for
+    // it goes now, not at the next event. (An event read in looking for
+    // the reply waits at most until the reply comes, which wakes the
+    // sleep.)
+    if (!m_unsent.empty() && !frame_in_flight()) {
+      send_unsent(pixels);
+      continue;
+    }
     // Nothing waits: the lines that the server has read are taken back
     // before the next key needs them.
     for (PixelRect const& area : m_reads.take_read())
