@@ -3,9 +3,12 @@
 #include "platform/display/codepage/shown_bytes.h"
 //
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <array>
@@ -288,12 +291,18 @@ XDesktop::WrappedImage XDesktop::wrap(PixelBuffer const& pixels) const
   return image;
 }
 
-void XDesktop::put(XImage& image, Host const& host, PixelRect area)
+void XDesktop::put(XImage& image, Host& host, PixelRect area)
 {
   PixelRect const at = in_buffer(host.shown.rect);
   PixelRect const r = intersect(intersect(area, at), { 0, 0, image.width, image.height });
   if (r.empty() || host.gone || host.iconified)
     return;
+  // A window that a window manager is yet to map shows nothing it is sent:
+  // its first exposure sends it the pixels.
+  if (m_wm && !host.viewable)
+    return;
+  if (r == at)
+    host.whole_put = NextRequest(m_display);
   auto const w = static_cast<unsigned>(r.w);
   auto const h = static_cast<unsigned>(r.h);
   if (image.obdata) {
@@ -307,6 +316,22 @@ void XDesktop::put(XImage& image, Host const& host, PixelRect area)
   } else {
     XPutImage(m_display, host.xid, m_gc, &image, r.x, r.y, r.x - at.x, r.y - at.y, w, h);
   }
+}
+
+bool XDesktop::frame_in_flight()
+{
+  if (!m_frame_marker)
+    return false;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  xcb_connection_t* const connection = XGetXCBConnection(m_display);
+  // Reads what has come, without waiting.
+  if (!xcb_poll_for_reply(connection, *m_frame_marker, &reply, &error) && !xcb_connection_has_error(connection))
+    return true;
+  std::free(reply);
+  std::free(error);
+  m_frame_marker.reset();
+  return false;
 }
 
 bool XDesktop::covered(std::size_t host, PixelRect area) const
@@ -323,15 +348,30 @@ bool XDesktop::covered(std::size_t host, PixelRect area) const
 
 void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
 {
+  // While the last frame is on its way, what changed waits, joined with
+  // what changed before it; the wait sends it all once the frame is done.
+  for (PixelRect const& area : areas)
+    join_area(m_unsent, area);
+  if (!frame_in_flight())
+    send_unsent(pixels);
+  // Without a window manager a window shows its pixels as they are put.
+  if (!m_wm && !m_hosts.empty())
+    ready_keyboard_once();
+}
+
+void XDesktop::send_unsent(PixelBuffer const& pixels)
+{
+  std::vector<PixelRect> const areas = std::exchange(m_unsent, {});
   WrappedImage const image = wrap(pixels);
-  if (!image)
+  if (areas.empty() || !image)
     return;
   // Each window is sent what changed in it and shows: not what a window
-  // above it covers (a dialog's list under the dialog). A new window is
-  // sent its pixels at once: without a window manager it shows them as it
-  // is mapped, and with one its first exposure sends them again.
+  // above it covers (a dialog's list under the dialog). Without a window
+  // manager a new window is sent its pixels at once, and shows them as it
+  // is mapped; the exposure of its mapping is answered by them.
+  unsigned long const first = NextRequest(m_display);
   for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-    Host const& host = m_hosts[i];
+    Host& host = m_hosts[i];
     PixelRect const at = in_buffer(host.shown.rect);
     for (PixelRect const& area : areas) {
       PixelRect const part = intersect(area, at);
@@ -339,10 +379,10 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
         put(*image, host, part);
     }
   }
+  // The frame is followed by a request whose reply says it is done.
+  if (NextRequest(m_display) != first)
+    m_frame_marker = xcb_get_input_focus(XGetXCBConnection(m_display)).sequence;
   XFlush(m_display);
-  // Without a window manager a window shows its pixels as they are put.
-  if (!m_wm && !m_hosts.empty())
-    ready_keyboard_once();
 }
 
 void XDesktop::set_names(Host const& host)

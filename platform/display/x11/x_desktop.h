@@ -74,6 +74,9 @@ class XDesktop final : public raster::PixelPresenter {
     WindowPlace place; // as asked and as reported
     bool viewable { false };
     bool exposed { false }; // at least once: the window has shown a frame
+    // The request that last put the whole window, 0 before any: an
+    // exposure the server made before carrying it out is answered by it.
+    unsigned long whole_put { 0 };
     bool iconified { false }; // minimised on the desktop
     bool maximized { false }; // as the window manager says
     bool reparented { false }; // inside a window manager's frame
@@ -127,7 +130,12 @@ class XDesktop final : public raster::PixelPresenter {
   using WrappedImage = std::unique_ptr<XImage, ImageRelease>;
   WrappedImage wrap(PixelBuffer const& pixels) const;
   // Puts the buffer's part under the area of the host (in its own pixels).
-  void put(XImage& image, Host const& host, PixelRect area);
+  void put(XImage& image, Host& host, PixelRect area);
+  // Whether the last frame sent is still on its way: the server has not yet
+  // answered the request sent after it.
+  bool frame_in_flight();
+  // Sends what changed since the last frame, as a frame.
+  void send_unsent(PixelBuffer const& pixels);
   // Whether a window above the host covers the area whole (buffer rows).
   bool covered(std::size_t host, PixelRect area) const;
 
@@ -202,6 +210,14 @@ class XDesktop final : public raster::PixelPresenter {
   // tenths of a millisecond to take back at most.
   static constexpr long k_taken_back_most = 64 * 1024;
   std::optional<Millis> m_first_frame_at;
+  // The request sent after the last frame (a GetInputFocus, the cheapest
+  // round trip), while its reply has not come: its reply says the server
+  // has carried the frame out. At most one frame is in flight, so that on
+  // a slow link frames never pile up in the connection: keys that come
+  // meanwhile are served one by one as ever, and what they change waits
+  // (m_unsent, the buffer's areas) for one next frame that shows them all.
+  std::optional<unsigned> m_frame_marker;
+  std::vector<PixelRect> m_unsent;
   bool m_gone { false };
 };
 

@@ -94,6 +94,9 @@ void XDesktop::wait_for_events(
       if (event.type == KeyPress && out.size() > before)
         break;
     }
+    // The last frame done, what changed while it was on its way goes.
+    if (!m_unsent.empty() && !frame_in_flight())
+      send_unsent(pixels);
     XFlush(m_display);
     bool const shown = std::any_of(m_hosts.begin(), m_hosts.end(), [](Host const& h) { return h.exposed; });
     if (shown)
@@ -133,9 +136,19 @@ void XDesktop::wait_for_events(
     // keyboard's map, an input context) wait for replies, and events that
     // came before a reply are read with it into the queue, where poll()
     // cannot see them: a key typed as the first frame shows would wait
-    // there until the next event.
-    if (XEventsQueued(m_display, QueuedAlready) > 0)
+    // there until the next event. The same goes for events read with the
+    // last frame's reply, which are still in XCB's queue under Xlib's:
+    // both are looked at, and the connection read without waiting.
+    if (XEventsQueued(m_display, QueuedAfterReading) > 0)
       continue;
+    // That read may have brought the last frame's reply: what waits for
+    // it goes now, not at the next event. (An event read in looking for
+    // the reply waits at most until the reply comes, which wakes the
+    // sleep.)
+    if (!m_unsent.empty() && !frame_in_flight()) {
+      send_unsent(pixels);
+      continue;
+    }
     // Nothing waits: the lines that the server has read are taken back
     // before the next key needs them.
     for (PixelRect const& area : m_reads.take_read())
@@ -234,6 +247,11 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     // without waking the window system.
     XExposeEvent const& e = event.xexpose;
     host->exposed = true;
+    // An event carries the number of the last request the server had
+    // carried out when it made it: a put of the whole window after that
+    // one reached the window after the exposure, and answers it.
+    if (host->whole_put && e.serial < host->whole_put)
+      return;
     PixelRect const at = in_buffer(host->shown.rect);
     if (WrappedImage const image = wrap(pixels))
       put(*image, *host, { at.x + e.x, at.y + e.y, e.width, e.height });
