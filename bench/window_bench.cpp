@@ -50,8 +50,8 @@
 
 #include "bench/headline_corpus.h"
 #include "bench/sample_stats.h"
+#include "bench/shared_look.h"
 #include "platform/display/faces/font_files.h"
-#include "platform/display/x11/shared_pixels.h"
 #include "tests/e2e/pty_process.h"
 #include "tests/e2e_gui/x_keys.h"
 #include "tests/e2e_gui/x_session.h"
@@ -83,7 +83,6 @@ class XScreen {
     // every program's window covers this point.
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, 500, 400);
     XFlush(m_display);
-    m_memory = display::x11::SharedPixels::open(m_display, display::x11::SharedPixels::Writer::Server);
     int error = 0;
     if (XDamageQueryExtension(m_display, &m_damage_event, &error))
       m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
@@ -93,7 +92,7 @@ class XScreen {
   {
     if (m_damage)
       XDamageDestroy(m_display, m_damage);
-    drop_shared();
+    m_shared.clear();
     XCloseDisplay(m_display);
   }
   XScreen(XScreen const&) = delete;
@@ -264,47 +263,14 @@ class XScreen {
   private:
   // A shared image of the box's size, kept for the next look at a box of
   // that size (made once, so that making it is never inside a timing);
-  // null where the server shares no memory. Its rows are the window
-  // program's own shared memory, written by the server here.
+  // null where the server shares no memory.
   XImage* shared_image(Box b) const
   {
     auto const size = std::make_pair(b.w, b.h);
-    if (auto found = m_shared.find(size); found != m_shared.end())
-      return found->second;
-    if (!m_memory)
-      return nullptr;
-    auto* rows = m_memory->allocate(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h));
-    if (!rows)
-      return nullptr;
-    int const screen = DefaultScreen(m_display);
-    XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
-        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, reinterpret_cast<char*>(rows),
-        m_memory->segment_of(rows), static_cast<unsigned>(b.w), static_cast<unsigned>(b.h));
-    if (!image || image->bytes_per_line != b.w * 4) {
-      forget(image);
-      m_memory->release(rows);
-      return nullptr;
-    }
-    m_shared[size] = image;
-    return image;
-  }
-  // The image's own record; its rows and segment are the memory's.
-  static void forget(XImage* image)
-  {
-    if (!image)
-      return;
-    image->data = nullptr;
-    image->obdata = nullptr;
-    XDestroyImage(image);
-  }
-  void drop_shared() const
-  {
-    for (auto& [size, image] : m_shared) {
-      m_memory->release(reinterpret_cast<display::raster::Argb*>(image->data));
-      forget(image);
-    }
-    m_shared.clear();
-    m_memory.reset();
+    auto found = m_shared.find(size);
+    if (found == m_shared.end())
+      found = m_shared.emplace(size, bench::SharedLook::open(m_display, b.w, b.h)).first;
+    return found->second ? found->second->image() : nullptr;
   }
 
   Display* m_display;
@@ -312,8 +278,7 @@ class XScreen {
   // The server's reports of drawing on the screen, where it makes them.
   int m_damage_event { 0 };
   Damage m_damage { 0 };
-  mutable std::unique_ptr<display::x11::SharedPixels> m_memory;
-  mutable std::map<std::pair<int, int>, XImage*> m_shared;
+  mutable std::map<std::pair<int, int>, std::unique_ptr<bench::SharedLook>> m_shared;
 };
 
 Box changed(Pixels const& a, Pixels const& b, Box all)

@@ -150,14 +150,14 @@ void focus_desktop_window(display::FocusEvent const& event)
   // keys the server delivers to the main window then reach the dialog.
   if (HWND const modal = modal_holding(top)) {
     if (top_of(focus()) != top_of(modal))
-      set_focus(modal);
+      set_focus(focus_inside(modal));
     return;
   }
   // The desktop gave the keyboard to another of the program's windows (by
   // its task switcher, say): that window takes the focus, as a click on it
   // would give it; one that takes no input leaves the focus where it is.
   if (accepts_input(top))
-    set_focus(top);
+    set_focus(focus_inside(top));
 }
 
 }

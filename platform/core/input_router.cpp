@@ -66,8 +66,9 @@ void route_key(display::KeyEvent const& key)
   auto* sys = system();
   HWND target = sys->focus;
   if (!target || !accepts_input(target)) {
-    // With the focus nowhere usable, keys go to the innermost modal window.
-    target = sys->modals.empty() ? NULLHANDLE : sys->modals.back().window;
+    // With the focus nowhere usable, keys go to the innermost modal window,
+    // to the window inside it that had the focus last.
+    target = sys->modals.empty() ? NULLHANDLE : focus_inside(sys->modals.back().window);
     if (!target || !find_window(target))
       return;
   }

@@ -54,6 +54,9 @@ struct Window {
   std::uint32_t invalidations { 0 }; // counts every invalidation, to tell a repaint request made while painting
   bool destroying { false };
   std::unique_ptr<ControlState> state;
+  // For a window on the desktop: the window inside it that had the focus
+  // last, which it gets back when the desktop gives the window the keyboard.
+  HWND focus_inside { NULLHANDLE };
 
   bool visible() const { return (style & WS_VISIBLE) != 0; }
   bool enabled() const { return (style & WS_DISABLED) == 0; }

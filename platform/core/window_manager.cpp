@@ -326,6 +326,14 @@ void set_focus(HWND handle)
     return;
   HWND const old = sys->focus;
   sys->focus = handle;
+  // The window on the desktop that holds the new focus remembers it.
+  for (auto* w = find_window(handle); w; w = find_window(w->parent)) {
+    if (w->parent == HWND_DESKTOP) {
+      if (w->handle != handle)
+        w->focus_inside = handle;
+      break;
+    }
+  }
   if (find_window(old))
     send_message(old, WM_SETFOCUS, MPFROMLONG(handle), MPFROMLONG(FALSE));
   if (find_window(handle) && sys->focus == handle)
@@ -356,6 +364,13 @@ void show_focus_on_device()
   LONG const top = std::clamp<LONG>(shown.top, seen.bottom + 1, seen.top);
   shown = shown.offset(left - shown.left, top - shown.top);
   sys->device->focus_at(shown);
+}
+
+HWND focus_inside(HWND top)
+{
+  auto const* window = find_window(top);
+  HWND const inside = window ? window->focus_inside : NULLHANDLE;
+  return inside && find_window(inside) && is_descendant(inside, top) && accepts_input(inside) ? inside : top;
 }
 
 bool accepts_input(HWND handle)

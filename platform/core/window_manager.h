@@ -54,6 +54,11 @@ void set_focus(HWND handle);
 void show_focus_on_device();
 // May the user's keys and clicks reach this window now?
 bool accepts_input(HWND handle);
+// Where the focus goes when a window on the desktop is given the keyboard:
+// back to the window inside it that had it last (the list of a dialog that
+// the keyboard passed through on its way elsewhere), while that one still
+// lives there and takes input; otherwise to the window itself.
+HWND focus_inside(HWND top);
 
 // The child with the id, null if none (WinWindowFromID).
 HWND child_by_id(HWND parent, ULONG id);

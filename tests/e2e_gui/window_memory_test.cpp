@@ -117,31 +117,42 @@ std::vector<std::string> limited(long kb)
 }
 
 // The desktop is the screen's work area: grown to 3,840 x 2,160 and back,
-// the memory of its pixels is given back, and the resident size comes back
-// near where it was. (Growing a window alone takes nothing.)
+// twice, the memory of its pixels is given back each time, and the
+// resident size comes back near where it was, whether the pixels are
+// shared with the server or sent to it. (Growing a window alone takes
+// nothing.)
 TEST(WindowMemory, ALargerDesktopsMemoryIsGivenBackWhenItShrinks)
 {
   if (k_sanitized)
     GTEST_SKIP() << "resident sizes under the address sanitizer hold its quarantine";
-  Xvfb x { 3840, 2160 };
-  set_work_area(x, 1024, 768);
-  GuiProgram program { x, items() };
-  ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << program.stderr_text();
-  pid_t const pid = program.process().pid();
-  long const start = resident_kb(pid);
-  ASSERT_GT(start, 0);
-  run_tool(x, { "xdotool", "windowsize", program.window(), "3840", "2160" });
-  long const sized = resident_when(pid, [&](long kb) { return kb > start + 25'000; });
-  EXPECT_LT(sized, start + 25'000) << "a larger window took the memory of a larger desktop";
-  // The pixels of 3,840 x 2,160 are 32 MB.
-  set_work_area(x, 3840, 2160);
-  long const large = resident_when(pid, [&](long kb) { return kb > start + 25'000; });
-  ASSERT_GT(large, start + 25'000) << "the larger desktop took no memory";
-  set_work_area(x, 1024, 768);
-  long const back = resident_when(pid, [&](long kb) { return kb < start + 16'000; });
-  EXPECT_LT(back, start + 16'000) << "resident " << start << " kB at start, " << large << " kB at 3840 x 2160, " << back
-                                  << " kB back at 1024 x 768";
-  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+  struct Case {
+    char const* name;
+    std::vector<std::string> options;
+  };
+  Case const cases[] = { { "shared memory", {} }, { "without MIT-SHM", { "-extension", "MIT-SHM" } } };
+  for (Case const& c : cases) {
+    Xvfb x { 3840, 2160, 24, c.options };
+    set_work_area(x, 1024, 768);
+    GuiProgram program { x, items() };
+    ASSERT_TRUE(wait_for_screen(x, first_frame_at_left).held) << c.name << ": " << program.stderr_text();
+    pid_t const pid = program.process().pid();
+    long const start = resident_kb(pid);
+    ASSERT_GT(start, 0);
+    run_tool(x, { "xdotool", "windowsize", program.window(), "3840", "2160" });
+    long const sized = resident_when(pid, [&](long kb) { return kb > start + 25'000; });
+    EXPECT_LT(sized, start + 25'000) << c.name << ": a larger window took the memory of a larger desktop";
+    // The pixels of 3,840 x 2,160 are 32 MB.
+    for (int round = 1; round <= 2; ++round) {
+      set_work_area(x, 3840, 2160);
+      long const large = resident_when(pid, [&](long kb) { return kb > start + 25'000; });
+      ASSERT_GT(large, start + 25'000) << c.name << ", round " << round << ": the larger desktop took no memory";
+      set_work_area(x, 1024, 768);
+      long const back = resident_when(pid, [&](long kb) { return kb < start + 16'000; });
+      EXPECT_LT(back, start + 16'000) << c.name << ", round " << round << ": resident " << start << " kB at start, "
+                                      << large << " kB at 3840 x 2160, " << back << " kB back at 1024 x 768";
+    }
+    EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << c.name;
+  }
 }
 
 // The program carries its own C++ runtime: the shared one's pages would

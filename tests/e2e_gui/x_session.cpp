@@ -96,13 +96,16 @@ Xvfb::Xvfb(int width, int height)
 {
 }
 
-Xvfb::Xvfb(int width, int height, int depth, std::vector<std::string> const& options)
+Xvfb::Xvfb(
+    int width, int height, int depth, std::vector<std::string> const& options, std::vector<std::string> const& launcher)
     : m_log(temp_file("tav-xvfb-log"))
 {
   e2e::SpawnRequest request;
-  request.argv = { "Xvfb", "-displayfd", "1", "-screen", "0",
-    std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth), "-dpi", "96", "-nolisten",
-    "tcp", "-noreset" };
+  request.argv = launcher;
+  request.argv.insert(request.argv.end(),
+      { "Xvfb", "-displayfd", "1", "-screen", "0",
+          std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth), "-dpi", "96", "-nolisten",
+          "tcp", "-noreset" });
   request.argv.insert(request.argv.end(), options.begin(), options.end());
   request.working_directory = fs::temp_directory_path();
   request.environment = environment_without_display();

@@ -31,8 +31,11 @@ class Xvfb {
   // Throws std::runtime_error when it does not come up before the deadline.
   explicit Xvfb(int width = 1024, int height = 768);
   // The same at another depth, with more of Xvfb's options (such as
-  // "-extension NAME", which leaves that extension out).
-  Xvfb(int width, int height, int depth, std::vector<std::string> const& options);
+  // "-extension NAME", which leaves that extension out). A launcher, when
+  // given, is the command line that Xvfb's is appended to (one that sets
+  // up a namespace of its own, say, and execs it).
+  Xvfb(int width, int height, int depth, std::vector<std::string> const& options,
+      std::vector<std::string> const& launcher = {});
   ~Xvfb();
   Xvfb(Xvfb const&) = delete;
   Xvfb& operator=(Xvfb const&) = delete;

@@ -28,6 +28,7 @@ template <class Screen> class InputScript {
   Screen& key(Key key, bool alt = false) { return add(KeyEvent { key, 0, alt }, 1000); }
   Screen& ch(char c, bool alt = false) { return add(KeyEvent { Key::Char, static_cast<std::uint8_t>(c), alt }, 1000); }
   Screen& hangup() { return add(HangupEvent {}, 1000); }
+  Screen& send(InputEvent event, Millis after = 1000) { return add(std::move(event), after); }
   // Runs when the program next waits for input: everything queued has been
   // handled and the screen is up to date.
   Screen& check(Check check)

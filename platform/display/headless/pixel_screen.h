@@ -33,7 +33,6 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   PixelScreen& focus(bool focused, Millis after = 1000) { return add(FocusEvent { focused }, after); }
   // Any other event, as the user or the desktop makes it: a press held, a
   // move, a release, the keyboard gained or lost.
-  PixelScreen& send(InputEvent event, Millis after = 1000) { return add(std::move(event), after); }
 
   Size size() const { return { m_width, m_height }; }
   // The pixels as the device holds them, valid inside a check.

@@ -1,6 +1,9 @@
 #include "platform/display/raster/pixel_buffer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 namespace tav::display::raster {
 
@@ -51,10 +54,24 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer const& other)
   return *this;
 }
 
+namespace {
+
+// Pixels of this size or more are mapped for the buffer alone and given back
+// to the system as soon as the buffer lets go of them. From the heap they
+// would stay with the process: glibc's malloc maps a large block itself
+// only until one is freed, then raises its threshold to that block's size
+// (up to 32 MB) and takes the next ones from its heap, which it keeps, so a
+// desktop grown and shrunk a second time kept the larger size's memory.
+constexpr std::size_t k_mapped_from = 256 * 1024;
+
+}
+
 void PixelRelease::operator()(Argb* at) const
 {
   if (memory)
     memory->release(at);
+  else if (mapped_bytes)
+    ::munmap(at, mapped_bytes);
   else
     delete[] at;
 }
@@ -66,6 +83,13 @@ PixelBuffer::Pixels PixelBuffer::room(std::size_t pixels, PixelMemory* memory)
   if (memory) {
     if (Argb* shared = memory->allocate(pixels))
       return Pixels { shared, PixelRelease { memory } };
+  }
+  std::size_t const bytes = pixels * sizeof(Argb);
+  if (bytes / sizeof(Argb) == pixels && bytes >= k_mapped_from) {
+    void* const at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+      throw std::bad_alloc();
+    return Pixels { static_cast<Argb*>(at), PixelRelease { nullptr, bytes } };
   }
   return Pixels { std::make_unique_for_overwrite<Argb[]>(pixels).release(), PixelRelease {} };
 }
@@ -124,33 +148,39 @@ void PixelBuffer::blend(int x, int y, Argb colour, std::uint8_t coverage)
   dst = laid_over(dst, colour, coverage);
 }
 
-// Changes are kept as a short list: an area that overlaps or touches one
-// already marked joins it, so a repaint of a few rows stays a few rows and
-// the list never grows past what a screen update can take at once.
 void PixelBuffer::touch(PixelRect area)
 {
   area = intersect(area, bounds());
+  if (!area.empty())
+    join_area(m_changes, area);
+}
+
+// Changes are kept as a short list: an area that overlaps or touches one
+// already marked joins it, so a repaint of a few rows stays a few rows and
+// the list never grows past what a screen update can take at once.
+void join_area(std::vector<PixelRect>& areas, PixelRect area)
+{
   if (area.empty())
     return;
   constexpr std::size_t k_most = 16;
   for (bool merged = true; merged;) {
     merged = false;
-    for (auto it = m_changes.begin(); it != m_changes.end(); ++it) {
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
       PixelRect const grown { it->x - 1, it->y - 1, it->w + 2, it->h + 2 };
       if (!intersect(grown, area).empty()) {
         area = unite(area, *it);
-        m_changes.erase(it);
+        areas.erase(it);
         merged = true;
         break;
       }
     }
   }
-  m_changes.push_back(area);
-  if (m_changes.size() > k_most) {
+  areas.push_back(area);
+  if (areas.size() > k_most) {
     PixelRect all;
-    for (auto const& r : m_changes)
+    for (auto const& r : areas)
       all = unite(all, r);
-    m_changes.assign(1, all);
+    areas.assign(1, all);
   }
 }
 

@@ -26,6 +26,10 @@ struct PixelRect {
 
 PixelRect intersect(PixelRect const& a, PixelRect const& b);
 PixelRect unite(PixelRect const& a, PixelRect const& b);
+// Adds the area to a short list of areas to send: one that overlaps or
+// touches an area of the list joins it, and a list grown past a few becomes
+// the one area around them all.
+void join_area(std::vector<PixelRect>& areas, PixelRect area);
 
 // Where a buffer keeps its pixels when the screen can read them in place
 // (memory shared with the display), so that showing them copies nothing.
@@ -40,9 +44,12 @@ class PixelMemory {
   virtual void release(Argb* at) = 0;
 };
 
-// Gives a buffer's pixels back where they came from.
+// Gives a buffer's pixels back where they came from: to the memory that
+// gave them, to the system when they were mapped for the buffer alone, or
+// to the heap.
 struct PixelRelease {
   PixelMemory* memory { nullptr };
+  std::size_t mapped_bytes { 0 };
   void operator()(Argb* at) const;
 };
 

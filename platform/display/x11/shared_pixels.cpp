@@ -1,108 +1,128 @@
 #include "platform/display/x11/shared_pixels.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <X11/Xlib-xcb.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tav::display::x11 {
 
 namespace {
 
-// Whether the attachment failed: the server answers a segment it cannot
-// reach with an error, which is caught here and not taken as the
-// program's fault.
-bool g_attach_failed = false;
-
-int note_attach_failure(Display*, XErrorEvent*)
-{
-  g_attach_failed = true;
-  return 0;
-}
-
-// Attaches the segment to the server, and says whether it could.
-bool attach(Display* display, XShmSegmentInfo& segment)
-{
-  XSync(display, False);
-  g_attach_failed = false;
-  XErrorHandler const before = XSetErrorHandler(note_attach_failure);
-  Status const sent = XShmAttach(display, &segment);
-  XSync(display, False);
-  XSetErrorHandler(before);
-  return sent && !g_attach_failed;
-}
+// The least the first attachment asks for: one page.
+constexpr std::size_t k_probe_bytes = 4096;
 
 }
 
-std::unique_ptr<SharedPixels> SharedPixels::open(Display* display, Writer writer)
+std::unique_ptr<SharedPixels> SharedPixels::open(Display* display)
 {
-  if (!XShmQueryExtension(display))
+  int major = 0, minor = 0;
+  Bool pixmaps = False;
+  if (!XShmQueryExtension(display) || !XShmQueryVersion(display, &major, &minor, &pixmaps))
     return nullptr;
-  return std::make_unique<SharedPixels>(display, writer);
+  // Descriptors are taken from version 1.2 on.
+  if (major < 1 || (major == 1 && minor < 2))
+    return nullptr;
+  auto shared = std::make_unique<SharedPixels>(PassKey<SharedPixels> {}, display);
+  // A first page tells whether the server takes the program's memory at
+  // all, before any buffer is made in it.
+  bool refused = false;
+  std::unique_ptr<Segment> probe = shared->attach(k_probe_bytes, refused);
+  if (!probe)
+    return nullptr;
+  shared->detach(*probe);
+  return shared;
 }
 
-SharedPixels::SharedPixels(Display* display, Writer writer)
+SharedPixels::SharedPixels(PassKey<SharedPixels>, Display* display)
     : m_display(display)
-    , m_writer(writer)
 {
 }
 
 SharedPixels::~SharedPixels()
 {
   // Every buffer gives its rows back first; whatever is left goes now.
-  for (auto const& segment : m_segments) {
-    XShmDetach(m_display, segment.get());
-    shmdt(segment->shmaddr);
+  for (auto const& segment : m_segments)
+    detach(*segment);
+}
+
+std::unique_ptr<SharedPixels::Segment> SharedPixels::attach(std::size_t bytes, bool& refused)
+{
+  // The memory is a file of no name that only this process holds; the
+  // server gets a descriptor of it, and it goes once both sides let go.
+  int const fd = ::memfd_create("tavrine-pixels", MFD_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  void* at = MAP_FAILED;
+  if (::ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+    at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) {
+    ::close(fd);
+    return nullptr;
   }
+  // The request goes through the connection's XCB side, which passes the
+  // descriptor with the request and closes its own copy once it is sent;
+  // the check waits for the server's word, so that a refusal is known here
+  // and is no error of the program's. The server may only read the memory.
+  xcb_connection_t* const connection = XGetXCBConnection(m_display);
+  auto const seg = static_cast<xcb_shm_seg_t>(xcb_generate_id(connection));
+  xcb_generic_error_t* const error = xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, seg, fd, 1));
+  if (error || xcb_connection_has_error(connection)) {
+    refused = true;
+    std::free(error);
+    ::munmap(at, bytes);
+    return nullptr;
+  }
+  auto segment = std::make_unique<Segment>();
+  segment->info.shmseg = seg;
+  segment->info.shmid = -1; // named by no number
+  segment->info.shmaddr = static_cast<char*>(at);
+  segment->info.readOnly = True;
+  segment->bytes = bytes;
+  return segment;
+}
+
+void SharedPixels::detach(Segment& segment)
+{
+  // The server lets go of it after every request that reads it.
+  XShmDetach(m_display, &segment.info);
+  XFlush(m_display);
+  ::munmap(segment.info.shmaddr, segment.bytes);
 }
 
 raster::Argb* SharedPixels::allocate(std::size_t pixels)
 {
   if (m_refused || pixels == 0)
     return nullptr;
-  XShmSegmentInfo segment {};
-  // Only this user may attach it, and it goes once both sides let go: it is
-  // marked for removal as soon as the server holds it. The server may only
-  // read it unless it is the one that writes.
-  segment.shmid = shmget(IPC_PRIVATE, pixels * sizeof(raster::Argb), IPC_CREAT | 0600);
-  if (segment.shmid < 0)
+  // Memory the program cannot map now is kept in plain memory this once;
+  // memory the server refused is never offered again.
+  std::unique_ptr<Segment> segment = attach(pixels * sizeof(raster::Argb), m_refused);
+  if (!segment)
     return nullptr;
-  void* const at = shmat(segment.shmid, nullptr, 0);
-  if (at == reinterpret_cast<void*>(-1)) {
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    return nullptr;
-  }
-  segment.shmaddr = static_cast<char*>(at);
-  segment.readOnly = m_writer == Writer::Program ? True : False;
-  bool const attached = attach(m_display, segment);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    shmdt(at);
-    m_refused = true;
-    return nullptr;
-  }
-  m_segments.push_back(std::make_unique<XShmSegmentInfo>(segment));
-  return static_cast<raster::Argb*>(at);
+  auto* const rows = reinterpret_cast<raster::Argb*>(segment->info.shmaddr);
+  m_segments.push_back(std::move(segment));
+  return rows;
 }
 
 void SharedPixels::release(raster::Argb* at)
 {
-  auto const found = std::find_if(
-      m_segments.begin(), m_segments.end(), [at](auto const& s) { return s->shmaddr == reinterpret_cast<char*>(at); });
+  auto const found = std::find_if(m_segments.begin(), m_segments.end(),
+      [at](auto const& s) { return s->info.shmaddr == reinterpret_cast<char*>(at); });
   if (found == m_segments.end())
     return;
-  // The server lets go of it after every request that reads it.
-  XShmDetach(m_display, found->get());
-  XFlush(m_display);
-  shmdt((*found)->shmaddr);
+  detach(**found);
   m_segments.erase(found);
 }
 
 XShmSegmentInfo* SharedPixels::segment_of(raster::Argb const* rows)
 {
   auto const found = std::find_if(m_segments.begin(), m_segments.end(),
-      [rows](auto const& s) { return s->shmaddr == reinterpret_cast<char const*>(rows); });
-  return found == m_segments.end() ? nullptr : found->get();
+      [rows](auto const& s) { return s->info.shmaddr == reinterpret_cast<char const*>(rows); });
+  return found == m_segments.end() ? nullptr : &(*found)->info;
 }
 
 }

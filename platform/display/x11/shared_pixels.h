@@ -1,9 +1,18 @@
 // The device's pixels in memory shared with the X server (its MIT-SHM
 // extension), so that a window is shown by the server reading the rows in
 // place: nothing is copied into the connection, by the program or by the
-// server. Where the server cannot share memory with the program (no such
-// extension, or a display on another machine, which refuses the segment),
-// no memory is given and the pixels are sent over the connection.
+// server.
+//
+// The memory is handed to the server as a file descriptor (MIT-SHM 1.2's
+// ShmAttachFd, a memfd passed over the connection's socket), never named by
+// a System V segment number: a number means whatever segment the server
+// finds under it in its own IPC namespace, which across a container, an
+// `unshare --ipc` or `ssh -X` is another program's memory, or none. A
+// descriptor can only be the memory it was made from, and only crosses a
+// local socket: where the server offers no 1.2, or refuses the descriptor
+// (a display reached over TCP answers BadMatch), no memory is given and the
+// pixels are sent over the connection. Whether the memory is shared is
+// known once, when it is opened: the pixel path is local exactly then.
 //
 // The server reads the rows when it carries a request out, which may be
 // after the program has drawn on: the window then shows the newer pixels a
@@ -15,23 +24,21 @@
 //
 #include <X11/extensions/XShm.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 
 namespace tav::display::x11 {
 
 class SharedPixels final : public raster::PixelMemory {
   public:
-  // Who writes the rows: the program, for the server to show (the
-  // window's pixels), or the server, for the program to read (a look at
-  // the screen).
-  enum class Writer : unsigned char { Program, Server };
-
-  // Null when the display cannot share memory with the program.
-  static std::unique_ptr<SharedPixels> open(Display* display, Writer writer = Writer::Program);
-  SharedPixels(Display* display, Writer writer);
+  // Null when the display cannot share memory with the program: it offers
+  // no MIT-SHM 1.2, or refuses a first small piece of memory.
+  static std::unique_ptr<SharedPixels> open(Display* display);
+  SharedPixels(PassKey<SharedPixels>, Display* display);
   ~SharedPixels() override;
   SharedPixels(SharedPixels const&) = delete;
   SharedPixels& operator=(SharedPixels const&) = delete;
@@ -44,10 +51,18 @@ class SharedPixels final : public raster::PixelMemory {
   XShmSegmentInfo* segment_of(raster::Argb const* rows);
 
   private:
+  struct Segment {
+    XShmSegmentInfo info {};
+    std::size_t bytes { 0 };
+  };
+  // Maps memory of the size and hands it to the server; null when either
+  // cannot be done, with refused set when the server would not take it.
+  std::unique_ptr<Segment> attach(std::size_t bytes, bool& refused);
+  void detach(Segment& segment);
+
   Display* m_display;
-  Writer m_writer;
-  std::vector<std::unique_ptr<XShmSegmentInfo>> m_segments;
-  bool m_refused { false }; // the server refused a segment: send from now on
+  std::vector<std::unique_ptr<Segment>> m_segments;
+  bool m_refused { false }; // the server refused memory: send from now on
 };
 
 }

@@ -48,13 +48,28 @@ XWindow* XDesktop::window_by_id(DesktopWindowId id)
 
 void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
 {
+  // While the last frame is on its way, what changed waits, joined with
+  // what changed before it; the wait sends it all once the frame is done.
+  for (PixelRect const& area : areas)
+    join_area(m_unsent, area);
+  if (!m_x->frame_in_flight())
+    send_unsent(pixels);
+  // Without a window manager a window shows its pixels as they are put.
+  if (!m_x->wm() && !m_windows.empty())
+    m_x->ready_keyboard_once();
+}
+
+void XDesktop::send_unsent(PixelBuffer const& pixels)
+{
+  std::vector<PixelRect> const areas = std::exchange(m_unsent, {});
   WrappedImage const image = m_x->wrap(pixels);
-  if (!image)
+  if (areas.empty() || !image)
     return;
   // Each window is sent what changed in it and shows: not what a window
-  // above it covers (a dialog's list under the dialog). A new window is
-  // sent its pixels at once: without a window manager it shows them as it
-  // is mapped, and with one its first exposure sends them again.
+  // above it covers (a dialog's list under the dialog). Without a window
+  // manager a new window is sent its pixels at once, and shows them as it
+  // is mapped; the exposure of its mapping is answered by them.
+  unsigned long const first = NextRequest(m_x->display());
   std::vector<PixelRect> places;
   for (auto const& window : m_windows)
     places.push_back(window->showing() ? m_x->in_buffer(window->shown().rect) : PixelRect {});
@@ -67,10 +82,9 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
         m_windows[i]->put(*image, part);
     }
   }
+  // The frame is followed by a request whose reply says it is done.
+  m_x->mark_frame(first);
   XFlush(m_x->display());
-  // Without a window manager a window shows its pixels as they are put.
-  if (!m_x->wm() && !m_windows.empty())
-    m_x->ready_keyboard_once();
 }
 
 std::string_view XDesktop::untitled() const

@@ -77,6 +77,8 @@ class XDesktop final : public raster::PixelPresenter {
   // Lets go of what the presenter holds of the window before it goes.
   void release(XWindow& window);
   void restack();
+  // Sends what changed since the last frame, as a frame.
+  void send_unsent(PixelBuffer const& pixels);
   // The title of a main window that has none of its own.
   std::string_view untitled() const;
   // The windows that the last arrangement left where they were, after the
@@ -98,6 +100,10 @@ class XDesktop final : public raster::PixelPresenter {
   // pressed as the window appears is served before it.
   static constexpr Millis k_input_method_after = 10;
   std::optional<Millis> m_first_frame_at;
+  // What changed while the last frame was on its way (the buffer's areas,
+  // joined): keys that come meanwhile are served one by one as ever, and
+  // what they change waits for one next frame that shows them all.
+  std::vector<PixelRect> m_unsent;
   bool m_gone { false };
 };
 

@@ -2,8 +2,11 @@
 #include "platform/display/codepage/shown_bytes.h"
 //
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <bit>
@@ -198,6 +201,28 @@ WrappedImage XDisplay::wrap(PixelBuffer const& pixels) const
   if (image)
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   return image;
+}
+
+void XDisplay::mark_frame(unsigned long first)
+{
+  if (NextRequest(m_display) != first)
+    m_frame_marker = xcb_get_input_focus(XGetXCBConnection(m_display)).sequence;
+}
+
+bool XDisplay::frame_in_flight()
+{
+  if (!m_frame_marker)
+    return false;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  xcb_connection_t* const connection = XGetXCBConnection(m_display);
+  // Reads what has come, without waiting.
+  if (!xcb_poll_for_reply(connection, *m_frame_marker, &reply, &error) && !xcb_connection_has_error(connection))
+    return true;
+  std::free(reply);
+  std::free(error);
+  m_frame_marker.reset();
+  return false;
 }
 
 void XDisplay::ask_window_manager(::Window about, Atom request, std::array<long, 5> const& data)

@@ -85,6 +85,12 @@ class XDisplay {
   bool set_frames(FrameExtents const& widest);
 
   WrappedImage wrap(PixelBuffer const& pixels) const;
+  // Follows the requests of a frame, sent since `first` (a request
+  // number), with one whose reply says the server has carried them out.
+  void mark_frame(unsigned long first);
+  // Whether the last frame sent is still on its way: the server has not yet
+  // answered the request sent after it.
+  bool frame_in_flight();
   // Sends the window manager a request about the window (a client message
   // to the root, as EWMH has it).
   void ask_window_manager(::Window about, Atom request, std::array<long, 5> const& data);
@@ -124,6 +130,11 @@ class XDisplay {
   // plugged, a resolution chosen), or -1 where the server has no RandR.
   int m_screen_change { -1 };
   ServerReads m_reads; // the small puts awaiting their report
+  // The request sent after the last frame (a GetInputFocus, the cheapest
+  // round trip), while its reply has not come: its reply says the server
+  // has carried the frame out. At most one frame is in flight, so that on
+  // a slow link frames never pile up in the connection.
+  std::optional<unsigned> m_frame_marker;
   WorkArea m_work;
   FrameExtents m_frames; // the widest frame around a shown window
   // The screen changed size, and the window manager has not listed the

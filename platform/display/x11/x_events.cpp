@@ -75,6 +75,9 @@ void XDesktop::wait_for_events(
       if (event.type == KeyPress && out.size() > before)
         break;
     }
+    // The last frame done, what changed while it was on its way goes.
+    if (!m_unsent.empty() && !m_x->frame_in_flight())
+      send_unsent(pixels);
     XFlush(display);
     bool const shown = std::any_of(m_windows.begin(), m_windows.end(), [](auto const& w) { return w->exposed(); });
     if (shown)
@@ -114,9 +117,19 @@ void XDesktop::wait_for_events(
     // keyboard's map, an input context) wait for replies, and events that
     // came before a reply are read with it into the queue, where poll()
     // cannot see them: a key typed as the first frame shows would wait
-    // there until the next event.
-    if (XEventsQueued(display, QueuedAlready) > 0)
+    // there until the next event. The same goes for events read with the
+    // last frame's reply, which are still in XCB's queue under Xlib's:
+    // both are looked at, and the connection read without waiting.
+    if (XEventsQueued(display, QueuedAfterReading) > 0)
       continue;
+    // That read may have brought the last frame's reply: what waits for
+    // it goes now, not at the next event. (An event read in looking for
+    // the reply waits at most until the reply comes, which wakes the
+    // sleep.)
+    if (!m_unsent.empty() && !m_x->frame_in_flight()) {
+      send_unsent(pixels);
+      continue;
+    }
     // Nothing waits: the lines that the server has read are taken back
     // before the next key needs them.
     for (PixelRect const& area : m_x->reads().take_read())

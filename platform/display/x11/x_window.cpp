@@ -269,6 +269,12 @@ void XWindow::put(XImage& image, PixelRect area)
   PixelRect const r = intersect(intersect(area, at), { 0, 0, image.width, image.height });
   if (r.empty() || !showing())
     return;
+  // A window that a window manager is yet to map shows nothing it is sent:
+  // its first exposure sends it the pixels.
+  if (m_x.wm() && !m_viewable)
+    return;
+  if (r == at)
+    m_whole_put = NextRequest(m_display);
   auto const w = static_cast<unsigned>(r.w);
   auto const h = static_cast<unsigned>(r.h);
   if (image.obdata) {

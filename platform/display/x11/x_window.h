@@ -105,6 +105,9 @@ class XWindow {
   bool m_reparented { false }; // inside a window manager's frame
   FrameExtents m_frame; // that frame's reach around it, as last read
   bool m_focus_when_shown { false };
+  // The request that last put the whole window, 0 before any: an exposure
+  // the server made before carrying it out is answered by it.
+  unsigned long m_whole_put { 0 };
   bool m_gone { false };
   bool m_follows_desktop { false };
   XIC m_input_context { nullptr };

@@ -58,6 +58,11 @@ std::optional<KeyStroke> XWindow::read_key(XKeyEvent& event)
 void XWindow::expose(XImage* image, XExposeEvent const& e)
 {
   m_exposed = true;
+  // An event carries the number of the last request the server had
+  // carried out when it made it: a put of the whole window after that one
+  // reached the window after the exposure, and answers it.
+  if (m_whole_put && e.serial < m_whole_put)
+    return;
   PixelRect const at = m_x.in_buffer(m_shown.rect);
   if (image)
     put(*image, { at.x + e.x, at.y + e.y, e.width, e.height });

@@ -1,0 +1,108 @@
+// Frames never pile up on a slow link: with one frame on its way, the keys
+// that come meanwhile are served together, and the next frame shows them
+// all. A held Down over a link whose answers come 200 ms late sends a few
+// frames, not one a key, and the list stops where the keys took it.
+#include <gtest/gtest.h>
+
+// After the test framework: X's headers define None, Bool and Status.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "tests/e2e_gui/gui_checks.h"
+#include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/slow_link.h"
+#include "tests/e2e_gui/x_keys.h"
+
+namespace tav::e2e_gui {
+
+namespace {
+
+constexpr int k_rows = 200;
+
+std::string row_text(int row)
+{
+  char text[40];
+  std::snprintf(text, sizeof text, "Row %03d from the top", row);
+  return text;
+}
+
+// Newest first in the dialog: the file's last record is its top row.
+std::string rows()
+{
+  std::string file;
+  for (int i = k_rows - 1; i >= 0; --i)
+    file += record(row_text(i));
+  return file;
+}
+
+// The row is selected: drawn on another background than the row above.
+auto selected(int row)
+{
+  return [row](Image const& image) {
+    auto const here = find_text(image, row_text(row), courier_font());
+    auto const above = find_text(image, row_text(row - 1), courier_font());
+    return here && above && here->bg != above->bg;
+  };
+}
+
+// The bytes sent once they have stopped growing for a while.
+long long sent_when_settled(SlowLink const& link)
+{
+  auto const until = Clock::now() + kDeadline;
+  long long last = link.sent();
+  auto still_since = Clock::now();
+  while (Clock::now() - still_since < std::chrono::milliseconds(700) && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (long long const now = link.sent(); now != last) {
+      last = now;
+      still_since = Clock::now();
+    }
+  }
+  return last;
+}
+
+void press_downs(Display* display, int count)
+{
+  for (int i = 0; i < count; ++i) {
+    press_key(display, XK_Down);
+    // Key repeat's pace: 30 a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+  }
+}
+
+}
+
+TEST(HeldKeys, FramesDoNotPileUpOnASlowLink)
+{
+  Xvfb x;
+  SlowLink const link { x, std::chrono::milliseconds(200) };
+  GuiProgram program { x, rows(), { "DISPLAY=" + link.display() } };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows(row_text(0), courier_font())).held);
+  Display* const display = XOpenDisplay(x.display().c_str());
+  ASSERT_TRUE(display);
+  // The top row selected, then down to the bottom of the view, from where
+  // every Down scrolls the list.
+  press_key(display, XK_Up);
+  press_downs(display, 14);
+  ASSERT_TRUE(wait_for_screen(x, selected(14)).held);
+  long long const before_one = sent_when_settled(link);
+  press_downs(display, 1);
+  ASSERT_TRUE(wait_for_screen(x, selected(15)).held);
+  long long const one = sent_when_settled(link) - before_one;
+  press_downs(display, 30);
+  EXPECT_TRUE(wait_for_screen(x, selected(45)).held) << "the list did not stop where the keys took it";
+  long long const held = sent_when_settled(link) - before_one - one;
+  XCloseDisplay(display);
+  EXPECT_GT(held, one);
+  EXPECT_LT(held, 10 * one) << held << " bytes for 30 held Downs, " << one << " for one";
+  key(x, "Escape");
+  EXPECT_TRUE(wait_for_screen(x, hides(row_text(45), courier_font())).held) << "Escape left the dialog open";
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
+}
+
+}
