@@ -182,4 +182,32 @@ TEST(WindowLook, TheProgramsWindowsInTheirColours)
   EXPECT_EQ(checks, 8);
 }
 
+// A pull-down or a system menu is a window of its own that takes the keys,
+// yet the frame it belongs to stays active while it is up, as it does to a
+// screen reader: its title bar keeps the active colours.
+TEST(WindowLook, AFrameStaysActiveWhileItsMenuIsUp)
+{
+  PixelSession session;
+  session.write_items(record("Older headline"));
+  int checks = 0;
+  auto const active = [&](char const* what) {
+    return [&checks, what](PixelScreen& s) {
+      SCOPED_TRACE(what);
+      ++checks;
+      EXPECT_SHADE(s.pixels(), 512, 2, SYSCLR_ACTIVETITLE);
+    };
+  };
+  session.screen()
+      .ch('f', true)
+      .check(active("the File menu by Alt+F"))
+      .key(display::Key::Escape)
+      .key(display::Key::Escape)
+      .ch(' ', true)
+      .check(active("the system menu by Alt+Space"))
+      .key(display::Key::Escape)
+      .check(active("no menu"));
+  run_program(session);
+  EXPECT_EQ(checks, 3);
+}
+
 }
