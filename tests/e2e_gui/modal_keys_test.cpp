@@ -21,17 +21,8 @@ TEST(ModalKeys, KeysGivenToTheMainWindowReachItsModalDialog)
     std::string const main = program.window();
     key(x, "F5");
     ASSERT_TRUE(wait_for_screen(x, shows("Alpha line", courier_font())).held) << program.stderr_text();
-    auto const before = find_text(screenshot(x), "Alpha line", courier_font());
-    ASSERT_TRUE(before);
-
     run_tool(x, { "xdotool", "windowfocus", main });
-    // End selects the last item (the file's first record, at the bottom).
-    key(x, "End");
-    auto const moved = wait_for_screen(x, [&](Image const& i) {
-      auto const now = find_text(i, "Alpha line", courier_font());
-      return now && now->bg != before->bg;
-    });
-    EXPECT_TRUE(moved.held) << "End given to the main window did not move the dialog's selection";
+    EXPECT_TRUE(end_selects(x, "Alpha line")) << "End given to the main window did not reach the dialog";
     // Escape still ends the dialog, and the program goes on.
     key(x, "Escape");
     EXPECT_TRUE(wait_for_screen(x, hides("Alpha line", courier_font())).held) << "the dialog stayed open";
@@ -77,16 +68,7 @@ TEST(ModalKeys, TheMainFramesMenuAndF5StillReachTheOpenDialogsOwner)
     click(x, item.x + item.w / 2, item.y + item.h / 2);
     told("File and Dialog... by the mouse");
 
-    // The dialog has the keys again: End selects its last item.
-    auto const before = find_text(screenshot(x), "Alpha line", courier_font());
-    ASSERT_TRUE(before);
-    key(x, "End");
-    EXPECT_TRUE(wait_for_screen(x,
-        [&](Image const& i) {
-          auto const now = find_text(i, "Alpha line", courier_font());
-          return now && now->bg != before->bg;
-        }).held)
-        << "the dialog lost the keys";
+    EXPECT_TRUE(end_selects(x, "Alpha line")) << "the dialog lost the keys";
     key(x, "Escape");
     EXPECT_TRUE(wait_for_screen(x, hides("Alpha line", courier_font())).held) << "the dialog stayed open";
     EXPECT_TRUE(ends_by_f3_and_ok(x, program));
