@@ -210,20 +210,6 @@ bool is_default_button(HWND button)
   return first == button;
 }
 
-// Whether the frame is the active window to a screen reader: the one the
-// keys go to, or the one whose menu has them. A pull-down or a system menu
-// is a window of the desktop's own, yet its frame stays active while it is
-// up, as in other toolkits, so that what the menu says is heard as the
-// frame's.
-bool is_active_window(HWND hwnd)
-{
-  if (core::is_active(hwnd))
-    return true;
-  HWND const focus = core::focus();
-  auto* menu = controls::menu_state(focus);
-  return menu && !menu->bar && core::is_active(focus) && menu->notify && core::frame_of(menu->notify) == hwnd;
-}
-
 // A frame's or a dialog's name: its title, else its text; a dialog
 // without a title bar is known by the text at its top.
 std::string frame_name(HWND hwnd)
@@ -304,7 +290,9 @@ std::optional<Facts> describe_window(HWND hwnd)
   if (focused && (f.states & Focusable))
     f.states |= Focused;
   if (f.role == Role::Frame || f.role == Role::Dialog || f.role == Role::Alert) {
-    if (is_active_window(hwnd))
+    // A frame stays active while its menu is up (the platform's rule), so
+    // that what the menu says is heard as the frame's.
+    if (core::is_active(hwnd))
       f.states |= Active;
     if (core::modality_of(hwnd))
       f.states |= Modal;

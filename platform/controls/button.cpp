@@ -110,7 +110,9 @@ MRESULT button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   case WM_CHAR: {
     USHORT const flags = SHORT1FROMMP(mp1);
     USHORT const vk = SHORT2FROMMP(mp2);
-    if ((flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_SPACE)) {
+    // With Alt these keys are other commands (Alt+Space asks for a system
+    // menu), never a press.
+    if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_SPACE)) {
       press(hwnd);
       return MRFROMLONG(TRUE);
     }

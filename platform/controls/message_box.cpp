@@ -183,6 +183,9 @@ MRESULT message_box_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
       break;
     case VK_NEWLINE:
     case VK_ENTER:
+      // Alt+Enter is no press, as on the button itself.
+      if (flags & KC_ALT)
+        break;
       if (auto* focus = core::find_window(core::focus()); focus && focus->parent == hwnd)
         core::end_modal(hwnd, focus->id);
       break;

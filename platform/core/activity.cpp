@@ -1,5 +1,6 @@
 #include "platform/core/activity.h"
 
+#include "platform/core/class_names.h"
 #include "platform/core/messages.h"
 #include "platform/core/private_messages.h"
 #include "platform/core/system_state.h"
@@ -38,7 +39,16 @@ HWND active_top()
   HWND taker = sys->focus;
   if (!taker || !accepts_input(taker))
     taker = sys->modals.empty() ? NULLHANDLE : sys->modals.back().window;
-  return frame_of(taker);
+  HWND frame = frame_of(taker);
+  // A pull-down or a system menu stands on the desktop and takes the keys
+  // while it is up, yet the frame it belongs to stays active, as on every
+  // desktop: the menu leads to its owner, the menu bar or the frame.
+  // Menus open a few deep at most; the bound keeps a made-up ring of
+  // owners from holding the loop.
+  auto const* w = find_window(frame);
+  for (int depth = 0; depth < 8 && w && w->class_name == menu_class && w->owner; ++depth, w = find_window(frame))
+    frame = frame_of(w->owner);
+  return frame;
 }
 
 }

@@ -111,6 +111,11 @@ void close_desktop_window(display::CloseEvent const& event)
   auto const* w = find_window(event.window);
   if (!w || w->parent != HWND_DESKTOP || is_menu(*w))
     return;
+  // A window that a modal window holds up (a dialog under its message box)
+  // takes no input, so no Close either: closed under the box, it would be
+  // gone while the box still asks about it.
+  if (!w->enabled())
+    return;
   // As Close in the window's system menu.
   post_message(w->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }

@@ -31,7 +31,7 @@ std::span<WaitSource* const> wait_sources()
   return sources();
 }
 
-bool poll_with_sources(std::vector<pollfd>& fds, int timeout_ms)
+bool poll_with_sources(std::vector<pollfd>& fds, int timeout_ms, std::function<bool()> const& held_already)
 {
   std::size_t const own = fds.size();
   // Each source's descriptors follow the caller's, in the sources' order.
@@ -43,6 +43,8 @@ bool poll_with_sources(std::vector<pollfd>& fds, int timeout_ms)
     source->prepare(fds, timeout_ms);
   }
   first.push_back(fds.size());
+  if (held_already && held_already())
+    timeout_ms = 0;
   int const ready = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout_ms);
   if (ready < 0)
     for (pollfd& fd : fds)

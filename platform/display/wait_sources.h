@@ -9,6 +9,7 @@
 
 #include <poll.h>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,13 @@ std::span<WaitSource* const> wait_sources();
 // timeout_ms (-1: no limit; a source may lower it), and serves the sources.
 // fds keep their revents. True when a source left work for the window
 // system. The one wait a presenter that sleeps in poll() makes.
-bool poll_with_sources(std::vector<pollfd>& fds, int timeout_ms);
+//
+// held_already says whether the caller's own connection holds input that
+// its library has read off the descriptor already: a source that asks the
+// screen something while it prepares (a property read on the display's
+// connection) makes the library read whatever came before the answer,
+// where poll() cannot see it. Asked after every source has prepared; where
+// it says yes the wait does not sleep.
+bool poll_with_sources(std::vector<pollfd>& fds, int timeout_ms, std::function<bool()> const& held_already = {});
 
 }

@@ -284,6 +284,12 @@ MRESULT frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
   }
   case core::WM_DESKTOPSIZED:
     if (auto* state = frame_state(hwnd)) {
+      // A restored frame that the user cannot size (a dialog) keeps its
+      // size where the desktop kept it (its top left corner on a smaller
+      // desktop): its controls stand where its template put them, so cut
+      // down it would lose its top.
+      if (state->size == Size::Restored && !(state->flags & FCF_SIZEBORDER))
+        return nullptr;
       // The place a restored frame is shown at keeps its distance from the
       // top of the screen, as every window on the desktop does.
       if (!state->restored.empty())

@@ -104,15 +104,7 @@ TEST(FramingWindowManager, EveryWindowAndItsFrameStayInsideTheWorkArea)
     EXPECT_TRUE(framed(x, dialog, inside)) << "the dialog's frame is off the work area";
     // The dialog takes its keys inside its frame.
     ASSERT_TRUE(wait_for_screen(x, shows("Alpha line", courier_font())).held);
-    auto const before = find_text(screenshot(x), "Alpha line", courier_font());
-    ASSERT_TRUE(before);
-    key(x, "End");
-    EXPECT_TRUE(wait_for_screen(x,
-        [&](Image const& i) {
-          auto const now = find_text(i, "Alpha line", courier_font());
-          return now && now->bg != before->bg;
-        }).held)
-        << "End did not move the selection";
+    EXPECT_TRUE(end_selects(x, "Alpha line"));
     key(x, "Escape");
     EXPECT_TRUE(wait_for_screen(x, hides("Alpha line", courier_font())).held) << "the dialog stayed open";
     ASSERT_TRUE(ask_window_to_close(x.display(), main));

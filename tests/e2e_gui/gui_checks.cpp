@@ -29,4 +29,18 @@ testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
   return ends_with_status(program, 0);
 }
 
+testing::AssertionResult end_selects(Xvfb const& x, std::string const& first_record)
+{
+  auto const before = find_text(screenshot(x), first_record, courier_font());
+  if (!before)
+    return testing::AssertionFailure() << "no line " << first_record << " on the screen";
+  key(x, "End");
+  if (!wait_for_screen(x, [&](Image const& i) {
+        auto const now = find_text(i, first_record, courier_font());
+        return now && now->bg != before->bg;
+      }).held)
+    return testing::AssertionFailure() << "End did not select " << first_record;
+  return testing::AssertionSuccess();
+}
+
 }

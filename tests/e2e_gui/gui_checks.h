@@ -1,5 +1,5 @@
 // What the window program's tests check again and again: its first frame on
-// the screen, and how it ends.
+// the screen, that its dialog takes keys, and how it ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,5 +26,10 @@ inline auto hides(std::string text, display::faces::FontStack const& font)
 
 // F3 asks, Enter presses OK, and the program ends with status 0.
 testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program);
+
+// The dialog takes its keys: End, pressed now, selects its last item, the
+// file's first record, whose text is given; the line is drawn in the
+// selection's colours before the deadline.
+testing::AssertionResult end_selects(Xvfb const& x, std::string const& first_record);
 
 }

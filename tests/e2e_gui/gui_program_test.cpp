@@ -7,6 +7,7 @@
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
+#include "tests/e2e_gui/window_properties.h"
 
 namespace tav::e2e_gui {
 
@@ -165,6 +166,31 @@ TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
   ASSERT_FALSE(program.window().empty());
   ASSERT_TRUE(ask_window_to_close(x.display(), program.window()));
   EXPECT_TRUE(ends_with_status(program, 0));
+}
+
+// The window manager asked to close the dialog while its message box holds
+// it up: the dialog takes no input then, as its owner's client does not
+// while the dialog is up, so it stays, under the box and after it, and
+// Escape still closes it.
+TEST(GuiProgram, AWindowHeldUpByAMessageBoxIsNotClosedUnderIt)
+{
+  Desktop desktop { true };
+  Xvfb const& x = desktop.x;
+  GuiProgram program { x, fixture() };
+  ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
+  key(x, "F5");
+  ASSERT_TRUE(wait_for_screen(x, shows("Newest headline", courier_font())).held);
+  key(x, "Down Return");
+  ASSERT_TRUE(wait_for_screen(x, shows("Index of selected item: 0", system_font())).held);
+  std::string const dialog = window_named(x, "News Headlines");
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(ask_window_to_close(x.display(), dialog));
+  key(x, "Return");
+  ASSERT_TRUE(wait_for_screen(x, hides("Index of selected item: 0", system_font())).held);
+  EXPECT_TRUE(find_text(screenshot(x), "Newest headline", courier_font())) << "the dialog was closed under its box";
+  key(x, "Escape");
+  EXPECT_TRUE(wait_for_screen(x, hides("Newest headline", courier_font())).held) << "the dialog stayed open";
+  EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 
 // The main window sized from the desktop (here by another client, as a

@@ -31,13 +31,17 @@ class Desktop:
         self.root = root
         self.procs = []
         self.env = self._private_env()
-        self._start_x()
-        self._start(["openbox"])
-        self._start_buses()
         self.log = os.path.join(root, "orca.log")
-        # Not --replace: that kills every Orca of this user, on any desktop.
-        self._start(["orca", "--debug-file=" + self.log])
-        self._wait_for(lambda: self._log_has("SPEECH OUTPUT: 'Screen reader on."), 30, "Orca to start")
+        try:
+            self._start_x()
+            self._start(["openbox"])
+            self._start_buses()
+            self._start(["orca", "--debug-file=" + self.log])
+            self._wait_for(lambda: self._log_has("SPEECH OUTPUT: 'Screen reader on."), 30, "Orca to start")
+        except BaseException:
+            # What started is stopped: nothing of this desktop outlives it.
+            self.close()
+            raise
         time.sleep(0.5)
 
     def _private_env(self):
@@ -54,7 +58,19 @@ class Desktop:
                     'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
                     'DefaultModule espeak-ng\n'
                     'Timeout 30\n')
+        # Orca's launcher looks for every other Orca of this user with
+        # pgrep, to kill them (--replace) or else to refuse to start. On a
+        # shared machine those are other tests' Orcas on desktops of their
+        # own: a pgrep of this desktop's finds none, so this Orca neither
+        # kills them nor waits on them.
+        bin_dir = os.path.join(home, "bin")
+        os.makedirs(bin_dir, exist_ok=True)
+        shim = os.path.join(bin_dir, "pgrep")
+        with open(shim, "w") as f:
+            f.write("#!/bin/sh\n# No other Orca on this private desktop.\nexit 1\n")
+        os.chmod(shim, 0o755)
         env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "DISPLAY", "AT_SPI", "NO_AT_BRIDGE"))}
+        env["PATH"] = bin_dir + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                    XDG_RUNTIME_DIR=os.path.join(home, "runtime"), GSETTINGS_BACKEND="memory",
@@ -272,13 +288,6 @@ def main():
         if not shutil.which(tool):
             print(f"orca_speech: {tool} is missing (scripts/deps installs it)")
             return 77
-    # Orca runs once a user: it will not start beside another (the user's
-    # own screen reader, or another run of this check), and this run must
-    # not end theirs.
-    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
-    if others.stdout.split():
-        print("orca_speech: another Orca of this user is running, and Orca runs once a user")
-        return 77
     root = tempfile.mkdtemp(prefix="tav-orca-")
     failures = []
     try:

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"
@@ -97,6 +98,54 @@ TEST(ScreenSize, TheDesktopFollowsTheScreensSize)
       ASSERT_TRUE(ask_window_to_close(x.display(), main));
       EXPECT_TRUE(ends_with_status(program, 0));
     }
+  }
+}
+
+// A screen smaller than the dialog shows the dialog's top left corner, at
+// the dialog's own size: a dialog's controls stand where its template puts
+// them, so a dialog cut down to the screen would lose its title and the
+// top of its list. Grown back, the screen shows it where it was.
+TEST(ScreenSize, ADialogLargerThanTheScreenKeepsItsSize)
+{
+  for (bool const managed : { false, true }) {
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    Xvfb x { 1024, 768 };
+    std::optional<Openbox> wm;
+    if (managed)
+      wm.emplace(x);
+    GuiProgram program { x, record("Alpha line") };
+    std::string const main = program.window();
+    ASSERT_FALSE(main.empty()) << program.stderr_text();
+    key(x, "F5");
+    std::string const dialog = window_named(x, "News Headlines");
+    ASSERT_FALSE(dialog.empty()) << "no dialog; " << program.stderr_text();
+    ASSERT_TRUE(follows(x, main, dialog, { 1024, 768 }));
+    auto const before = geometry(x, dialog);
+    ASSERT_TRUE(before);
+    auto const at = [&](long left, long top) -> testing::AssertionResult {
+      std::optional<Geometry> d;
+      if (eventually(
+              [&] {
+                d = geometry(x, dialog);
+                return d && d->x == left && d->y == top && d->w == before->w && d->h == before->h;
+              },
+              kDeadline))
+        return testing::AssertionSuccess();
+      auto out = testing::AssertionFailure();
+      if (d)
+        out << "the dialog is " << d->w << "x" << d->h << " at " << d->x << "," << d->y;
+      else
+        out << "the dialog is gone";
+      return out << ", not " << before->w << "x" << before->h << " at " << left << "," << top;
+    };
+    resize_screen(x, { 300, 200 });
+    EXPECT_TRUE(at(0, 0));
+    resize_screen(x, { 1024, 768 });
+    EXPECT_TRUE(at(before->x, before->y));
+    key(x, "Escape");
+    EXPECT_TRUE(wait_for_screen(x, hides("Alpha line", courier_font())).held) << "the dialog stayed open";
+    ASSERT_TRUE(ask_window_to_close(x.display(), main));
+    EXPECT_TRUE(ends_with_status(program, 0));
   }
 }
 

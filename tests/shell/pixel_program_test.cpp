@@ -9,6 +9,7 @@
 #include "platform/display/faces/faces.h"
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/pixel_shades.h"
 #include "tests/support/program/program_session.h"
 
 namespace tav::testing {
@@ -25,11 +26,6 @@ std::string record(std::string text)
 {
   text.resize(k_record, '\0');
   return text;
-}
-
-std::uint32_t rgb(PixelBuffer const& b, int x, int y)
-{
-  return b.at(x, y) & 0xFFFFFFu;
 }
 
 // Yellow ink, whole or smoothed into any dark background.

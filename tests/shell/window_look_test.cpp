@@ -8,6 +8,7 @@
 
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/pixel_shades.h"
 #include "tests/support/program/program_session.h"
 
 namespace tav::testing {
@@ -18,31 +19,6 @@ using display::Part;
 using display::PartState;
 using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
-
-std::uint32_t rgb(PixelBuffer const& b, int x, int y)
-{
-  return b.at(x, y) & 0xFFFFFFu;
-}
-
-std::uint32_t shown(LONG colour)
-{
-  return gpi::color_of(colour).rgb;
-}
-
-// The hex of a colour, for messages.
-std::string hex(std::uint32_t c)
-{
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%06X", c);
-  return buf;
-}
-
-#define EXPECT_SHADE(buffer, x, y, colour)                                                                             \
-  EXPECT_EQ(hex(rgb(buffer, x, y)), hex(shown(colour))) << #colour " at (" << (x) << ", " << (y) << ")"
-
-}
-
-namespace {
 
 std::string record(std::string text)
 {
@@ -180,6 +156,34 @@ TEST(WindowLook, TheProgramsWindowsInTheirColours)
       });
   run_program(session);
   EXPECT_EQ(checks, 8);
+}
+
+// A pull-down or a system menu is a window of its own that takes the keys,
+// yet the frame it belongs to stays active while it is up, as it does to a
+// screen reader: its title bar keeps the active colours.
+TEST(WindowLook, AFrameStaysActiveWhileItsMenuIsUp)
+{
+  PixelSession session;
+  session.write_items(record("Older headline"));
+  int checks = 0;
+  auto const active = [&](char const* what) {
+    return [&checks, what](PixelScreen& s) {
+      SCOPED_TRACE(what);
+      ++checks;
+      EXPECT_SHADE(s.pixels(), 512, 2, SYSCLR_ACTIVETITLE);
+    };
+  };
+  session.screen()
+      .ch('f', true)
+      .check(active("the File menu by Alt+F"))
+      .key(display::Key::Escape)
+      .key(display::Key::Escape)
+      .ch(' ', true)
+      .check(active("the system menu by Alt+Space"))
+      .key(display::Key::Escape)
+      .check(active("no menu"));
+  run_program(session);
+  EXPECT_EQ(checks, 3);
 }
 
 }

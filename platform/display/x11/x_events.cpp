@@ -146,7 +146,15 @@ void XDesktop::wait_for_events(
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::vector<pollfd> fds { { ConnectionNumber(display), POLLIN, 0 } };
-    if (poll_with_sources(fds, timeout))
+    // A source may ask the screen something as it prepares (the root
+    // window's word on the accessibility bus): the events that came before
+    // the answer then sit in Xlib's queue, and the reply that ends the
+    // frame in flight may have come with them. Either is served before any
+    // sleep.
+    auto const held = [this, display] {
+      return XEventsQueued(display, QueuedAfterReading) > 0 || (!m_unsent.empty() && !m_x->frame_in_flight());
+    };
+    if (poll_with_sources(fds, timeout, held))
       out.push_back({ WakeEvent {}, now() });
   }
 }

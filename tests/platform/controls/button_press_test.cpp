@@ -99,3 +99,36 @@ TEST(ButtonPress, LosingTheKeyboardEndsAPressUnpressed)
       << "the release after the lost keyboard pressed OK";
   EXPECT_TRUE(still_asked);
 }
+
+// Space and Enter press the focused button; with Alt they are other
+// commands (Alt+Space asks for a system menu), so a user who reaches for
+// the system menu while the exit question is up does not end the program.
+TEST(ButtonPress, SpaceAndEnterWithAltPressNoButton)
+{
+  struct Case {
+    char const* name;
+    Key key;
+    char ch;
+    bool alt;
+    ULONG pressed; // what the box returns after the key and an Escape
+  };
+  Case const cases[] = {
+    { "Space", Key::Char, ' ', false, MBID_OK },
+    { "Enter", Key::Enter, 0, false, MBID_OK },
+    { "Alt+Space", Key::Char, ' ', true, MBID_CANCEL },
+    { "Alt+Enter", Key::Enter, 0, true, MBID_CANCEL },
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSession session;
+    session.screen().check([&](HeadlessScreen& s) {
+      ASSERT_TRUE(s.contains(k_question)) << s.text();
+      if (c.key == Key::Char)
+        s.ch(c.ch, c.alt);
+      else
+        s.key(c.key, c.alt);
+      s.key(Key::Escape);
+    });
+    EXPECT_EQ(ask(session), c.pressed);
+  }
+}

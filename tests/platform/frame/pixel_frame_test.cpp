@@ -9,6 +9,7 @@
 #include "platform/display/faces/faces.h"
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/pixel_shades.h"
 #include "tests/support/test_windows.h"
 
 namespace tav::testing {
@@ -17,11 +18,6 @@ namespace {
 
 using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
-
-std::uint32_t rgb(PixelBuffer const& b, int x, int y)
-{
-  return b.at(x, y) & 0xFFFFFFu;
-}
 
 MRESULT erasing_client(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {

@@ -7,6 +7,7 @@
 
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/pixel_shades.h"
 
 namespace tav::testing {
 
@@ -16,27 +17,6 @@ using display::Part;
 using display::PartState;
 using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
-
-std::uint32_t rgb(PixelBuffer const& b, int x, int y)
-{
-  return b.at(x, y) & 0xFFFFFFu;
-}
-
-std::uint32_t shown(LONG colour)
-{
-  return gpi::color_of(colour).rgb;
-}
-
-// The hex of a colour, for messages.
-std::string hex(std::uint32_t c)
-{
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%06X", c);
-  return buf;
-}
-
-#define EXPECT_SHADE(buffer, x, y, colour)                                                                             \
-  EXPECT_EQ(hex(rgb(buffer, x, y)), hex(shown(colour))) << #colour " at (" << (x) << ", " << (y) << ")"
 
 }
 

@@ -9,6 +9,7 @@
 #include "platform/display/faces/faces.h"
 #include "platform/gpi/palette.h"
 #include "tests/support/pixel_session.h"
+#include "tests/support/pixel_shades.h"
 
 namespace tav::testing {
 
@@ -19,11 +20,6 @@ using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
 
 constexpr std::size_t k_record = 77;
-
-std::uint32_t rgb(PixelBuffer const& b, int x, int y)
-{
-  return b.at(x, y) & 0xFFFFFFu;
-}
 
 }
 
