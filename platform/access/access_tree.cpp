@@ -176,6 +176,17 @@ std::string drawn_text(std::string_view text)
   return std::string { text.substr(0, text.find_last_not_of(' ') + 1) };
 }
 
+// The item under the list's cursor: the selected one, else the first,
+// which the keys select from (Down, Home) and where a screen reader starts
+// reading; -1 for an empty list. It has the focus while the list does, and
+// is selected only when it is.
+int cursor_item(ListBoxState const& s)
+{
+  if (s.selected >= 0)
+    return s.selected;
+  return s.items.size() > 0 ? 0 : -1;
+}
+
 std::uint32_t window_states(HWND hwnd)
 {
   auto* window = core::find_window(hwnd);
@@ -315,11 +326,10 @@ std::optional<Facts> describe_list_item(HWND list, int index)
   f.extents = { g.items.left, top - s->item_step, g.items.right, top };
   if (slot >= 0 && slot < g.visible && core::is_showing(list))
     f.states |= Showing;
-  if (index == s->selected) {
+  if (index == s->selected)
     f.states |= Selected;
-    if (core::focus() == list)
-      f.states |= Focused;
-  }
+  if (index == cursor_item(*s) && core::focus() == list)
+    f.states |= Focused;
   return f;
 }
 
@@ -540,8 +550,8 @@ NodeRef focused_node()
     }
     return s->selected >= 0 ? NodeRef { focus, s->selected } : NodeRef { focus };
   }
-  if (auto* s = core::state_of<ListBoxState>(window); s && s->selected >= 0)
-    return { focus, s->selected };
+  if (auto* s = core::state_of<ListBoxState>(window); s && cursor_item(*s) >= 0)
+    return { focus, cursor_item(*s) };
   for (HWND h = focus; h != HWND_DESKTOP;) {
     if (is_node_window(h))
       return { h };

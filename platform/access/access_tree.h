@@ -94,7 +94,8 @@ std::optional<NodeRef> parent_of(NodeRef node);
 int index_in_parent(NodeRef node);
 
 // The node that has the keyboard's focus: the highlighted menu item, the
-// list's selected item, the focused button; the application when none.
+// list's item under its cursor (the selected one, else the first, selected
+// or not), the focused button; the application when none.
 NodeRef focused_node();
 // The list's selected item, none when nothing is selected.
 std::optional<NodeRef> selected_child(NodeRef list);

@@ -152,18 +152,20 @@ def main():
     expect(key_binding(items[1]) == "x;<Alt>f:x;F3", "Exit...'s keys are %r" % key_binding(items[1]))
     expect(key_binding(menu) == "f;<Alt>f;", "File's keys are %r" % key_binding(menu))
 
-    # F5: the dialog, its list focused with nothing selected yet.
+    # F5: the dialog, its list focused with nothing selected yet: the top
+    # item, under the cursor, has the focus.
     press("F5")
     dialog = wait_for("dialog", lambda: top_level(app, pyatspi.ROLE_DIALOG, "News Headlines"))
     expect(pyatspi.STATE_MODAL in states(dialog), "the dialog is not modal")
     lst = wait_for("list", lambda: find(dialog, pyatspi.ROLE_TABLE))
-    focused(pyatspi.ROLE_TABLE, "")
+    item = focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
     expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
+    expect(pyatspi.STATE_SELECTED not in states(item), "the top item is selected before any key")
+    expect(lst.querySelection().nSelectedChildren == 0, "the list has a selection before any key")
 
-    # Down: the top item, selected and focused.
+    # Down: the top item, now selected, keeps the focus.
     press("Down")
-    item = focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     wait_for("selection event on the list",
              lambda: any(e.getRole() == pyatspi.ROLE_TABLE for e in selection_events))
     expect({pyatspi.STATE_SELECTED, pyatspi.STATE_FOCUSED} <= states(item), "the item is not selected and focused")

@@ -180,19 +180,20 @@ class Steps:
         self.title = title
         self.marks = []
 
-    def step(self, label, keys, must=(), limit=0.5, wait=2.0):
+    def step(self, label, keys, must=(), limit=0.5, wait=2.0, once=()):
+        """must: what the step says; once: what it says at most once."""
         at = seconds_of_day(time.time())
         if keys:
             self.desk.key(keys)
-        self.marks.append((label, at, list(must), limit))
+        self.marks.append((label, at, list(must), limit, list(once)))
         time.sleep(wait)
 
     def end(self):
-        self.marks.append((None, seconds_of_day(time.time()), [], 0))
+        self.marks.append((None, seconds_of_day(time.time()), [], 0, []))
 
     def report(self, lines):
         results = []
-        for i, (label, at, must, limit) in enumerate(self.marks):
+        for i, (label, at, must, limit, once) in enumerate(self.marks):
             if label is None:
                 continue
             until = self.marks[i + 1][1] if i + 1 < len(self.marks) else float("inf")
@@ -201,6 +202,7 @@ class Steps:
             keys = sum(1 for _, text in mine if text.startswith("KEYBOARD_EVENT:  type=ATSPI_KEY_PRESSED"))
             busy = (mine[-1][0] - at) if mine else 0.0
             missing = [m for m in must if not any(m.lower() in s.lower() for s in said)]
+            missing += [f"{m} once" for m in once if sum(s.lower().count(m.lower()) for s in said) > 1]
             results.append((label, said, keys, busy, missing, limit))
             print(f"[{self.title}] {label}: Orca busy {busy:.2f} s, {keys} key events")
             for s in said:
@@ -231,7 +233,7 @@ def tavrine(desk, program, items, work, big):
     second = data[-154:-77].decode("cp850").rstrip()
     third = data[-231:-154].decode("cp850").rstrip()
     s = Steps(desk, "tavrine")
-    s.marks.append(("window appears", seconds_of_day(time.time()), ["Tavrine frame"], 2.0))
+    s.marks.append(("window appears", seconds_of_day(time.time()), ["Tavrine frame"], 2.0, []))
     desk.run([program], cwd=work)
     desk.window_up("Tavrine")
     time.sleep(3)
@@ -239,8 +241,12 @@ def tavrine(desk, program, items, work, big):
     s.step("Down", "Down", ["Exit", "F3"])
     s.step("Escape", "Escape")
     s.step("Escape", "Escape")
-    s.step("F5", "F5", ["News Headlines"], 2.0, 4.0 if big else 2.0)
-    s.step("Down", "Down", [top[:20]])
+    # The dialog opens with nothing selected, its top headline under the
+    # cursor: heard after the dialog's name, as a GTK list's cursor row is.
+    s.step("F5", "F5", ["News Headlines", top[:20]], 2.0, 4.0 if big else 2.0, once=["News Headlines", top[:20]])
+    # Down selects the row under the cursor: heard as just that, the
+    # headline not read again.
+    s.step("Down", "Down", ["selected"], once=[top[:20]])
     s.step("Down", "Down", [second[:20]])
     s.step("KP_Enter (where am I)", "KP_Enter", [second[:20]], 0.5, 3.0)
     s.step("Enter", "Return", ["Item Selected", "Index of selected item: 1"])
@@ -257,7 +263,7 @@ def gtk(desk, items, work):
         data = f.read()
     lines = [data[i:i + 77].decode("cp850").rstrip() for i in range(0, len(data) - 76, 77)][::-1][:20]
     s = Steps(desk, "gtk")
-    s.marks.append(("list appears", seconds_of_day(time.time()), [], 2.0))
+    s.marks.append(("list appears", seconds_of_day(time.time()), [], 2.0, []))
     desk.run(["zenity", "--list", "--title=News Headlines", "--text=News Headlines", "--column=Headline"] + lines,
              cwd=work)
     desk.window_up("News Headlines")
@@ -266,7 +272,7 @@ def gtk(desk, items, work):
     s.step("Down", "Down")
     s.step("KP_Enter (where am I)", "KP_Enter")
     s.step("Escape", "Escape")
-    s.marks.append(("question appears", seconds_of_day(time.time()), [], 2.0))
+    s.marks.append(("question appears", seconds_of_day(time.time()), [], 2.0, []))
     desk.run(["zenity", "--question", "--text=Really want to end program?"], cwd=work)
     desk.window_up("Question")
     time.sleep(3)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/access/atk/atk_toolkit.h"
@@ -248,8 +249,10 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::F5)
       .check([&](PixelScreen&) {
         refresh();
-        // The list's label is the dialog's name: said once, with the dialog.
-        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table " }));
+        // Nothing is selected, and the first row, under the cursor, has the
+        // focus: read as the dialog opens. The list's label is the
+        // dialog's name: said once, with the dialog.
+        EXPECT_EQ(focus_gained(), (std::vector<std::string> { "table cell Newest headline, shown on top" }));
         ASSERT_EQ(atk_object_get_n_accessible_children(root()), 2);
         Ref const dialog = child(root(), 1);
         EXPECT_EQ(atk_object_get_role(dialog.object), ATK_ROLE_DIALOG);
@@ -274,12 +277,33 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
           EXPECT_FALSE(Ref { atk_table_ref_at(table, 1, 1) });
           EXPECT_FALSE(Ref { atk_table_ref_at(table, 3, 0) });
         }
+        {
+          Ref const top = child(list.object, 0);
+          EXPECT_TRUE(has(top.object, ATK_STATE_FOCUSED));
+          EXPECT_FALSE(has(top.object, ATK_STATE_SELECTED));
+          EXPECT_FALSE(has(Ref { child(list.object, 1) }.object, ATK_STATE_FOCUSED));
+          EXPECT_FALSE(atk_table_is_row_selected(table, 0));
+        }
         g_selection_changes = 0;
         Ref const title = find(dialog.object, ATK_ROLE_LABEL, "News Headlines");
         EXPECT_TRUE(title);
         ++steps;
       })
       .key(Key::Down)
+      .check([&](PixelScreen&) {
+        refresh();
+        // Down selects the row under the cursor: the focus stays, and the
+        // selection is told.
+        EXPECT_EQ(focus_gained(), std::vector<std::string> {});
+        EXPECT_EQ(std::exchange(g_selection_changes, 0), 1);
+        Ref const list = find(root(), ATK_ROLE_TABLE);
+        Ref const top { atk_selection_ref_selection(ATK_SELECTION(list.object), 0) };
+        ASSERT_TRUE(top);
+        EXPECT_EQ(name_of(top.object), "Newest headline, shown on top");
+        EXPECT_TRUE(has(top.object, ATK_STATE_SELECTED));
+        EXPECT_TRUE(has(top.object, ATK_STATE_FOCUSED));
+        ++steps;
+      })
       .key(Key::Down)
       .check([&](PixelScreen&) {
         refresh();
@@ -355,7 +379,7 @@ TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
       .key(Key::F3)
       .key(Key::Enter);
   EXPECT_EQ(run_program(session), 0);
-  EXPECT_EQ(steps, 9);
+  EXPECT_EQ(steps, 10);
   g_heard.clear();
 }
 
@@ -396,6 +420,9 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
           EXPECT_EQ(name_of(item.object), c.name);
           EXPECT_EQ(atk_object_get_role(item.object), ATK_ROLE_TABLE_CELL);
           EXPECT_EQ(has(item.object, ATK_STATE_SHOWING), c.index < 4);
+          // Nothing selected: the first row has the focus, and only it.
+          EXPECT_EQ(has(item.object, ATK_STATE_FOCUSED), c.index == 0);
+          EXPECT_FALSE(has(item.object, ATK_STATE_SELECTED));
         }
         EXPECT_FALSE(child(list.object, 32767));
         ++steps;
@@ -407,6 +434,9 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
         ASSERT_TRUE(last);
         EXPECT_EQ(name_of(last.object), "Filler headline 0");
         EXPECT_TRUE(has(last.object, ATK_STATE_SHOWING));
+        // The focus went with the selection, off the first row.
+        EXPECT_TRUE(has(last.object, ATK_STATE_FOCUSED));
+        EXPECT_FALSE(has(Ref { child(list.object, 0) }.object, ATK_STATE_FOCUSED));
         ++steps;
       });
   run_program(session);

@@ -738,9 +738,10 @@ void AtkTree::tell_focus(NodeRef focus)
   AtkObject* now = focus.is_application() ? nullptr : object(focus);
   if (!now)
     return;
-  // A list's item: the list tells which of its descendants is active.
+  // A list's item: the list tells which of its descendants is active (the
+  // list's object made for it, when the item is the first of it asked for).
   if (focus.index >= 0 && focus.sub < 0)
-    if (AtkObject* list = existing({ focus.window }); list && ATK_IS_SELECTION(list))
+    if (AtkObject* list = object({ focus.window }); list && ATK_IS_SELECTION(list))
       g_signal_emit_by_name(list, "active-descendant-changed", now);
   atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
 }
