@@ -20,8 +20,8 @@
 #include "platform/display/program_identity.h"
 #include "platform/display/x11/display_dpi.h"
 #include "platform/display/x11/display_loss.h"
-#include "platform/display/x11/window_order.h"
 #include "platform/display/x11/window_icon.h"
+#include "platform/display/x11/window_order.h"
 #include "platform/display/x11/x_desktop.h"
 
 namespace tav::display::x11 {
