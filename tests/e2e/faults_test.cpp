@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/program_session.h"
+#include "tests/e2e/sanitizers.h"
 #include "tests/e2e/unique_fd.h"
 #include "tests/e2e/utf8.h"
 #include "tests/support/case_name.h"
@@ -259,19 +260,7 @@ TEST(Resizing, TinySizesAndStormsLeaveTheProgramUsable)
   EXPECT_TRUE(term.wait_for_text("Index of selected item: 1")) << term.screen_dump();
 }
 
-// UBSan's check of a call's dynamic type makes a pipe to probe memory; at
-// the limit of open descriptors it cannot, and reports every such call.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_sanitized = true;
-#else
-constexpr bool k_sanitized = false;
-#endif
-#else
-constexpr bool k_sanitized = false;
-#endif
+using tav::e2e::k_sanitized;
 
 struct RefusalCase {
   const char* name;

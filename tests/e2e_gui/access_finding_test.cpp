@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/e2e/sanitizers.h"
 #include "tests/e2e_gui/access_bus.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
@@ -25,17 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr char k_top[] = "Newest headline, shown on top";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_sanitized = true;
-#else
-constexpr bool k_sanitized = false;
-#endif
-#else
-constexpr bool k_sanitized = false;
-#endif
+using tav::e2e::k_sanitized;
 
 std::string fixture()
 {

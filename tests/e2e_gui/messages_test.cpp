@@ -7,25 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/sanitizers.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 
 namespace tav::e2e_gui {
 namespace {
 
-// UBSan's check of a call's dynamic type makes a pipe to probe memory; at
-// the limit of open descriptors it cannot, and reports every such call.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_sanitized = true;
-#else
-constexpr bool k_sanitized = false;
-#endif
-#else
-constexpr bool k_sanitized = false;
-#endif
+using tav::e2e::k_sanitized;
 
 TEST(Messages, OneBoundedLineWithTheRealCause)
 {

@@ -8,7 +8,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/window_close.h"

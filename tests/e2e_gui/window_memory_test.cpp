@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/e2e/sanitizers.h"
 #include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
@@ -26,17 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_sanitized = true;
-#else
-constexpr bool k_sanitized = false;
-#endif
-#else
-constexpr bool k_sanitized = false;
-#endif
+using tav::e2e::k_sanitized;
 
 std::string items()
 {
