@@ -132,17 +132,22 @@ class Desktop:
                                               capture_output=True).returncode == 0, seconds, "the window " + name)
 
     def close(self):
+        # One at a time, the last started first, each waited for: Orca ends
+        # while the display and the buses it talks to are still there, and
+        # writes the end of its log (it writes it in blocks) as it goes.
         for p in reversed(self.procs):
             if p.poll() is None:
                 try:
                     os.killpg(p.pid, signal.SIGTERM)
                 except ProcessLookupError:
                     pass
-        for p in reversed(self.procs):
             try:
                 p.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                os.killpg(p.pid, signal.SIGKILL)
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
                 p.wait()
 
 
