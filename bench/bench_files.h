@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headline files for the benchmarks, made once in the temporary directory.
 #pragma once
 

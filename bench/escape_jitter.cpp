@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a link with jitter does to key sequences that arrive in two pieces,
 // through the real input decoder. A key's bytes leave together; when they
 // travel in two packets, each is delayed by a base delay plus a jitter drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/headline_corpus.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headline files with realistic text for the end-to-end benchmarks, written
 // into a temporary directory that is removed with its owner.
 #pragma once

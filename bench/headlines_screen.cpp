@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/headlines_screen.h"
 
 namespace tav::bench {

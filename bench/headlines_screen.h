@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the headlines dialog off the emulated screen: where its list is,
 // which row is highlighted, which record a row shows.
 #pragma once

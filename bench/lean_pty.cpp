@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tav_bench_lean [--rounds N] [--size COLSxROWS]... [--tavrine PATH]: the
 // start-up figures in the leanest harness there is. Each program is spawned
 // with fork and exec straight onto a pty, its output is read raw (no terminal

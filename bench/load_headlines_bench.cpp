@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadHeadlines on a full list (32,767 records) and on a 100 MB file, beside
 // its anchor: a bare loop of 77-byte fread calls on the same file.
 #include <benchmark/benchmark.h>

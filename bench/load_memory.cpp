@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of one load, one process per measurement: "fread" runs the
 // bare read loop, "load" runs LoadHeadlines into a list box, "empty" starts
 // the window system and the list box but loads nothing. Prints the peak

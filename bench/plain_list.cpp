@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tav_plain_list FILE: the simplest full-screen list a curses program can be,
 // as the yardstick for the headlines dialog's own list. It reads the file's
 // 77-byte records into memory, one fread apiece, shows one per row (file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/proc_stats.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What /proc tells about a running process: its peak memory and the time it
 // has spent on a CPU.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tav_bench_pty [--reps N] [--size COLSxROWS]... [--tavrine PATH] [--dump]:
 // the whole program on a pty inside a terminal emulator, timed and its output
 // counted step by step, each figure beside what a person would compare it

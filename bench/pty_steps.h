@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing one step of a program on the end-to-end harness's pty: from the
 // moment an action starts (the program is spawned, or a key is typed) to the
 // arrival of the last byte the program writes for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The window program and its peers shown on an X server across a link, the
  * screen read on the same machine as the server.
  *

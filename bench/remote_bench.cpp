@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program across a link: writes 32,767 headlines into a scratch
 // folder, picks two display numbers that nothing uses (the server's and the
 // proxy's), and runs remote_bench.c's rounds on them. Its arguments after

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Medians of tav_bench_remote's raw table, per step and program: the time to
 the right pixels (min-max, rounds) and the bytes each way, then the window
 program's time and bytes to the server as a ratio of xterm + less's."""

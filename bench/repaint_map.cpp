@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/repaint_map.h"
 
 #include <vterm.h>

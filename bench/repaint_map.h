@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a step's output went on the screen: the step's bytes are replayed on a
 // fresh terminal emulator that has first seen everything the program wrote
 // before, and every cell they write or erase is counted, as is every block of

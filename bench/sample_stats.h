@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repeated measurements of one figure, summarised as median and minimum.
 #pragma once
 

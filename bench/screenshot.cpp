@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tav_screenshot OUTPUT.svg: runs the real program on the sample headlines
 // in examples/ at 80x24 inside the end-to-end harness, opens the headlines
 // dialog and moves the selection onto a headline with "SELL" in it while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The anchor of the window benchmark: about the least an SDL2 + SDL2_ttf
 // program does to show text. It opens a 1024 x 768 window, draws 13 lines of
 // 77 characters in the face given as its argument (8 points at 96 dpi), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/shared_look.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An image of the screen that the X server writes into memory shared with
 // the benchmark (MIT-SHM's GetImage), so that a look at the screen costs
 // the server a copy and not a transfer of the pixels over the connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/svg_screen.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated terminal's screen as an SVG picture: a rectangle for each run
 // of cells that share a background colour, a text element for each run that
 // shares a foreground colour, in a monospace font on a fixed cell grid.

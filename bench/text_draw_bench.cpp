@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One headline as the list paints it on Down: its row filled, then its 76
 // characters in Courier laid over the fill, on a buffer of the window's
 // size, in the list's two pairs of colours. The second pair of runs has

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Tk peer of the window benchmark: a listbox of every line of the file
 # named as the argument, in Liberation Mono at 8 points, in a 1024 x 768
 # window, its first line selected and the keys going to it.

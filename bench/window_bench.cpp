@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's figures beside its peers, in interleaved rounds
 // under one Xvfb of its own (1280 x 1024, 96 dpi, C.UTF-8), on one file of
 // 32,767 records of 76 printable characters and LF, so that it is a headline

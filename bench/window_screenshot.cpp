@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a PNG of the real window program: tavrine-gui on the sample
 // headlines on a 1024 x 768 desktop of its own (Xvfb, managed by openbox),
 // the headlines dialog open and a SELL headline selected.

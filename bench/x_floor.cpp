@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the window benchmark: about the least an Xlib program does to
 // put a frame on the screen. It opens a 1024 x 768 window, puts one whole
 // frame of pixels into it as an X image when it is exposed, and on Down or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The painting of one headline for WM_DRAWITEM: the whole line in the
    colours of the item's state, then the keyword once more over its first
    occurrence, in the highlight colour. */

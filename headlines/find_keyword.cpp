@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* FindKeyword: where a keyword first occurs in a text, as a byte offset, or
    -1. A plain left-to-right scan that tries every start position in turn,
    comparing bytes for equality only; it reads neither string beyond its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes FindKeyword against a plain reference search: the input is split
 // at its first NUL into the text and the keyword.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The dialog template IDD_HEADLINES: a frame with a dialog border holding
    the owner-drawn headline list and the title above it. 125 bytes, laid out
    as the platform's template parser reads them (see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* LoadHeadlines: refills the headlines list box from "items.txt", a file of
    fixed 77-byte records, inserting each record at the top so that the last
    record of the file ends up first. Returns 0 when the file was read to its

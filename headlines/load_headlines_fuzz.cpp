@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes LoadHeadlines with the input as the content of items.txt, loaded
 // into a real list box, and checks the list against the file: one item per
 // whole 77-byte record, the last record first, each text ending at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* SELECTDLGPROC: the headlines dialog. It sets the dialog's font and gives
    the list items their height, loads the headlines, reports an entered
    item's index and draws each item. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* CLIENTWNDPROC: the main window's client. It paints its background and
    carries out the File menu's two commands. */
 #include "shell/tavrine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The entry of Tavrine: bring up the window system, create the maximised
    main window with its menu and accelerator keys, run the message loop until
    WM_QUIT, then tear down what was created. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The main window's menu and accelerator table, resource IDR_MAIN, in code
    page 850. */
 #include "platform/classic/tavres.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Identifiers, program-wide state and functions that the shell and the
    headlines dialog share. */
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/access_tree.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility tree: what the window system shows, as a screen reader
 // reads it. Every node is named by a NodeRef (a window, and a part of it),
 // and everything about it is read from the window tree and the controls'

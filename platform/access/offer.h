@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Offering the window system's accessibility tree to assistive
 // technologies. Defined by the accessibility library the program links, as
 // the screen device is: the window program's serves it on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/api/builtin_classes.h"
 
 #include "platform/controls/button.h"

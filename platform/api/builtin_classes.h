@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composition root of the built-in classes: the one place that knows
 // every layer's window procedures and hooks, and installs them when the
 // window system starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painting and drawing calls of the classic surface.
 #include <algorithm>
 #include <cstdint>

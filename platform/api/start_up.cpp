@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program's link does before main: it makes sure the three
 // standard descriptors are open, answers the command line, and names the
 // desktop entry the program is installed under. The

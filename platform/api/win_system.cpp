@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and shut-down of the window system, the message queue, and the
 // resources of the program's own module.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window calls of the classic surface.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adds a resource to the program's own module (module 0) when the program
 // starts, so that WinCreateStdWindow and WinDlgBox can find it by type and id.
 #pragma once

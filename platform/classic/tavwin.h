@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic windowing surface that Tavrine's application code is written
 // against: handles, message parameters, records, message numbers and the
 // Win/Gpi calls. Everything here has C linkage and never throws: a call that

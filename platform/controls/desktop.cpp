@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/desktop.h"
 
 #include "platform/core/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list box: one selection, at most LIST_MAX_ITEMS items, insertion at
 // the top in constant time, a scroll bar when the items outnumber the rows.
 // An owner-drawn list box measures its items once through WM_MEASUREITEM

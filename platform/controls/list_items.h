@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of a list box's items. Texts are appended, NUL and all, to large
 // chunks that never move, and the items point into them, so inserting an item costs no
 // allocation of its own. The items sit in one region with room for every

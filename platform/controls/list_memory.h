@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory for list boxes' items, straight from the system in large regions.
 // Filling a list touches megabytes of fresh memory, and a page fault for each
 // of its pages costs more than the reading of the file that fills it. So a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: the menu bar of a frame and the pull-down menus that hang from it,
 // and a frame's system menu. Keys: F10 or Alt+letter opens the bar, the
 // arrows move, Enter or an item's letter chooses, Escape backs out. The

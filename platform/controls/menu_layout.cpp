@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/menu_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How menus look and where their items are: the geometry of the bar and of
 // a pull-down, which items can be chosen, and the painting of both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: centred on the desktop, application-modal, with an OK or
 // an OK and a Cancel button. Enter presses the button that has the focus
 // (the first one to begin with), Escape presses Cancel, or OK where there is

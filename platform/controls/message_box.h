@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state a message box keeps: its caption, its text as given and as
 // broken into lines, and which buttons it has. The box's buttons are its
 // children, OK first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/static_text.h"
 
 #include "platform/core/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/activity.h"
 
 #include "platform/core/class_names.h"

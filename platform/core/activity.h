@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which window is active: the frame (or the message box) around the window
 // that takes the user's keys (the one with the focus, or the innermost
 // modal window while the focus is in a window that takes no input), while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names under which the built-in classes are registered. A class given
 // by number (WC_FRAME is 0xFFFF0001) is looked up as "#" and the number, so
 // these are the names that WC_FRAME, WC_BUTTON, ... turn into.

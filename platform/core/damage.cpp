@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/damage.h"
 
 #include "platform/core/system_state.h"

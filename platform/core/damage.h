@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damage and paint synthesis. Invalidating records a rectangle on the
 // window and nothing else, in constant time; the damage is passed on only
 // when the program next asks for a message and none is queued. Then one walk

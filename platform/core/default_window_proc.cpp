@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinDefWindowProc, in a file of its own: the platform's own windows call
 // core::default_window_proc, so only the application links this, and a test
 // program may put a recording WinDefWindowProc of its own in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/desktop_windows.h"
 
 #include "platform/core/activity.h"

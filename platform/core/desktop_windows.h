@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The children of the desktop as windows of the user's desktop: before
 // each present the device is told which of them show, in what order, and
 // how (see Device::arrange); what the user does to those windows through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry in device units, and the device's grid that window rectangles
 // are kept on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns input events into messages: keys to the focus window, mouse events to
 // the window under the pointer (or the one that captured the mouse), a
 // resize to the desktop, a hang-up to WM_QUIT.

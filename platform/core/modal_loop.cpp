@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/modal_loop.h"
 
 #include <algorithm>

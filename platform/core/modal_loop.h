@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nested message loop of a modal window. Ending records the result and
 // leaves that loop; WM_QUIT taken inside it ends the loop and is posted
 // again, so that every enclosing loop ends too. A window can be made modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages that only the platform's own windows exchange. They sit above
 // every number that the application uses.
 #pragma once

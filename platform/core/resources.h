@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resources of the program's own module (module 0): menus, accelerator
 // tables and dialog templates that the application adds when it starts.
 // They are the program's data, not the window system's, so they are kept

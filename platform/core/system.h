@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system's life and the verbs that other layers use on its
 // state. Everything that lives from WinInitialize to WinTerminate belongs to
 // one System, whose fields only core/ sees (core/system_state.h); the other

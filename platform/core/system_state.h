@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the window system for the one thread that uses it: the
 // window table, the classes, the queue, the device and where input goes.
 // It exists from WinInitialize to WinTerminate. Only core/ includes this

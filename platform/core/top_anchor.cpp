@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/top_anchor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a window on the desktop goes when the desktop changes size.
 // Coordinates grow upward from the desktop's bottom, but the user sees a
 // window's place from the top of the screen: a window keeps its distance

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/window_manager.h"
 
 #include <algorithm>

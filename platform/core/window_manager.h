@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tree: creation, destruction, geometry and focus; the damage
 // that drives painting is core/damage.h's. Every function takes handles and
 // re-finds windows after calling a window procedure, because a procedure may

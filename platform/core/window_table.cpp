@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/window_table.h"
 
 namespace tav::core {

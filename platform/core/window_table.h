@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table that window handles index. A handle is the slot's index in its
 // low 16 bits and the slot's generation in its high 16 bits; a slot's
 // generation changes whenever it is freed, so a stale handle, or one that was

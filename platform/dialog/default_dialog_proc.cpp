@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinDefDlgProc, in a file of its own, so that a test program may put a
 // recording one in its place (see core/default_window_proc.cpp).
 #include "platform/dialog/default_dialog_proc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs from templates: creation, the modal loop, dismissal and the
 // default dialog procedure.
 #include <algorithm>

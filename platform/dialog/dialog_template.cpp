@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dialog/dialog_template.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary dialog templates, as the resource compiler lays them out, and their
 // parser. Every number is little-endian.
 //

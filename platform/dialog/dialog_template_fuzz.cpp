@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the dialog template parser: any bytes either parse into a template
 // whose items are all inside it, or are refused; nothing outside is read
 // (AddressSanitizer sees to that, since the input is copied to a buffer of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule from dialog units to device units.
 //
 // Dialog units come from the system font's average character width w and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device: the one seam between the window system and a screen. It knows
 // its own metrics, paints in its own units, shows what changed and hands
 // back input. The cell device (on a terminal, or the headless cell screen

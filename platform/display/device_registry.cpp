@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/device_registry.h"
 
 namespace tav::display {

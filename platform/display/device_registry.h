@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place that picks the device. A test hands one to the start of the
 // window system; otherwise the program opens the screen device it was
 // linked with: the terminal for tavrine, a desktop window for tavrine-gui.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/open_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the process is at its limit of open descriptors: the real cause
 // when a library that opens files (terminfo, fontconfig, FreeType) fails,
 // which it reports as a missing file or as memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/program_identity.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who the program is, as the program itself says it: the name it was
 // started under (for the lines it writes on standard error) and the
 // application's name (the first window class it registers), which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles in device units: the origin at the desktop's lower-left corner,
 // y growing upward, right and top edges excluded. Every layer measures in
 // these; what a unit is (an eighth of a terminal cell, a pixel) is the

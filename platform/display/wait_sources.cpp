@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/wait_sources.h"
 
 #include <algorithm>

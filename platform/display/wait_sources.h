@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What else the window system serves from the same wait as its screen's
 // input, such as the accessibility bus: a source names the descriptors it
 // waits on and how long it may sleep, and is served once the wait returns.

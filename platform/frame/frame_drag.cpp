@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/frame/frame_drag.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving a restored frame by its title bar and sizing it by its border with
 // the mouse. The press captures the mouse for the window pressed (the title
 // bar or the frame itself); each move places the frame at the pointer's

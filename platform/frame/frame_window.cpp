@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/frame/frame_window.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame windows: the border, the title bar, the menu bar and the client, the
 // three sizes (restored, maximised, minimised), the system menu's commands
 // and the keys that open menus. A dialog is a frame too: its procedure is

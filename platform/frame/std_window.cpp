@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinCreateStdWindow: a frame with the frame controls that its creation
 // flags ask for, its menu and accelerator table from the module's resources,
 // and a client window of the given class.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/frame/title_bar.h"
 
 #include "platform/core/activity.h"

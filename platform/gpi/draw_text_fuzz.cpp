@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the way strings become cells: WinDrawText with any bytes, any
 // rectangle and any flags draws at most one cell per byte, only inside the
 // rectangle and the window, and every cell's glyph is a printable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts: a window's font is its own "points.Face" presentation parameter,
 // else the nearest ancestor's, else the system font. The device measures
 // them.

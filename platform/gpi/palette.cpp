@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gpi/palette.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One palette for every colour value the window system is given: indices 0
 // and up name the colour table, negative values name system colours. Each
 // value has two colours: the one of the sixteen that the terminal shows,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gpi/presentation_space.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presentation spaces and the painting verbs. A window paints only through
 // a presentation space, in its own coordinates (device units from its
 // lower-left corner), and every verb is clipped to the part of the screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headlines are code page 850: under a UTF-8 locale each byte of the upper
 // half must show as its own character, one cell each.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both programs' command lines: --help and --version answered, anything
 // else refused with the usage line and status 2, all before a terminal or
 // a display is needed; and the standard descriptors opened on /dev/null

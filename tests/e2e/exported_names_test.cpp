@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both programs export the window procedure and the dialog procedure by
 // name: the dynamic symbol tables of the built binaries (as nm -D reads
 // them) define CLIENTWNDPROC and SELECTDLGPROC, in every build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program when things go wrong around it: killed by signals, its terminal
 // hung up, suspended from a shell, resized to almost nothing, started where it
 // cannot run, run in the C locale, and left alone.

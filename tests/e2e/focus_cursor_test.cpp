@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real terminal: after every key, click and resize the
 // terminal's cursor, still hidden, stands on the focus, where screen readers
 // and braille displays that follow the cursor read.

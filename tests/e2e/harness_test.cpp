@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Proves the end-to-end harness against ordinary commands (sh, cat, stty), so
 // that a failing end-to-end test of the program points at the program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headline files written to attack the terminal: escape sequences of every
 // kind, 8-bit controls, C0 controls and every byte value. Whatever a record
 // holds, each byte must show as one harmless cell, and nothing the file holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of the raw bytes a program writes to its terminal, apart from what
 // the terminal shows of them.
 #pragma once

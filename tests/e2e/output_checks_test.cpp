@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output checks themselves: what ncurses writes to draw passes, and each
 // kind of control that must not reach a terminal is caught.
 #include <gtest/gtest.h>

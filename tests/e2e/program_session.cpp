@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/program_session.h"
 
 #include <stdlib.h>

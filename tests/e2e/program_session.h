@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a terminal, for the end-to-end tests of Tavrine: a fresh
 // working directory with its own items.txt, the layout of the screen at 80x24,
 // the character each byte of a headline must show, and the checks that several

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program as a person uses it, by keys and by mouse: the main
 // window, the File and system menus, the headlines dialog and its message
 // boxes, and how it ends.

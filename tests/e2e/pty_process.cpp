@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/pty_process.h"
 
 #include <fcntl.h>

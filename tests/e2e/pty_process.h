@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child process whose controlling terminal is the slave side of a fresh
 // pseudo-terminal; the parent keeps the master side.
 #pragma once

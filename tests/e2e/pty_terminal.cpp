@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/pty_terminal.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end harness: runs the real program on a pseudo-terminal inside
 // libvterm, a terminal emulator, and lets a test type, click, resize and hang
 // up like a person at an xterm-compatible terminal, then check what that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the tests are built under the sanitizers. Some limits cannot be
 // tested there: UBSan's check of a call's dynamic type makes a pipe to
 // probe memory, so at the limit of open descriptors it cannot, and reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal never left broken: signals ignored or stopping the program,
 // Ctrl-S, sizes from the environment, terminals without an alternate screen
 // or colours, SIGWINCH without a new size.

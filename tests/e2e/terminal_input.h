@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes a terminal sends for keys and mouse events, as xterm sends them.
 #pragma once
 

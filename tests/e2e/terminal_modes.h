@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal modes that libvterm 0.1.4 keeps to itself or gets wrong, recovered
 // by scanning the program's output the way xterm reads it:
 // - keypad and cursor-key modes (DECKPAM, DECCKM), SGR mouse encoding (1006)

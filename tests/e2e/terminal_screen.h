@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a person sees on the emulated terminal: libvterm's screen, read back as
 // text, cells with colours and attributes, and which screen buffer is shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 encoding shared by the end-to-end harness: the emulated terminal is a
 // UTF-8 terminal, so everything it shows or is typed into it goes through here.
 #pragma once

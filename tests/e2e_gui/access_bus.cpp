@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e_gui/access_bus.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility bus of a desktop, for one test: a private session bus
 // (dbus-daemon) and the accessibility bus launcher of at-spi2-core on it,
 // which starts the accessibility bus and names it on the display's root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window program finds the accessibility bus, and what it does
 // where the bus is not as it should be: through the session bus where the
 // display names none, a bus that comes after the program, a bus that never

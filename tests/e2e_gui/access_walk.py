@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Walks tavrine-gui's accessibility tree over AT-SPI, as a screen reader
 does, while keys are typed into it: F5, Down, Enter, Tab, Escape, then F3,
 Tab and Escape. After each step it waits (with a deadline) for the focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tavrine-gui on a desktop: its window's properties as the window manager
 // and the taskbar read them (with xprop), with no window manager and with a
 // real one (openbox); the whole window inside the work area at any

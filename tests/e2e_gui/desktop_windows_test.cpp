@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every window of the program a window of the user's desktop, with no
 // window manager and with a real one (openbox): the main window, the
 // headlines dialog, each message box and each menu is an X window of its

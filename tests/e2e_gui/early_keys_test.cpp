@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed as soon as the window shows are taken. At its first sleep the
 // program opens the input method and fetches the keyboard's map, requests
 // whose replies bring in the events that came before them; a key read in

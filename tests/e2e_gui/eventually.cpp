@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e_gui/eventually.h"
 
 #include <thread>

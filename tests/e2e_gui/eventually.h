@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting on a condition with a deadline, the one way the window tests
 // wait for what another process does: never a bare sleep, never longer than
 // the deadline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting on a condition: it holds as soon as the condition does, it gives
 // up at the deadline, and a condition that comes true in the last pause
 // still counts.

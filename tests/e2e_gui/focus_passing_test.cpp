@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys after the keyboard passed through the main window on its way to the
 // dialog that opened (as Xwayland's window managers pass it, or a tool
 // that gives the main window the keyboard and then the dialog): they move

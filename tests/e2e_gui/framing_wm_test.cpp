@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a window manager that frames every window with its own title bar
 // though the window asks for no decoration (twm): every window of the
 // program, frame and all, stays inside the work area; the maximised main

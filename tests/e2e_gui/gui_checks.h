@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window program's tests check again and again: its first frame on
 // the screen, that its dialog takes keys, and how it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tavrine-gui on an Xvfb display, in a working directory of its own with
 // its own items.txt, and what the tests look for on its screen: text drawn
 // in the window's faces (found by the shape of its glyphs, whatever its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames never pile up on a slow link: with one frame on its way, the keys
 // that come meanwhile are served together, and the next frame shows them
 // all. A held Down over a link whose answers come 200 ms late sends a few

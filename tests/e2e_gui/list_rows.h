@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headlines dialog's first rows, and which of them is selected: the
 // row whose text is drawn on a background that the others' is not.
 #pragma once

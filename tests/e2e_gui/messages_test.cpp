@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window program says when it cannot start: one line on standard
 // error, its own name first, the real cause, printable bytes only and a
 // bounded length, whatever the environment holds and whatever the limits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys reach the window that takes them, whatever X window the server
 // delivers them to: with the headlines dialog open, a tool, a task bar or
 // a window manager may give the keyboard straight to the main window

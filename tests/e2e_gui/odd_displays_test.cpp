@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program on displays it cannot use, and under other clients
 // acting on its window: one line and status 1 before any window, or an end
 // as a closed window's, never an X error dump and never a window that shows

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What Orca says, step by step, for tavrine-gui and for a GTK program.
 
 Runs each program in a desktop of its own (Xvfb, openbox, a session bus and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen changed by RandR (a monitor plugged, another resolution
 // chosen; `xrandr --fb` here): the desktop follows the root window's size,
 // the maximised main window fills the new screen and is drawn so, and the

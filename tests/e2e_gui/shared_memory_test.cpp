@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pixels shared with the X server only where the memory is
 // the program's own: across IPC namespaces (a container, `unshare --ipc`)
 // and on a display reached over TCP, the window shows the program's pixels,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e_gui/slow_link.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display reached over TCP through a link whose answers come late: what
 // the server sends the program is held back for the delay, as over a long
 // link, and what the program sends goes straight on, counted. In front of

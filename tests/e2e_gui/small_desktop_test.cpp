@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On a narrow or short work area, or a small screen, every window of the
 // program is kept on the work area where it fits, and where it does not,
 // its top left corner is on it: the headlines dialog (736 x 268 pixels)

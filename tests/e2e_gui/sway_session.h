@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program on a Wayland desktop, through its X server: a headless
 // sway of the test's own (no screen, no input devices, software rendering)
 // with Xwayland, one virtual keyboard that lives as long as the session

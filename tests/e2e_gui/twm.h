@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // twm managing the display: a window manager that frames every window with
 // its own title bar whatever the window asks, and lists no conventions of
 // the desktop (no _NET_SUPPORTING_WM_CHECK, no _NET_FRAME_EXTENTS).

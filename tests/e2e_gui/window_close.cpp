@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e_gui/window_close.h"
 
 #include <X11/Xlib.h>

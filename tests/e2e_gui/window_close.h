@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks a window to close as a window manager does when its close button is
 // pressed: a WM_DELETE_WINDOW message. Xvfb has no window manager, and
 // xdotool of this age cannot send it.

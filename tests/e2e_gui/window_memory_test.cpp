@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's memory: what a larger window took is given back when
 // it shrinks, and memory that runs out (under `ulimit -v`) ends the start in
 // one line, or keeps the window at its last good size, never in an abort.

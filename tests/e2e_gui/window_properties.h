@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window manager and the task bar read of a window, as xprop and
 // xwininfo show it.
 #pragma once

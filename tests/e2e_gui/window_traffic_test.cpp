@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window sends the X server where the pixels cross the connection
 // (no shared memory): each window once as it appears, not again for the
 // exposure that its first put already answered, with and without a window

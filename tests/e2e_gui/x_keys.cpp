@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e_gui/x_keys.h"
 
 #include <X11/extensions/XTest.h>

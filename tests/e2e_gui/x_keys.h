@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key pressed and let go on a display at once, through XTEST on the
 // caller's own connection: for keys whose timing counts, where starting
 // xdotool for each would add milliseconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X presenter in the test's own process, on a display of the test's
 // own and no window manager: each desktop window of an arrangement is an X
 // window carrying what ICCCM and EWMH have a window manager read of it

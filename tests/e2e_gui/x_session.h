@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program on a display of its own: an Xvfb server started for
 // the test (so the tests run on any machine, with or without a desktop),
 // xdotool for keys, clicks and the window's size, and xwd screenshots read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's keys through Xwayland, as GNOME and KDE on Wayland
 // run X programs: in a headless sway, the dialog's list follows Up and
 // Down every time the dialog opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the headlines dialog and the message boxes look like on an 80 x 24
 // headless screen, for the dialog's tests and the main window's commands.
 #pragma once

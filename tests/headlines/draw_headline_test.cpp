@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DrawHeadline as the owner of a real list box calls it: the list asks for
 // each item with WM_DRAWITEM while it paints, and the cells that reach the
 // headless screen are read back one by one. The list sits inside a parent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FindKeyword: the first byte offset of a keyword in a text, or -1.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headlines dialog's template, byte by byte against the documented
 // layout, and the template parser's answer to it and to broken copies of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadHeadlines against fixture files of every shape: whole and partial
 // records, NULs, control bytes, and names that are not regular files. Every
 // load goes into a real owner-drawn list box that already holds an item, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SELECTDLGPROC run as the real headlines dialog on the headless presenter.
 // The dialog procedure of these tests records every message and hands it to
 // SELECTDLGPROC, so the tests see both what reached the procedure and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layers' include rule, on made-up lines that show each way to break it
 // and then on every include of the real tree.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/layers/include_rules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule that the layers' includes follow, as a function a test can run
 // over the real tree or over made-up lines.
 //

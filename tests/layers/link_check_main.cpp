@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program of a layer's link check: it links every object of one layer
 // with only the layers below it, so a layer that calls up into one above it
 // fails to link. It is built, never run; the screen device, which a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's tests know no program: nothing under tests/platform, and
 // none of the platform's test helpers, includes the application's headers
 // or the helpers that run it (tests/support/program). Those helpers are the

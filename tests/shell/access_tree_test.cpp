@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's accessibility tree as a screen reader reads it: its
 // windows and the focus as keys are typed, the list's items named as drawn,
 // and the actions doing what the keys do.

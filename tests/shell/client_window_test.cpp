@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CLIENTWNDPROC, the main window's client: it paints itself blank on black,
 // whatever was drawn over it, and hands every message it does not handle to
 // WinDefWindowProc exactly as it came, returning that procedure's answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File menu's two commands in the real program, driven by a script of
 // keys and clicks: each scenario runs once through the accelerator keys and
 // once through the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's hidden cursor stands on the focus after every step, where
 // screen readers and braille displays that follow the cursor read: the first
 // letter of the highlighted menu item, the first character of the selected

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's main window, run through the real entry function on the
 // headless screen: its layout maximised, restored and minimised, a terminal
 // that changes size, the system menu, and the early return when the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program on the headless pixel device: the main window, its
 // menu, the headlines dialog and both message boxes, laid out from the
 // device's metrics alone. Nothing here is a cell: the faces are 6 x 12

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on the pixel device: the keyword's highlight, and the items'
 // height and what Down sends, read back from the pixels. The frame and the
 // menu alone are the platform's (tests/platform/frame/pixel_frame_test.cpp).

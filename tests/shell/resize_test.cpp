@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resizes down to nothing and back, with the dialog and with a message box
 // open: nothing may break, and the program must stay fully usable.
 #include <gtest/gtest.h>

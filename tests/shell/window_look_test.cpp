@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's windows in the window's look: in their documented colours,
 // the title bars showing which window is active and whether the program has
 // the keyboard. The named parts alone are the platform's test

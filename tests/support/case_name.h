@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name a table case gives its test: the case's own name field, so that
 // a failing case names itself in the test's name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a piece of a test in a child process of its own: for what may
 // stop, die by a signal or change the process's terminal and signal state,
 // which the test program itself must keep.

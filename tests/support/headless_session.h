@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted session on the headless presenter: the real platform and the
 // real procedures, with the user replaced by a script of keys, clicks and
 // checks. Each test gets a fresh window system and a working directory of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted session on the pixel device without a window: the real
 // platform and procedures, the user replaced by the headless pixel screen's
 // script of keys, clicks, resizes and checks that read the pixels back. The

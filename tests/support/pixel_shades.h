@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the pixel device's buffer back by colour: a pixel's colour, a
 // palette entry as it is shown, and a check that names the entry and the
 // place in hex when they differ.

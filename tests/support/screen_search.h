@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where something shows on the headless cell screen, for tests that click
 // at it or read a row: the first cell of a text, the first row holding it,
 // or the first cell holding a byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder of the test's own under the temporary directory, removed with
 // everything in it however the test ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test windows' resources. Registered as the program's are, by
 // TAV_RESOURCE, so this file is linked as objects of the test program
 // (tests/support/CMakeLists.txt): a static archive would drop it.

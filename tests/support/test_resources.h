@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resources of the platform tests' own windows, under ids of their own:
 // a main frame's menu and accelerator table shaped as a small program's
 // (a File menu whose two commands also have the keys F5 and F3), and a

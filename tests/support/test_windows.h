@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for tests that drive the window system directly: a window class
 // whose procedure records every message it receives, a desktop with the
 // system started and a queue created, the message loop of a program, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system as the accessibility module reaches it: one table of
 // plain functions that the program fills and hands to the module's one
 // entry. The module (libtavrine-access.so, the only ATK and GLib code) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ATK's toolkit for the window system: the application's root object, the
 // toolkit's name, and the listeners that the accessibility bridge adds to
 // hear the tree's signals. It lives as long as the window system does (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/atk_tree.h"
 
 #include <algorithm>

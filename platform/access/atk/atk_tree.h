@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility tree as ATK objects: one object for each node that
 // someone has asked for, kept while its node is there, so that a client
 // sees the same object for the same node each time. Nothing is made until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/bus_address.h"
 
 #include <sys/un.h>

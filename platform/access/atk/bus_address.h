@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a D-Bus address says to connect, as the D-Bus specification writes
 // addresses: transports separated by ';', each "name:key=value,...", the
 // values with %XX escapes. Only the two kinds this program connects to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/bus_finder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the accessibility bus, before anything of GLib is loaded, and
 // checking that it answers. A bus is looked for where at-spi2 says it is
 // found: AT_SPI_BUS_ADDRESS when the environment names one; else the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/bus_service.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility bus, served from the window system's wait. The program
 // loads the module only once an assistive technology's bus has answered
 // (see bus_finder.h); the service then loads the bridge (libatk-bridge) and

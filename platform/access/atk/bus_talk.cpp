@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/bus_talk.h"
 
 #include <fcntl.h>

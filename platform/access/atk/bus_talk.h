@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One conversation with a D-Bus bus on a Unix socket, never blocking: the
 // program's few questions before anything of GLib is loaded, served from
 // the window system's wait. The socket's owner must be this user or the

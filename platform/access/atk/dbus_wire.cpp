@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/dbus_wire.h"
 
 #include <cstring>

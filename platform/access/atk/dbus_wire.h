@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few D-Bus messages the program sends and reads itself, before
 // anything of GLib is loaded: the questions that find the accessibility
 // bus and check that it answers. What comes from a bus is bad input until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the reading of D-Bus messages and addresses, as
 // a hostile bus or environment would send them, and checks what must hold
 // for any input: no read past the bytes (the sanitizers), a message read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/access/atk/host.h"
 
 namespace tav::access::atk::host {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system as the module's ATK code calls it: the functions of
 // the table that the program handed to the module (access_services.h).
 // The module has no window system of its own; everything it reads of the

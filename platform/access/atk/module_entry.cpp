@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility module's entry: the one name the program looks up in
 // it, beside the build of its table.
 #include <new>

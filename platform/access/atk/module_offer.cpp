@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's accessibility: a moment after the window system's
 // first sleep, once the first frame is on the screen, the program looks
 // for an assistive technology's bus (bus_finder.h), and only once one has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's side of the accessibility module's table: the window
 // system's own functions, each kept from throwing, and the module's wait
 // sources and states kept while the window system runs.

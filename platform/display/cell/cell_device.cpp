@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/cell/cell_device.h"
 
 #include <algorithm>

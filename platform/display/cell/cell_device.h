@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell device: the window system's device on a grid of character
 // cells, shown by a cell presenter (the terminal, or the headless screen of
 // the tests). One cell is 8 units across and 16 up, and window rectangles

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window system needs from a screen: its size, a way to show the
 // cell grid, and a blocking source of input events. The terminal presenter
 // and the headless presenter of the tests are the two implementations.

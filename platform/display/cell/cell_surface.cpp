@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/cell/cell_surface.h"
 
 #include <algorithm>

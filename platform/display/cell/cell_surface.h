@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as a grid of cells that knows which spans changed since the last
 // time a presenter sent it. The window system draws into it; it does no I/O.
 #pragma once

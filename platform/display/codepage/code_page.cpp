@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generated once from the code page 850 character set and the PC glyphs of
 // the control bytes; edit by hand from here on.
 #include "platform/display/codepage/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 850, the character set of every string in the window system, as
 // glyphs a terminal can show. Every byte has exactly one single-width glyph:
 // the control bytes 0x00-0x1F and 0x7F take the PC character set's pictures

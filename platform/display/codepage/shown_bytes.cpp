@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/codepage/shown_bytes.h"
 
 #include <cstdio>

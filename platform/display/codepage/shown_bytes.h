@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes from outside (the environment, a library's error text) as they may
 // be put into a message on the terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/codepage/title_text.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's title, which the program holds as code page 850 bytes, as the
 // two texts a desktop lists it by: UTF-8 for the names of the desktop's
 // conventions (EWMH's _NET_WM_NAME) and Latin-1 for the older ones

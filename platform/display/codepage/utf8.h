@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 read strictly, one sequence at a time, for every place that turns
 // bytes another program sent (a terminal's input, a key press's text) into
 // characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/faces/face.h"
 
 #include <ft2build.h>

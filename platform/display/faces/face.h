@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A face opened at a size, and the glyphs it draws. The window draws every
 // string through its faces: each code page 850 byte becomes a Unicode
 // character through the one table, and the character's glyph comes from the

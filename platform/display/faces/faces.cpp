@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/faces/faces.h"
 
 #include <strings.h>

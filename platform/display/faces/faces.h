@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faces the window draws with, by the names the program uses. "Courier"
 // is Liberation Mono: it has Courier's metrics (an advance of 0.6 em, so 6
 // whole pixels at 8 points and 96 dpi) and its hinting keeps it crisp at

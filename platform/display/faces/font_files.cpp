@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/faces/font_files.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the file of a face by its family name, through fontconfig. The
 // faces the window uses come from Debian's font packages (installed by
 // scripts/deps), so every machine draws with the same ones.

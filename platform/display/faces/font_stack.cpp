@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/faces/font_stack.h"
 
 #include "platform/display/codepage/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A face with the faces that stand in for it, and the drawing of code page
 // 850 bytes with them: the window's glyph source. Each byte becomes its
 // Unicode character through the one table; its glyph comes from the first

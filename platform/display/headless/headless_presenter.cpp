@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/headless/headless_presenter.h"
 
 namespace tav::display::headless {

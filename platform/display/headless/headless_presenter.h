@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cell presenter without a terminal, for tests: a script of input events
 // and checks takes the place of the user (see input_script.h), and the
 // shown cells can be read back.

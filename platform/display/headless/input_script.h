@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script that takes the user's place on a headless screen: input
 // events, each a given time after the one before, and checks that run when
 // the program next waits for input, on the screen as it is then. A check

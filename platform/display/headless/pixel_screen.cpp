@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/headless/pixel_screen.h"
 
 #include "platform/display/raster/pixel_colors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pixel presenter without a window, for tests: a script of input events
 // and checks takes the place of the user (see input_script.h), points in
 // pixels from the lower-left corner, and the pixels last shown can be read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/headless/recording_device.h"
 
 namespace tav::display::headless {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device that keeps a log of the texts and parts drawn through it and
 // hands everything on to the device it wraps, for tests that check where
 // things went.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/headless/test_glyphs.h"
 
 namespace tav::display::headless {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed glyphs for tests, of sizes unlike a cell's: Courier is 6 pixels a
 // character and 12 high, every other face (the system font among them) 7 by
 // 16, whatever the size asked for. Neither has leading, so a line is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/raster/color_mix.h"
 
 namespace tav::display::raster {

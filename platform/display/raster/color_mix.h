@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A colour laid over pixels by a coverage a pixel, as glyphs are drawn.
 // Text is laid over its own background, so the mixes of one colour over
 // one pixel colour are kept for every coverage, and most of a string's

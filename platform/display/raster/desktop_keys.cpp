@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/raster/desktop_keys.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop window system's key presses and buttons as the device's input
 // events: keys from key symbols (key_symbols.h), typed characters from the
 // text of the press (as code page 850 bytes), buttons 4 and 5 as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes key translation with presses no keyboard makes: any key symbols,
 // modifiers, key code and text (the text another client's input method may
 // hand over). Each press means at most one event per byte of its text and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the pixel device draws text with. A glyph source is a face at one
 // size (with whatever stands in for the glyphs it lacks): its measurements,
 // the advance of every code page 850 byte, and the drawing of bytes into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key symbols that the desktop's keys are read by, numbered as X's
 // core protocol numbers them (its appendix of keysyms). xkbcommon, which
 // every Wayland compositor's keyboard goes through, gives the same numbers

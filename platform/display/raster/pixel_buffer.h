@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pixels as the program last drew them, and which parts of
 // them changed since they were last shown. Rows run downward from the top
 // here, as the screen's do; the device turns its upward y into rows.

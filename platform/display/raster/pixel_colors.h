@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours as the window's pixels hold them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/raster/pixel_device.h"
 
 #include <algorithm>

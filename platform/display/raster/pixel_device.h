@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel device: the window system's device on a screen of pixels. Its
 // units are pixels, y upward from the desktop's lower-left corner; its
 // glyphs come from a glyph source measured at the screen's resolution, and

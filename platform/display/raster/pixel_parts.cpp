@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's look in pixels, our own art in the palette's 3D shades:
 // faces raised by the light edge above and to the left and the dark one
 // below and to the right, thin lines around frames and menus, the default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What shows the pixel device's pixels and hands it input: the user's
 // desktop, where each child of the window system's desktop is a desktop
 // window of its own, or a scripted screen in the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/raster/preparation_aside.h"
 
 #include <signal.h>

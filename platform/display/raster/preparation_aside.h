@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A glyph source made ready to draw on a thread of its own while the
 // program starts. The first dialog's face is measured (every glyph's
 // extent) and its common glyphs drawn while the main thread builds and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/raster/window_cover.h"
 
 namespace tav::display::raster {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which part of a stack of windows shows. The windows of a desktop each
 // show the part of the one buffer under their own rectangle; a part of a
 // window that one window above it covers whole is not sent to the lower

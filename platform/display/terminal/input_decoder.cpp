@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/terminal/input_decoder.h"
 
 #include <algorithm>

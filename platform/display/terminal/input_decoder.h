@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes that a terminal sends into input events. It is pure: bytes
 // and the time they arrived go in, events come out, and a lone Escape becomes
 // an Escape only once its timeout has passed at a time the caller gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the input decoder the way the terminal presenter
 // does, in pieces and with time passing, and checks what must hold for any
 // input: no crash, bounded kept bytes, sane events, and that where the input

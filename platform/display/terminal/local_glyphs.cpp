@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/terminal/local_glyphs.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyphs a terminal whose character set is of one byte a character
 // (ISO 8859-1 or -15, say) has of code page 850's: those bytes are shown
 // as the terminal's own characters (é, ü, ß, £, °), and only the rest by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the sixteen cell colours are shown on a terminal with 16, 8 or no
 // colours, and which colour pair each cell on the screen uses. Nothing here
 // talks to the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal program's screen device: the cell device on the terminal
 // presenter. A program links exactly one screen device.
 #include "platform/display/cell/cell_device.h"

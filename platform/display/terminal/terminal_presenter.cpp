@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/terminal/terminal_presenter.h"
 
 #include <curses.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter of a real terminal. Curses keeps the screen and writes the
 // least it can; input is read from standard input here and decoded by the
 // InputDecoder, not by curses. However the program ends (returning from main,

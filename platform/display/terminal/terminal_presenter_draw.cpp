@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output side of the terminal presenter: cells into curses' screen.
 #include <curses.h>
 

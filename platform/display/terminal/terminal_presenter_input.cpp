@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input side of the terminal presenter: polling, reading, the signals'
 // news, and Ctrl-Z.
 #include <curses.h>

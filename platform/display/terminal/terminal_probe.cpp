@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/terminal/terminal_probe.h"
 
 #include <curses.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks made before the terminal is touched.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control sequences the terminal presenter writes itself rather than
 // through curses: mouse reporting, the window title and its stack, and the
 // fixed sequence that a dying process writes to give the terminal back.

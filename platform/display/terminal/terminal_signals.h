@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal handlers of a process that has the terminal in program mode.
 // Handlers never touch curses: the ones for resize, Ctrl-Z and continue only
 // write a byte to a pipe that the input loop polls; the ones for every signal

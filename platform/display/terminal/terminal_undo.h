@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps that put the terminal back the way the program found it. Every
 // setup step pushes its own undo, so a setup that fails half-way undoes
 // exactly what it did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/terminal/terminfo_keys.h"
 
 #include <fcntl.h>

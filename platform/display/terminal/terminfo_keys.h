@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key table of a terminal, read from its terminfo entry.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display's resolution, from what the window system tells of it.
 #pragma once
 

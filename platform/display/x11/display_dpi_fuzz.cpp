@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the display's resolution from what other clients set: the input is
 // the resource database's text (where Xft.dpi is read from), and its first
 // bytes also give the screen's report and its usable size. The resolution

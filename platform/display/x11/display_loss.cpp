@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/display_loss.h"
 
 #include <X11/Xlib.h>

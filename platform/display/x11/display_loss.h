@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens when the display's connection breaks under the windows. X's
 // library then calls a handler that must not return, and its own prints a
 // few lines and exits with status 1. Ours says so on one line and ends the

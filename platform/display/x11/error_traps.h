@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failed X requests the program expects. X reports a failed request later,
 // as an error with the request's serial number, through the one handler a
 // process has (XSetErrorHandler), whose default prints the error and ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/keyboard_holder.h"
 
 #include <X11/X.h>

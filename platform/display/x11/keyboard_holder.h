@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which of the program's windows has the keyboard, from X's focus events
 // (the input focus of ICCCM 4.1.7). Focus that moves inside a window
 // (NotifyInferior) or follows the pointer (NotifyPointer), and a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/move_resize.h"
 
 #include "platform/display/device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A title-bar or border drag handed to the window manager: EWMH's
 // _NET_WM_MOVERESIZE message names the direction of the drag, a corner or
 // a side by number (0 the top-left corner, then clockwise to 7, the left

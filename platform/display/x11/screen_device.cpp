@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's screen device: the pixel device on the user's
 // desktop, drawing with the installed faces.
 // A program links exactly one screen device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/screen_place.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the desktop's rectangles are on the X screen and in the buffer.
 // The desktop is the work area: its origin at the work area's lower-left
 // corner, y upward; the screen's origin is its upper-left corner, y

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The areas of the window's shared pixels that the X server has been asked
 // to read, by the request that reads each, and those it reports read. Once
 // the server has read an area, its processor holds those lines of memory

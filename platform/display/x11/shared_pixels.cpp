@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/shared_pixels.h"
 
 #include <X11/Xlib-xcb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's pixels in memory shared with the X server (its MIT-SHM
 // extension), so that a window is shown by the server reading the rows in
 // place: nothing is copied into the connection, by the program or by the

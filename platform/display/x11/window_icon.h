@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon as the windows carry it: EWMH's _NET_WM_ICON, a
 // CARDINAL array of images, each its width, its height and then its pixels
 // row by row from the top, one 0xAARRGGBB per item (not premultiplied).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/window_order.h"
 
 #include <algorithm>

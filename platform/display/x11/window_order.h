@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the desktop's windows change from one arrangement to the next: which
 // of the shown windows stay (in the window system's new order, bottom
 // first), which go, which are new, and whether the ones that stay must be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/x11/window_place.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a desktop window is, as the program asked and as X reports it. The
 // program asks X to move or size a window (XMoveResizeWindow); X, or the
 // window manager in its place, reports each place the window takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the desktop lies on the X screen: the work area of the desktop in
 // view, as the window manager or a panel publishes it (EWMH's
 // _NET_WORKAREA, one x, y, width and height for each virtual desktop, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the work area from the window manager's root properties, which any
 // client may write: the input gives the screen's size and the items of
 // _NET_CURRENT_DESKTOP and _NET_WORKAREA. The area is always inside the

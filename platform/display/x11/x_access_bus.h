@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility bus's address as the display names it: at-spi2's bus
 // launcher sets the root window's AT_SPI_BUS property (a STRING) to it. Read
 // on the screen's own connection when asked, kept until the root's

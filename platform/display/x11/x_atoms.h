@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atoms of the desktop's conventions that the windows use, fetched in
 // one round trip.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's desktop as the pixel device's screen, on X directly. The
 // device's desktop is the screen's work area; each child of the window
 // system's desktop (a frame, a dialog, a message box, a menu) is a window

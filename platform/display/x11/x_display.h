@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One connection to an X server, as the presenter's windows share it: the
 // screen and its pixel format, the atoms, the error traps, the pointer's
 // cursor, the extensions (MIT-SHM's shared pixels and their completion

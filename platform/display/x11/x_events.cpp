@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's events: the wait in poll(), and what each X event means to
 // the window system.
 #include <X11/XKBlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X's key presses as the desktop's keys (raster/desktop_keys.h), with the
 // names that X's own table gives their symbols.
 #pragma once

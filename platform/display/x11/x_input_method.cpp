@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection's keyboard: its map fetched ahead of the first key, and
 // the input method (X's XIM: the server that XMODIFIERS names, or Xlib's
 // own, which reads the locale's compose table), which composes dead keys

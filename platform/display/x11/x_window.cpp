@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page's names come before X's headers, which make None a macro.
 #include "platform/display/codepage/title_text.h"
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One desktop window on X: a child of the root that the window manager and
 // the task bar see, which shows the part of the desktop's buffer under its
 // rectangle. It holds what is the window's own: its properties (ICCCM's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What X's events on one desktop window change in it, and what of them the
 // window system is told.
 // The code page's names come before X's headers, which make None a macro.

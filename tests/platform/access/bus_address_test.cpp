@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a D-Bus address says to connect: only a Unix socket by path or
 // abstract name is taken; nothing that launches or reaches the network.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own D-Bus conversations, against scripted buses on Unix
 // sockets: a bus that takes the program, and the buses that must not hold
 // it (silent, refusing, hanging up, speaking nonsense); then the finding

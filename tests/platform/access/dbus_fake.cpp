@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/platform/access/dbus_fake.h"
 
 #include <poll.h>

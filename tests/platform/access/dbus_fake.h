@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bus's side of D-Bus, for the tests of the program's own client: the
 // messages a bus sends, written byte by byte in either byte order (so that
 // a test can also break them), and a Unix socket that plays a scripted bus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own reading of D-Bus messages: what a bus sends is bad
 // input until read, so every broken length, string and type is refused, in
 // either byte order, and nothing past the message is read.

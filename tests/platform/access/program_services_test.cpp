@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table between the program and the accessibility module: what each
 // side takes of the other, and how long what the module hands the window
 // system lives.

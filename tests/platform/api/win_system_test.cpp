@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The anchor block and the message queue: one queue at a time, and a queue
 // belongs to the window system that made it, however that system ended.
 #include <gtest/gtest.h>

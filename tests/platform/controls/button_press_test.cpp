@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push button pressed with the mouse, in a message box of the test's own
 // on the headless screens: a press that begins off the button, or is let go
 // off it, is none; a press and a release on it is one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Items inserted into a list box between paints, read back from the headless
 // screen: whatever the list box remembers of its showing between one
 // insertion and the next, the next paint shows every item, the counts and

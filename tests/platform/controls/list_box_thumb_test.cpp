@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list box's scroll bar under the mouse, on a list of the test's own on
 // the headless cell screen: the view follows the dragged thumb, to the end
 // and back; an arrow held repeats; the track pages towards the click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list's item storage against a plain model: insertions at the top, the
 // end and in between, texts of every length (empty, longer than a chunk),
 // clearing and refilling, and two lists sharing the memory that one lets go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shelf of list memory: a region that a list lets go is kept for the
 // next list while the window system runs, and goes back to the system when
 // it ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus of a frame built like the program's main window, with a client that
 // records the commands it is given: the bar and its File pull-down by keys
 // and by clicks, the separator and disabled items that cannot be chosen,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damage and paint synthesis: what is invalidated is painted once the queue
 // is empty, by the window that was damaged and by every window painted after
 // it that overlaps the damage, in painting order, each clipped to itself; and

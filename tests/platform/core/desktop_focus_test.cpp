@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard given by the desktop to one of the program's windows: the
 // window takes the focus back where it had it inside (a dialog's list),
 // not on itself, whatever window the keyboard passed through on its way.

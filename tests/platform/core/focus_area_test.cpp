@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window system tells the device the focus is: the area that the
 // focus window answers WM_FOCUSAREA with, on the screen, kept inside what
 // can be seen of that window; the window's upper-left cell when it answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapping to the device's grid, across the whole coordinate range: the
 // rectangles come straight from callers, so none of this may overflow.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input routing: mouse presses go to the window under the pointer, in its
 // own coordinates, and two presses make a double-click only on the same cell
 // and within the double-click time; keys go to the focus window.

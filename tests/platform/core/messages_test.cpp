@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue and loop: sent messages run at once, posted ones in the
 // order they were posted, WM_PAINT only once nothing is posted, and WM_QUIT
 // ends the loop that takes it and every loop around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options a window system starts with hold for that system alone: the
 // next start, given none, has the usual ones again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window handles: a handle of a destroyed window, or one that was made up,
 // is refused by every call that takes a window, without harm, and a slot
 // that is used again gives its new window a handle of its own.

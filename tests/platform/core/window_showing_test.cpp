@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a window is showing, asked again and again about the same window
 // while the windows above it are shown, hidden and destroyed in between:
 // every answer follows the change just made, however the answer before it

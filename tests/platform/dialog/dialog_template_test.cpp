@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The template parser on a small template built here (a frame with one list
 // box), then on that template broken one field at a time: every break is
 // refused, and nothing outside the bytes is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule from dialog units to device units: x * w / 4 across and
 // y * h / 8 up, each edge rounded down to the device's grid.
 #include <gtest/gtest.h>

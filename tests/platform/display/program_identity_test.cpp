@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines the program writes on standard error: one prefix, the
 // program's own name, one line of printable bytes, never longer than the
 // limit whatever the message holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait of a presenter that sleeps in poll(): every source prepared
 // before it, served after, and no sleep while the caller's connection holds
 // input that a source's question made its library read.

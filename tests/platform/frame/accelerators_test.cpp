@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accelerators: F5 and F3 of the program's table become WM_COMMAND 258 and
 // 259 from the accelerator, wherever the focus is inside the frame; other
 // keys, and keys typed into a pull-down menu, stay keys.

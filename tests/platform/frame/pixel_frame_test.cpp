@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main frame on the pixel device, the test windows' own with a client
 // that erases itself as a program's does: a maximised frame follows the
 // desktop's new size, a restored one moves by its title bar and sizes by its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette: every pair of colours that text is drawn in reads at 4.5:1
 // or more in the window, the documented defaults hold, and the terminal
 // shows every colour value as it always has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/host/list_host.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one start-up of a list box on the headless screen, for the tests, the
 // benchmarks and the fuzzers: the window system on a headless cell screen,
 // and a host window of its own class holding a list box, the way a dialog

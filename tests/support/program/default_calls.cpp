@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/program/default_calls.h"
 
 #include "platform/core/messages.h"

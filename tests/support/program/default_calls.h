@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What WinDefWindowProc or WinDefDlgProc last received, for tests that
 // check that a procedure passed a message on unchanged. The test program
 // links its own two, which record the call and then do what the platform's

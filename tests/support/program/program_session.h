@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself in a test session: its entry function run on the
 // window system the session starts, the headline file's records, and the
 // program's state reset for each new session. Only the application's tests

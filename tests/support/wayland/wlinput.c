@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wlinput: one persistent virtual keyboard and virtual pointer on a wlroots
 // compositor, driven by commands on stdin, one a line; "ok" or "err ..." on
 // stdout after each, once the compositor has taken it (a round trip).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell device's text verb: the underline span marks its cells, for the
 // terminal to show with its underline, and no others.
 #include <gtest/gtest.h>

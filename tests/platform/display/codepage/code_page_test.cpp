@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one byte-to-glyph table: every byte has a glyph that is printable and
 // single, no two printable bytes share one, the control bytes take the PC
 // pictures, and the look-alikes and line glyphs never fall back to a control.

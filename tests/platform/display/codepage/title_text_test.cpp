@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's title as the desktop lists it: UTF-8 for EWMH's names and
 // Latin-1 for ICCCM's, where no byte of the title becomes a control.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one UTF-8 reader: every scalar value reads back from its encoding,
 // and the forms Unicode calls ill-formed (overlong, surrogate, past
 // U+10FFFF, a stray continuation, a cut sequence) give no character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faces get ready to draw while the device waits for its first events,
 // a step at a time: an event that comes meanwhile is served first, and the
 // rest is done at the next wait, before it sleeps.

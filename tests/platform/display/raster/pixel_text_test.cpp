@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel device's text verb: an underline span is drawn at the face's
 // own underline position and thickness, under the span's glyphs only.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list's face is made ready on a thread of its own while the program
 // starts: the source is prepared once, away from the caller, and is the
 // caller's again when finish() returns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A part of a window is not sent when one window above it holds it whole.
 #include <gtest/gtest.h>
 

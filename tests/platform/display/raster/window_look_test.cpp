@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's look in the window: each named part in the palette's 3D
 // shades. The program's windows in their colours are the program's test
 // (tests/shell/window_look_test.cpp).

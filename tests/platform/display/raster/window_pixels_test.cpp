@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pixels drawn on the pixel device without a program: sizes
 // that follow the display's resolution, a pressed push button sunk, and
 // borders that run off the screen cut where they leave it.

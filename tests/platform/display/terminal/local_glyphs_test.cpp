@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal with a one-byte character set shows code page 850's letters
 // that its set has as they are (Café München, not Cafe Munchen), and only
 // the rest by a look-alike.

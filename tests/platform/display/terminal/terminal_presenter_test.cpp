@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal presenter on a pseudo-terminal: each test runs the presenter
 // in a child whose standard input and output are the pty's slave, and reads
 // what it wrote from the master.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's resolution: the user's Xft.dpi first, then the X screen's,
 // and 96 where none is believable.
 #include <gtest/gtest.h>

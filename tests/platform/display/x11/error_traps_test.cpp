@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stack of X error traps by serial numbers: a trap catches the errors
 // of the requests made while it was pushed that match its rule, and is
 // dropped once the server has answered all of them.

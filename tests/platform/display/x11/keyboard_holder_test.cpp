@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's holder among the program's windows, from focus events: a
 // move between the program's own windows is no loss, a move to another
 // program's is told once, at the end of its batch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drag handed to the window manager: EWMH's _NET_WM_MOVERESIZE direction
 // for the edges that follow the pointer.
 #include <gtest/gtest.h>

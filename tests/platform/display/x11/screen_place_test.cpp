@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's rectangles (origin at the work area's lower-left, y up) on
 // the X screen (origin at its upper-left, y down, 16-bit places) and in the
 // buffer (the work area's rows, downward).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows' icon as EWMH's _NET_WM_ICON holds it: each size with its
 // width and height in front, its pixels row by row, and the same picture at
 // every size.

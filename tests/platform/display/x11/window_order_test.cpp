@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From one arrangement of the desktop's windows to the next: the windows
 // kept in their new order, the ones gone, the new ones, and whether the
 // kept ones are stacked again.

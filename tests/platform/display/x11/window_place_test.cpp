@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's place as the program asked for it and as X reports it: the
 // reports of asked places confirm them, a report between them is a place
 // the window passes through, and only a report of another place with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's place on the X screen: the work area of the virtual
 // desktop in view where the window manager lists a believable one, else
 // the whole screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X's presses as the keyboard's watcher is told them, their symbols named
 // from X's own table; and the desktop's key symbols are X's numbers.
 #include <gtest/gtest.h>
