@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Where a D-Bus address says to connect, as the D-Bus specification writes
-// addresses: transports separated by ';', each "name:key=value,...", the
+// Where a D-Bus address says to connect, as D-Bus writes its addresses:
+// transports separated by ';', each "name:key=value,...", the
 // values with %XX escapes. Only the two kinds this program connects to
 // without help are taken: a Unix socket by path, or in the abstract
 // namespace. Nothing is launched for an address ("autolaunch:",

@@ -5,7 +5,7 @@
 // read: every length is checked against what has come and against a bound,
 // and a message this program does not read whole is refused, never guessed.
 //
-// The wire format is the D-Bus specification's: a 16-byte fixed header
+// The wire format is D-Bus's own: a 16-byte fixed header
 // (byte order, type, flags, version, body length, serial), an array of
 // header fields (code and variant), padding to 8 bytes, then the body.
 #pragma once
