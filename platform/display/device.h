@@ -254,6 +254,19 @@ class Device {
   // (and reports what the user does to them as Focus, Close and Placed
   // events); a device whose screen is the desktop lets it pass.
   virtual void arrange(std::vector<DesktopWindow> const& windows) { (void)windows; }
+  // The desktop window that the next verbs paint into, and its rectangle
+  // (desktop units); 0 is the desktop itself. The window system says so
+  // before each verb. A device that keeps one picture of the whole desktop
+  // (a terminal, a window system's desktop of one buffer) lets it pass; a
+  // device that keeps each window's pixels apart (a Wayland surface each,
+  // where the compositor and not the program places the windows) paints
+  // into that window's own pixels, so that what a window covers of another
+  // never shows in it.
+  virtual void paint_into(DesktopWindowId window, Rect const& rect)
+  {
+    (void)window;
+    (void)rect;
+  }
   // A press on a window's title bar or border, still held, starts a move
   // (all four edges) or a size of it: true when the user's desktop has
   // taken it over (its window manager moves the window, and reports where

@@ -71,6 +71,10 @@ struct KeyReport {
   friend bool operator==(KeyReport const&, KeyReport const&) = default;
 };
 
+// Names a window of the user's desktop: the handle of the desktop's child
+// that it shows (see Device::arrange); 0 names none.
+using DesktopWindowId = std::uint32_t;
+
 enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown };
 
 // A press, release or move of the pointer, or a turn of the wheel. The point
@@ -82,6 +86,11 @@ struct PointerEvent {
   MouseAction action { MouseAction::Press };
   int button { 1 }; // 1 left, 2 middle, 3 right; 0 for moves and the wheel
   Point at;
+  // The window of the user's desktop that the pointer is over, where the
+  // desktop places its windows itself and the point alone cannot tell
+  // which of two overlapping ones it is (Wayland); 0: the one under the
+  // point.
+  DesktopWindowId window { 0 };
   friend bool operator==(PointerEvent const&, PointerEvent const&) = default;
 };
 
@@ -102,10 +111,6 @@ struct HangupEvent {
 struct RepaintEvent {
   friend bool operator==(RepaintEvent const&, RepaintEvent const&) = default;
 };
-
-// Names a window of the user's desktop: the handle of the desktop's child
-// that it shows (see Device::arrange); 0 names none.
-using DesktopWindowId = std::uint32_t;
 
 // The screen gained or lost the keyboard: on a desktop, the window of it
 // that has the keyboard now (0 when it went to another program); a terminal

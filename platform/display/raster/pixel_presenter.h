@@ -51,6 +51,20 @@ class PixelPresenter {
   // The desktop's windows, as the device is told them (see Device::arrange);
   // a presenter whose screen is the desktop lets them pass.
   virtual void arrange(std::vector<DesktopWindow> const& windows) { (void)windows; }
+  // True where each desktop window is shown from pixels of its own (a
+  // Wayland surface each): the device then keeps one buffer per window of
+  // arrange(), the window's rectangle in size, and shows it through
+  // show_window(); show() is not called. False where the windows show the
+  // parts of the one desktop buffer under them (X).
+  virtual bool windows_own_pixels() const { return false; }
+  // Shows these areas (rows downward from the window's top-left) of one
+  // window's own pixels.
+  virtual void show_window(DesktopWindowId window, PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
+  {
+    (void)window;
+    (void)pixels;
+    (void)areas;
+  }
   virtual bool begin_move(DesktopWindowId window, std::uint8_t edges)
   {
     (void)window;
