@@ -35,13 +35,14 @@ struct DisplayPart {
   std::string_view name;
   std::string_view may_include; // space-separated
 };
-constexpr std::array<DisplayPart, 7> display_parts { {
+constexpr std::array<DisplayPart, 8> display_parts { {
     { "codepage", "" },
     { "cell", "codepage" },
     { "terminal", "codepage cell" },
     { "raster", "codepage" },
     { "faces", "codepage raster" },
     { "x11", "codepage raster faces" },
+    { "wayland", "codepage raster faces" },
     { "headless", "codepage cell raster" },
 } };
 
