@@ -42,7 +42,7 @@ constexpr std::array<DisplayPart, 9> display_parts { {
     { "raster", "codepage" },
     { "faces", "codepage raster" },
     { "x11", "codepage raster faces" },
-    { "wayland", "codepage raster" },
+    { "wayland", "codepage raster faces" },
     { "desktop", "codepage raster faces x11 wayland" },
     { "headless", "codepage cell raster" },
 } };
