@@ -29,7 +29,7 @@ SeatInput::~SeatInput() = default;
 void SeatInput::listen_to_pointer(wl_pointer* pointer)
 {
   static wl_pointer_listener const listener { .enter = enter, .leave = leave, .motion = motion, .button = button,
-    .axis = axis, .frame = frame, .axis_source = axis_source, .axis_stop = axis_stop, .axis_discrete = axis_discrete };
+    .axis = axis, .frame = frame, .axis_source = axis_source, .axis_stop = axis_stop, .axis_discrete = axis_discrete, .axis_value120 = nullptr };
   wl_pointer_add_listener(pointer, &listener, this);
 }
 

@@ -51,7 +51,7 @@ class ShmBuffers {
   void drop();
 
   struct Slot {
-    Proxy<wl_buffer, wl_buffer_destroy> buffer;
+    Proxy<wl_buffer> buffer;
     raster::Argb* pixels { nullptr };
     bool busy { false };
     ShmBuffers* owner { nullptr };

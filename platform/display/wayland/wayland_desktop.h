@@ -35,7 +35,7 @@ using raster::Argb;
 using raster::PixelBuffer;
 using raster::PixelRect;
 
-class WaylandDesktop final : public raster::PixelPresenter, WindowEvents {
+class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents {
   public:
   // Null when no compositor answers (`answered` false: the caller may try
   // X), or with one line saying why when the one that answers lacks what

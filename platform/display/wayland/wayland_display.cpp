@@ -102,7 +102,7 @@ void WaylandDisplay::global(
     self.m_wm_base.reset(bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, k_wm_base_version));
     static xdg_wm_base_listener const listener { .ping = ping };
     xdg_wm_base_add_listener(self.m_wm_base.get(), &listener, &self);
-  } else if (is(wl_seat_interface) && !self.m_seat && version >= 3) {
+  } else if (is(wl_seat_interface) && !self.m_seat && version >= k_seat_version) {
     // The first seat: the desktop's one keyboard and pointer.
     self.m_seat.reset(bind<wl_seat>(registry, name, wl_seat_interface, version, k_seat_version));
     self.m_seat_name = name;
@@ -113,7 +113,8 @@ void WaylandDisplay::global(
     output->proxy.reset(bind<wl_output>(registry, name, wl_output_interface, version, k_output_version));
     output->report.name = name;
     static wl_output_listener const listener {
-      .geometry = output_geometry, .mode = output_mode, .done = output_done, .scale = output_scale
+      .geometry = output_geometry, .mode = output_mode, .done = output_done, .scale = output_scale, .name = nullptr,
+      .description = nullptr
     };
     wl_output_add_listener(output->proxy.get(), &listener, &output->report);
     self.m_outputs.push_back(std::move(output));

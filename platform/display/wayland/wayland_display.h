@@ -82,22 +82,22 @@ class WaylandDisplay {
   static void output_scale(void* data, wl_output* output, std::int32_t factor);
 
   struct Output {
-    Proxy<wl_output, wl_output_destroy> proxy;
+    Proxy<wl_output> proxy;
     OutputReport report;
   };
 
   wl_display* m_display;
-  Proxy<wl_registry, wl_registry_destroy> m_registry;
-  Proxy<wl_compositor, wl_compositor_destroy> m_compositor;
-  Proxy<wl_shm, wl_shm_destroy> m_shm;
-  Proxy<xdg_wm_base, xdg_wm_base_destroy> m_wm_base;
-  Proxy<zxdg_decoration_manager_v1, zxdg_decoration_manager_v1_destroy> m_decorations;
-  Proxy<wp_viewporter, wp_viewporter_destroy> m_viewporter;
-  Proxy<wp_fractional_scale_manager_v1, wp_fractional_scale_manager_v1_destroy> m_fractional;
-  Proxy<wl_seat, wl_seat_destroy> m_seat;
+  Proxy<wl_registry> m_registry;
+  Proxy<wl_compositor> m_compositor;
+  Proxy<wl_shm> m_shm;
+  Proxy<xdg_wm_base> m_wm_base;
+  Proxy<zxdg_decoration_manager_v1> m_decorations;
+  Proxy<wp_viewporter> m_viewporter;
+  Proxy<wp_fractional_scale_manager_v1> m_fractional;
+  Proxy<wl_seat> m_seat;
   std::uint32_t m_seat_name { 0 };
-  Proxy<wl_pointer, wl_pointer_release> m_pointer;
-  Proxy<wl_keyboard, wl_keyboard_release> m_keyboard;
+  Proxy<wl_pointer> m_pointer;
+  Proxy<wl_keyboard> m_keyboard;
   std::vector<std::unique_ptr<Output>> m_outputs;
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/display/raster/display_gone.h"
 #include "platform/display/wait_sources.h"

@@ -2,6 +2,7 @@
 #include "platform/display/wayland/wayland_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/display/codepage/title_text.h"
 #include "platform/display/program_identity.h"
@@ -55,7 +56,9 @@ WaylandWindow::~WaylandWindow()
 void WaylandWindow::make_toplevel(std::string_view untitled, WaylandWindow* parent)
 {
   m_toplevel.reset(xdg_surface_get_toplevel(m_xdg.get()));
-  static xdg_toplevel_listener const listener { .configure = toplevel_configure, .close = toplevel_close };
+  static xdg_toplevel_listener const listener {
+    .configure = toplevel_configure, .close = toplevel_close, .configure_bounds = nullptr, .wm_capabilities = nullptr
+  };
   xdg_toplevel_add_listener(m_toplevel.get(), &listener, this);
   set_names(untitled);
   // The program draws its own title bar and border (xdg-decoration's
@@ -91,7 +94,7 @@ void WaylandWindow::make_popup(WaylandWindow* parent, std::uint32_t serial)
       positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
   m_popup.reset(xdg_surface_get_popup(m_xdg.get(), parent->role_surface(), positioner));
   xdg_positioner_destroy(positioner);
-  static xdg_popup_listener const listener { .configure = popup_configure, .popup_done = popup_done };
+  static xdg_popup_listener const listener { .configure = popup_configure, .popup_done = popup_done, .repositioned = nullptr };
   xdg_popup_add_listener(m_popup.get(), &listener, this);
   // The popup takes the pointer and keyboard while it is up, as desktop
   // popups do: a press anywhere outside the program dismisses it

@@ -99,12 +99,12 @@ class WaylandWindow {
   WaylandDisplay& m_wl;
   WindowEvents& m_events;
   DesktopWindow m_shown;
-  Proxy<wl_surface, wl_surface_destroy> m_surface;
-  Proxy<xdg_surface, xdg_surface_destroy> m_xdg;
-  Proxy<xdg_toplevel, xdg_toplevel_destroy> m_toplevel;
-  Proxy<xdg_popup, xdg_popup_destroy> m_popup;
-  Proxy<zxdg_toplevel_decoration_v1, zxdg_toplevel_decoration_v1_destroy> m_decoration;
-  Proxy<wl_callback, wl_callback_destroy> m_frame; // the frame in flight
+  Proxy<wl_surface> m_surface;
+  Proxy<xdg_surface> m_xdg;
+  Proxy<xdg_toplevel> m_toplevel;
+  Proxy<xdg_popup> m_popup;
+  Proxy<zxdg_toplevel_decoration_v1> m_decoration;
+  Proxy<wl_callback> m_frame; // the frame in flight
   ShmBuffers m_buffers;
   BufferDamage m_damage;
   WindowSource m_source; // the latest pixels, while something waits to be sent
