@@ -56,7 +56,8 @@ class SeatInput {
   std::function<void(wl_pointer*, std::uint32_t serial)> on_enter;
 
   private:
-  static void enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+  static void enter(
+      void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
   static void leave(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface);
   static void motion(void* data, wl_pointer* pointer, std::uint32_t time, wl_fixed_t x, wl_fixed_t y);
   static void button(void* data, wl_pointer* pointer, std::uint32_t serial, std::uint32_t time, std::uint32_t button,

@@ -94,7 +94,9 @@ void WaylandWindow::make_popup(WaylandWindow* parent, std::uint32_t serial)
       positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
   m_popup.reset(xdg_surface_get_popup(m_xdg.get(), parent->role_surface(), positioner));
   xdg_positioner_destroy(positioner);
-  static xdg_popup_listener const listener { .configure = popup_configure, .popup_done = popup_done, .repositioned = nullptr };
+  static xdg_popup_listener const listener {
+    .configure = popup_configure, .popup_done = popup_done, .repositioned = nullptr
+  };
   xdg_popup_add_listener(m_popup.get(), &listener, this);
   // The popup takes the pointer and keyboard while it is up, as desktop
   // popups do: a press anywhere outside the program dismisses it
@@ -243,7 +245,9 @@ void WaylandWindow::toplevel_close(void* data, xdg_toplevel*)
   self.m_events.close_asked(self);
 }
 
-void WaylandWindow::popup_configure(void*, xdg_popup*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { }
+void WaylandWindow::popup_configure(void*, xdg_popup*, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+{
+}
 
 void WaylandWindow::popup_done(void* data, xdg_popup*)
 {

@@ -83,7 +83,8 @@ class WaylandWindow {
   static void surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
   static void toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t w, std::int32_t h, wl_array* states);
   static void toplevel_close(void* data, xdg_toplevel* toplevel);
-  static void popup_configure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  static void popup_configure(
+      void* data, xdg_popup* popup, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
   static void popup_done(void* data, xdg_popup* popup);
   static void frame_done(void* data, wl_callback* callback, std::uint32_t time);
   static void buffer_back(void* data);
