@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+struct wl_buffer;
 struct wl_compositor;
-struct wl_cursor_image;
 struct wl_cursor_theme;
 struct wl_pointer;
 struct wl_shm;
@@ -17,17 +17,17 @@ struct wl_surface;
 
 namespace tav::display::wayland {
 
+struct CursorImage;
+
 // The cursor's size in the theme, in surface units: XCURSOR_SIZE where it
 // is a size (1 to 256), else 24, as the desktops default to.
 int cursor_size(char const* xcursor_size);
 
 class PointerCursor {
   public:
-  // The theme is loaded at the size times the outputs' scale, to be shown
-  // at that scale, when the pointer first enters: loading it reads every
-  // cursor of the theme (30 ms for Adwaita's), which the first frame and
-  // the first key do not wait for. The compositor and the shared memory
-  // outlive the cursor; without either there is no cursor.
+  // The arrow is read at the size times the outputs' scale, to be shown
+  // at that scale, when the pointer first enters. The compositor and the
+  // shared memory outlive the cursor; without either there is no cursor.
   PointerCursor(wl_compositor* compositor, wl_shm* shm, int scale = 1);
   ~PointerCursor();
   PointerCursor(PointerCursor const&) = delete;
@@ -40,20 +40,26 @@ class PointerCursor {
   // Whether the last enter had an arrow to show.
   bool has_cursor() const;
 
-  // The outputs' scale changed: the theme is loaded again for it at the
+  // The outputs' scale changed: the arrow is read again for it at the
   // next enter.
   void set_scale(int scale);
 
   private:
   void load();
+  bool load_arrow_file(int pixels);
+  void load_library_theme(int pixels);
   void unload();
 
   wl_compositor* m_compositor;
   wl_shm* m_shm;
   int m_scale;
   bool m_loaded { false };
+  // The arrow's buffer: the program's own, or one of the cursor
+  // library's theme, which owns it.
+  wl_buffer* m_buffer { nullptr };
+  bool m_own_buffer { false };
   wl_cursor_theme* m_theme { nullptr };
-  wl_cursor_image* m_image { nullptr };
+  std::uint32_t m_width { 0 }, m_height { 0 }, m_hotspot_x { 0 }, m_hotspot_y { 0 };
   wl_surface* m_surface { nullptr };
 };
 

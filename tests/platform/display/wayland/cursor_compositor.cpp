@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <wayland-server.h>
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +19,7 @@ namespace {
 struct Picture {
   std::int32_t width { 0 }, height { 0 }, scale { 1 };
   bool damaged { false };
+  std::array<unsigned char, 4> first_pixel {};
 };
 
 struct Surface {
@@ -65,6 +68,12 @@ void surface_attach(wl_client*, wl_resource* resource, wl_resource* buffer, std:
   wl_shm_buffer* const shm = buffer ? wl_shm_buffer_get(buffer) : nullptr;
   p.width = shm ? wl_shm_buffer_get_width(shm) : 0;
   p.height = shm ? wl_shm_buffer_get_height(shm) : 0;
+  p.first_pixel = {};
+  if (shm && p.width > 0 && p.height > 0) {
+    wl_shm_buffer_begin_access(shm);
+    std::memcpy(p.first_pixel.data(), wl_shm_buffer_get_data(shm), p.first_pixel.size());
+    wl_shm_buffer_end_access(shm);
+  }
 }
 
 void surface_damage(wl_client*, wl_resource* resource, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
@@ -238,6 +247,7 @@ std::vector<CursorSet> CursorCompositor::cursors() const
       c.height = it->second.current.height;
       c.scale = it->second.current.scale;
       c.damaged = it->second.current.damaged;
+      c.first_pixel = it->second.current.first_pixel;
     }
     seen.push_back(c);
   }

@@ -7,6 +7,7 @@
 // before it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ struct CursorSet {
   std::int32_t width { 0 }, height { 0 };
   std::int32_t scale { 1 };
   bool damaged { false };
+  // The bytes of its top left pixel, as they are in memory.
+  std::array<unsigned char, 4> first_pixel {};
 };
 
 class CursorCompositor {

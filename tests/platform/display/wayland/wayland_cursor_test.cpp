@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/display/wayland/wayland_cursor.h"
 #include "tests/platform/display/wayland/cursor_compositor.h"
+#include "tests/platform/display/wayland/xcursor_builder.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace tav::display::wayland {
 
@@ -76,32 +80,6 @@ class Client {
   wl_display* m_display { nullptr };
 };
 
-// The environment as a test sets it, put back as it was afterwards.
-class Environment {
-  public:
-  void set(char const* name, char const* value)
-  {
-    char const* old = std::getenv(name);
-    m_saved.push_back({ name, old ? std::optional<std::string>(old) : std::nullopt });
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~Environment()
-  {
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-
-  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
 bool has_adwaita()
 {
   return std::filesystem::exists("/usr/share/icons/Adwaita/cursors/left_ptr");
@@ -143,7 +121,7 @@ TEST(WaylandCursor, TheThemesArrowIsSetAtEachEnterAtItsSizeAndScale)
     { "huge", 1, 24 }, // not a size: the default
   };
   for (auto const& c : cases) {
-    Environment env;
+    testing::SavedEnvironment env;
     env.set("XCURSOR_THEME", "Adwaita");
     env.set("XCURSOR_SIZE", c.size);
     CursorCompositor compositor;
@@ -180,7 +158,7 @@ TEST(WaylandCursor, ANewScaleLoadsTheThemeAgain)
 {
   if (!has_adwaita())
     GTEST_SKIP() << "Adwaita's cursors are not installed";
-  Environment env;
+  testing::SavedEnvironment env;
   env.set("XCURSOR_THEME", "Adwaita");
   env.set("XCURSOR_SIZE", nullptr);
   CursorCompositor compositor;
@@ -201,9 +179,41 @@ TEST(WaylandCursor, ANewScaleLoadsTheThemeAgain)
   EXPECT_NEAR(seen[1].hotspot_x, hotspot, 1);
 }
 
+TEST(WaylandCursor, AThemesOwnArrowIsReadFromItsOneFile)
+{
+  // A theme of the test's own, inheriting one that has the arrow under
+  // its CSS name only: half-transparent, its hot spot at (5, 7) of 32
+  // pixels, 16 x 16 units at scale 2.
+  testing::TempFolder folder { "tav-theme" };
+  std::filesystem::create_directories(folder.path() / "made");
+  std::filesystem::create_directories(folder.path() / "base/cursors");
+  std::ofstream { folder.path() / "made/index.theme" } << "[Icon Theme]\nInherits=base\n";
+  auto const file = testing::xcursor_file({ { 16, 16, 16, 1, 1, 0xFF0000FF }, { 32, 32, 32, 5, 7, 0x80102030 } });
+  std::ofstream { folder.path() / "base/cursors/default", std::ios::binary }.write(
+      reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+  testing::SavedEnvironment env;
+  env.set("XCURSOR_PATH", folder.path().c_str());
+  env.set("XCURSOR_THEME", "made");
+  env.set("XCURSOR_SIZE", "16");
+  CursorCompositor compositor;
+  Client client { compositor.client_fd() };
+  ASSERT_TRUE(client.ready());
+  PointerCursor cursor { client.compositor, client.shm, 2 };
+  cursor.enter(client.pointer, 5);
+  client.roundtrip();
+  auto const seen = compositor.cursors();
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_EQ(seen[0].width, 32);
+  EXPECT_EQ(seen[0].scale, 2);
+  EXPECT_EQ(seen[0].hotspot_x, 2); // 5 / 2, in units
+  EXPECT_EQ(seen[0].hotspot_y, 3);
+  // ARGB8888 is little-endian: blue, green, red, alpha in memory.
+  EXPECT_EQ(seen[0].first_pixel, (std::array<unsigned char, 4> { 0x30, 0x20, 0x10, 0x80 }));
+}
+
 TEST(WaylandCursor, AThemeThatIsNotInstalledStillShowsAnArrow)
 {
-  Environment env;
+  testing::SavedEnvironment env;
   env.set("XCURSOR_THEME", "no-such-theme");
   env.set("XCURSOR_PATH", "/nonexistent");
   CursorCompositor compositor;
