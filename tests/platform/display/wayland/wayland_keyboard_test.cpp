@@ -313,6 +313,14 @@ TEST(WaylandKeyboard, DeadKeysAndTheComposeKeyCompose)
     { "de", { { KEY_EQUAL }, { KEY_LEFTALT, KEY_F }, { KEY_E } }, { typed('f', true), typed('e') } },
     // Function keys in the middle of nothing are themselves.
     { "de", { { KEY_F5 }, { KEY_EQUAL }, { KEY_E } }, { named(Key::F5), typed(0x82) } },
+    // A key that types nothing ends the sequence and is itself.
+    { "de", { { KEY_EQUAL }, { KEY_DOWN }, { KEY_E } }, { named(Key::Down), typed('e') } },
+    { "de", { { KEY_GRAVE }, { KEY_F5 } }, { named(Key::F5) } },
+    { "de", { { KEY_EQUAL }, { KEY_ENTER } }, { named(Key::Enter) } },
+    // Shift waits with the sequence: a capital.
+    { "de", { { KEY_EQUAL }, { KEY_LEFTSHIFT, KEY_E } }, { typed(0x90) } }, // É
+    // Space after a dead key is what the table makes of it: an apostrophe.
+    { "de", { { KEY_EQUAL }, { KEY_SPACE } }, { typed('\'') } },
   };
   for (auto const& c : cases)
     expect_keys(c);
