@@ -27,11 +27,13 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(std::string& error, bool& a
 
 WaylandDesktop::WaylandDesktop(PassKey<WaylandDesktop>, std::unique_ptr<WaylandDisplay> display)
     : m_wl(std::move(display))
+    , m_cursor(m_wl->compositor(), m_wl->shm(), m_wl->output_scale())
     , m_seat([this](wl_surface* surface) { return window_of(surface); }, m_events)
 {
   // Before the main window is configured, the desktop is the output.
   Size const output = m_wl->output_size();
   m_size = output.width > 0 && output.height > 0 ? output : k_first_look;
+  m_seat.on_enter = [this](wl_pointer* pointer, std::uint32_t serial) { m_cursor.enter(pointer, serial); };
   m_wl->on_seat_changed = [this](WaylandDisplay::SeatChange change) { listen_to_seat(change); };
   if (m_wl->pointer())
     listen_to_seat(WaylandDisplay::SeatChange::PointerCame);

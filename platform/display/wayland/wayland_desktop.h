@@ -26,6 +26,7 @@
 #include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/wayland/pointer_point.h"
 #include "platform/display/wayland/seat_input.h"
+#include "platform/display/wayland/wayland_cursor.h"
 #include "platform/display/wayland/wayland_display.h"
 #include "platform/display/wayland/wayland_window.h"
 
@@ -90,6 +91,7 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   std::string m_title;
   Size m_size;
   std::optional<Size> m_new_size; // configured, not yet handed on
+  PointerCursor m_cursor; // the arrow over every window
   SeatInput m_seat;
   std::vector<TimedEvent> m_events; // made by the listeners, not yet handed on
   // The keyboard's toplevel, as the compositor last said (activated).
