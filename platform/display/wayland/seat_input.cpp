@@ -18,9 +18,11 @@ constexpr double k_units_a_step = 10.0;
 
 }
 
-SeatInput::SeatInput(std::function<WaylandWindow*(wl_surface*)> window_of, std::vector<TimedEvent>& out)
+SeatInput::SeatInput(
+    std::function<WaylandWindow*(wl_surface*)> window_of, std::vector<TimedEvent>& out, SurfaceScale scale)
     : m_window_of(std::move(window_of))
     , m_out(out)
+    , m_scale(scale)
 {
 }
 
@@ -72,7 +74,7 @@ void SeatInput::forget(WaylandWindow const& window)
 
 Point SeatInput::here() const
 {
-  return m_over ? desktop_point(m_over->shown().rect, m_x, m_y) : Point {};
+  return m_over ? desktop_point(m_over->shown().rect, m_scale.pixels(m_x), m_scale.pixels(m_y)) : Point {};
 }
 
 void SeatInput::enter(
