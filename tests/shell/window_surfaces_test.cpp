@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's windows each in pixels of their own, as a desktop that
-// places the windows itself (Wayland) shows them: the dialog centred over
-// the main window is painted into its own buffer and never into the main
+// places the windows itself (Wayland) shows them: the dialog over the main
+// window is painted into its own buffer and never into the main
 // window's, its buffer goes with it, and a press that the desktop says is
 // on the main window stays with the main window.
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ long long yellow_pixels(PixelBuffer const& b)
 
 }
 
-// The main window and the "News Headlines" dialog centred over it, each in
+// The main window and the "News Headlines" dialog over it, each in
 // a buffer of its own size: the main window's pixels under the dialog are
 // its own client area, never the dialog's; the dialog's buffer has its list,
 // the keyword's highlight and the selection; closing the dialog frees its
@@ -122,7 +122,7 @@ TEST(WindowSurfaces, EachWindowPaintsOnlyItsOwnPixels)
         auto const* d = s.arranged_window(DesktopWindowKind::Dialog);
         ASSERT_NE(d, nullptr) << "no dialog arranged";
         dialog = *d;
-        // Centred over the main window, inside it.
+        // Over the main window, inside it.
         Rect const& m = main_window.rect;
         EXPECT_EQ(intersect(d->rect, m), d->rect);
         PixelBuffer const* main = device.window_pixels(main_window.id);
