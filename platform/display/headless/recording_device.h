@@ -64,6 +64,7 @@ class RecordingDevice final : public Device {
   bool begin_move(DesktopWindowId window, std::uint8_t edges) override { return m_device->begin_move(window, edges); }
   bool on_users_desktop() const override { return m_device->on_users_desktop(); }
   Point screen_origin() const override { return m_device->screen_origin(); }
+  bool window_positions_known() const override { return m_device->window_positions_known(); }
   std::string accessibility_bus() const override { return m_device->accessibility_bus(); }
 
   private:

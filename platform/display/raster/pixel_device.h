@@ -57,6 +57,7 @@ class PixelDevice final : public Device {
     return m_presenter->begin_move(window, edges);
   }
   Point screen_origin() const override { return m_presenter->screen_origin(); }
+  bool window_positions_known() const override { return m_presenter->window_positions_known(); }
   // Windows with pixels of their own are windows of the user's desktop.
   bool on_users_desktop() const override { return m_own || m_presenter->on_users_desktop(); }
   std::string accessibility_bus() const override { return m_presenter->accessibility_bus(); }
