@@ -111,6 +111,21 @@ void PixelBuffer::resize(int width, int height, Argb fill)
   touch_all();
 }
 
+void PixelBuffer::resize_keeping(int width, int height, Argb fill)
+{
+  PixelBuffer old { std::move(*this) };
+  m_memory = old.m_memory;
+  try {
+    resize(width, height, fill);
+  } catch (...) {
+    *this = std::move(old);
+    throw;
+  }
+  int const w = std::min(m_width, old.m_width);
+  for (int y = 0; y < std::min(m_height, old.m_height); ++y)
+    std::copy_n(old.row(y), w, &m_pixels[index(0, y)]);
+}
+
 void PixelBuffer::fill(PixelRect area, Argb colour)
 {
   area = intersect(area, bounds());

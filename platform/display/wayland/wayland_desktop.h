@@ -54,7 +54,9 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   int width() const override { return m_size.width; }
   int height() const override { return m_size.height; }
   bool windows_own_pixels() const override { return true; }
-  void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
+  // Each window shows its own pixels (show_window); the device shows no
+  // picture of the whole desktop, and never calls this.
+  void show(PixelBuffer const&, std::vector<PixelRect> const&) override { }
   void show_window(DesktopWindowId window, PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
