@@ -173,14 +173,14 @@ void WaylandDesktop::configured(WaylandWindow& window, int width, int height, bo
     m_new_size = Size { width, height };
   if (activated)
     m_active = window.id();
+  else if (m_active == window.id())
+    m_active = 0;
   // Wayland tells no one that a minimised window is back (xdg-shell has no
   // such state): given the keyboard again, from the task bar or a
   // switcher, it shows again, and the window system is told so.
   DesktopWindow const& shown = window.shown();
   if (activated && shown.minimized)
     m_events.push_back({ PlacedEvent { shown.id, shown.rect, false, shown.maximized }, now() });
-  else if (m_active == window.id())
-    m_active = 0;
 }
 
 void WaylandDesktop::close_asked(WaylandWindow& window)

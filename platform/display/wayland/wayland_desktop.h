@@ -101,9 +101,10 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   PointerCursor m_cursor; // the arrow over every window
   SeatInput m_seat;
   std::vector<TimedEvent> m_events; // made by the listeners, not yet handed on
-  // The keyboard's toplevel, as the compositor last said (activated).
+  // The keyboard's toplevel, as the compositor last said (activated), and
+  // as the window system was last told; none before the first.
   DesktopWindowId m_active { 0 };
-  std::optional<DesktopWindowId> m_told_active;
+  DesktopWindowId m_told_active { 0 };
 };
 
 }
