@@ -171,10 +171,7 @@ void WaylandDesktop::configured(WaylandWindow& window, int width, int height, bo
   if (window.shown().kind == DesktopWindowKind::Main && width > 0 && height > 0
       && (width != m_size.width || height != m_size.height))
     m_new_size = Size { width, height };
-  if (activated)
-    m_active = window.id();
-  else if (m_active == window.id())
-    m_active = 0;
+  m_active.configured(window.id(), activated);
   // Wayland tells no one that a minimised window is back (xdg-shell has no
   // such state): given the keyboard again, from the task bar or a
   // switcher, it shows again, and the window system is told so.

@@ -24,6 +24,7 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/wayland/active_toplevel.h"
 #include "platform/display/wayland/pointer_point.h"
 #include "platform/display/wayland/seat_input.h"
 #include "platform/display/wayland/wayland_cursor.h"
@@ -101,10 +102,7 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   PointerCursor m_cursor; // the arrow over every window
   SeatInput m_seat;
   std::vector<TimedEvent> m_events; // made by the listeners, not yet handed on
-  // The keyboard's toplevel, as the compositor last said (activated), and
-  // as the window system was last told; none before the first.
-  DesktopWindowId m_active { 0 };
-  DesktopWindowId m_told_active { 0 };
+  ActiveToplevel m_active; // which window has the keyboard
 };
 
 }
