@@ -121,6 +121,15 @@ std::vector<KeyEvent> keys_of(std::vector<TimedEvent> const& events)
   return keys;
 }
 
+std::vector<KeyReport> press_reports(std::vector<TimedEvent> const& events)
+{
+  std::vector<KeyReport> reports;
+  for (auto const& e : events)
+    if (auto const* r = std::get_if<KeyReport>(&e.event); r && !r->release)
+      reports.push_back(*r);
+  return reports;
+}
+
 std::string shown(std::vector<KeyEvent> const& keys)
 {
   std::ostringstream s;
@@ -250,10 +259,7 @@ TEST(WaylandKeyboard, TheLayoutInUseIsTheCompositors)
   seat.chord({ KEY_LEFTALT, KEY_F });
   EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('f'), typed('f'), typed('f', true), typed('f', true) }));
   // The first 'f' was Cyrillic: its report says so; the second Latin.
-  std::vector<KeyReport> presses;
-  for (auto const& e : seat.out)
-    if (auto const* r = std::get_if<KeyReport>(&e.event); r && !r->release)
-      presses.push_back(*r);
+  auto const presses = press_reports(seat.out);
   ASSERT_GE(presses.size(), 2U);
   EXPECT_EQ(presses[0], report(false, XKB_KEY_Cyrillic_a, KEY_F + 8, 0, "\xD0\xB0", "Cyrillic_a")) << shown(presses[0]);
   EXPECT_EQ(presses[1], report(false, 'f', KEY_F + 8, 0, "f", "f")) << shown(presses[1]);
@@ -399,13 +405,12 @@ TEST(WaylandKeyboard, TheComposeLocaleIsTheCharacterTypes)
         << (c.lang ? c.lang : "(unset)");
 }
 
-std::vector<KeyReport> press_reports(std::vector<TimedEvent> const& events)
+// The keys of the repeats due at `now`, alone in the seat's events.
+std::vector<KeyEvent> repeated_at(Seat& seat, Millis now)
 {
-  std::vector<KeyReport> reports;
-  for (auto const& e : events)
-    if (auto const* r = std::get_if<KeyReport>(&e.event); r && !r->release)
-      reports.push_back(*r);
-  return reports;
+  seat.out.clear();
+  seat.keyboard.repeat_due(now, seat.out);
+  return keys_of(seat.out);
 }
 
 TEST(WaylandKeyboard, AHeldKeyRepeatsItsPressAtTheCompositorsRate)
@@ -415,9 +420,7 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsItsPressAtTheCompositorsRate)
   seat.now = 5000;
   seat.press(KEY_DOWN);
   EXPECT_EQ(seat.keyboard.next_repeat(), 5600);
-  seat.out.clear();
-  seat.keyboard.repeat_due(5599, seat.out);
-  EXPECT_TRUE(seat.out.empty());
+  EXPECT_TRUE(repeated_at(seat, 5599).empty());
   seat.keyboard.repeat_due(5600, seat.out);
   seat.keyboard.repeat_due(5640, seat.out);
   EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { named(Key::Down), named(Key::Down) }));
@@ -430,9 +433,7 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsItsPressAtTheCompositorsRate)
   // Its release stops it.
   seat.release(KEY_DOWN);
   EXPECT_FALSE(seat.keyboard.next_repeat());
-  seat.out.clear();
-  seat.keyboard.repeat_due(100'000, seat.out);
-  EXPECT_TRUE(seat.out.empty());
+  EXPECT_TRUE(repeated_at(seat, 100'000).empty());
 }
 
 TEST(WaylandKeyboard, TheRepeatFollowsTheModifiersAndTheLastKey)
@@ -446,18 +447,14 @@ TEST(WaylandKeyboard, TheRepeatFollowsTheModifiersAndTheLastKey)
   seat.now = 100;
   seat.press(KEY_LEFTSHIFT);
   EXPECT_EQ(seat.keyboard.next_repeat(), 200);
-  seat.out.clear();
-  seat.keyboard.repeat_due(200, seat.out);
-  EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('A') }));
+  EXPECT_EQ(repeated_at(seat, 200), (std::vector<KeyEvent> { typed('A') }));
   // Another key held takes the repeat over; the first one's release
   // leaves it.
   seat.now = 210;
   seat.press(KEY_B);
   seat.release(KEY_A);
   EXPECT_EQ(seat.keyboard.next_repeat(), 410);
-  seat.out.clear();
-  seat.keyboard.repeat_due(410, seat.out);
-  EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('B') }));
+  EXPECT_EQ(repeated_at(seat, 410), (std::vector<KeyEvent> { typed('B') }));
   // The focus leaving stops it.
   seat.keyboard.leave();
   EXPECT_FALSE(seat.keyboard.next_repeat());
@@ -474,9 +471,7 @@ TEST(WaylandKeyboard, KeysThatDoNotRepeatAndRateZeroRepeatNothing)
   seat.keyboard.repeat_info(0, 500);
   seat.press(KEY_DOWN);
   EXPECT_FALSE(seat.keyboard.next_repeat());
-  seat.out.clear();
-  seat.keyboard.repeat_due(100'000, seat.out);
-  EXPECT_TRUE(seat.out.empty());
+  EXPECT_TRUE(repeated_at(seat, 100'000).empty());
 }
 
 TEST(WaylandKeyboard, BeforeRepeatInfoKeysRepeatAtTheCommonRate)
