@@ -482,6 +482,20 @@ TEST(WaylandKeyboard, BeforeRepeatInfoKeysRepeatAtTheCommonRate)
   EXPECT_EQ(seat.keyboard.next_repeat(), 600);
 }
 
+TEST(WaylandKeyboard, AKeyTheKeymapHasNotMeansNothing)
+{
+  Seat seat { "us" };
+  for (std::uint32_t key : { 0U, 255U, 2000U, 0xFFFFFFF7U, 0xFFFFFFF8U, 0xFFFFFFFFU }) {
+    seat.press(key);
+    seat.release(key);
+    EXPECT_TRUE(seat.out.empty()) << "key " << key;
+    EXPECT_FALSE(seat.keyboard.next_repeat()) << "key " << key;
+  }
+  // And the keys it has are still themselves.
+  seat.chord({ KEY_A });
+  EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('a') }));
+}
+
 TEST(WaylandKeyboard, AKeymapThatCannotBeReadIsOneLineAndKeysAreIgnored)
 {
   std::string const garbage = "xkb_keymap { this is not a keymap \x01\xff\xfe }";
