@@ -229,6 +229,9 @@ TEST(WaylandKeyboard, KeysOfEachLayoutAreTheDesktopsKeys)
     // as their code page 850 bytes.
     { "de", { { KEY_Y }, { KEY_SEMICOLON }, { KEY_LEFTBRACE } }, { typed('z'), typed(0x94), typed(0x81) } },
     { "de", { { KEY_LEFTALT, KEY_Y } }, { typed('z', true) } },
+    // AltGr is no Alt: it types the key's third symbol; the euro sign is
+    // not in the code page, and types nothing.
+    { "de", { { KEY_RIGHTALT, KEY_Q }, { KEY_RIGHTALT, KEY_E } }, { typed('@') } },
     // French: é on the 2 key, AZERTY's A where US has Q.
     { "fr", { { KEY_2 } }, { typed(0x82) } },
     { "fr", { { KEY_LEFTALT, KEY_Q } }, { typed('a', true) } },
