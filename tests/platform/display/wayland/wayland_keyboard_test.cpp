@@ -335,6 +335,21 @@ TEST(WaylandKeyboard, DeadKeysAndTheComposeKeyCompose)
     expect_keys(c);
 }
 
+// The C locale's table is Latin-1's, its strings in Latin-1 bytes: what
+// they make comes from the sequences' symbols.
+TEST(WaylandKeyboard, TheCLocalesTableComposesToo)
+{
+  if (!has_compose_table("C"))
+    GTEST_SKIP() << "this system has no compose table for C";
+  KeysCase const cases[] = {
+    { "de", { { KEY_EQUAL }, { KEY_E } }, { typed(0x82) } },
+    { "de", { { KEY_GRAVE }, { KEY_LEFTSHIFT, KEY_A } }, { typed(0xB6) } }, // Â
+    { "us", { { KEY_RIGHTALT }, { KEY_O }, { KEY_C } }, { typed(0xB8) }, "compose:ralt" },
+  };
+  for (auto const& c : cases)
+    expect_keys(c, "C");
+}
+
 TEST(WaylandKeyboard, AComposedKeyIsReportedAsWhatItMade)
 {
   if (!has_compose_table("C.UTF-8"))
