@@ -335,9 +335,9 @@ TEST(WaylandKeyboard, DeadKeysAndTheComposeKeyCompose)
     expect_keys(c);
 }
 
-// The C locale's table is Latin-1's, its strings in Latin-1 bytes: what
-// they make comes from the sequences' symbols.
-TEST(WaylandKeyboard, TheCLocalesTableComposesToo)
+// "C", the locale where the environment names none, composes too:
+// xkbcommon reads the table of en_US.UTF-8 for it.
+TEST(WaylandKeyboard, TheCLocaleComposesToo)
 {
   if (!has_compose_table("C"))
     GTEST_SKIP() << "this system has no compose table for C";
