@@ -4,7 +4,8 @@
 // maximised and the headlines dialog open over it on a full headline file,
 // with the pixels kept as X shows them ("desktop": one buffer of the whole
 // desktop) or as a Wayland client keeps them ("window": a buffer of each
-// desktop window's own). Prints the pixel bytes the device holds at that
+// desktop window's own). With "restored" the main window is restored from
+// the system menu first. Prints the pixel bytes the device holds at that
 // moment and the process's peak resident set (VmHWM).
 #include <unistd.h>
 
@@ -52,9 +53,10 @@ long long bytes_of(display::raster::PixelBuffer const& b)
 int main(int argc, char* argv[])
 {
   int width = 0, height = 0;
-  if (argc != 3 || (std::strcmp(argv[1], "desktop") != 0 && std::strcmp(argv[1], "window") != 0)
+  bool const restored = argc == 4 && std::strcmp(argv[3], "restored") == 0;
+  if ((argc != 3 && !restored) || (std::strcmp(argv[1], "desktop") != 0 && std::strcmp(argv[1], "window") != 0)
       || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "usage: %s desktop|window WIDTHxHEIGHT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s desktop|window WIDTHxHEIGHT [restored]\n", argv[0]);
     return 2;
   }
   bool const per_window = std::strcmp(argv[1], "window") == 0;
@@ -79,6 +81,8 @@ int main(int argc, char* argv[])
   long long dialog_bytes = 0;
   std::size_t buffers = 0;
   bool maximised = false;
+  if (restored)
+    s.ch(' ', true).ch('r');
   s.key(display::Key::F5).check([&](PixelScreen& shown) {
     pixels = bytes_of(d.pixels());
     for (auto const& w : shown.arranged()) {
@@ -110,6 +114,6 @@ int main(int argc, char* argv[])
   }
   std::printf("%s %dx%d pixel_kib=%lld buffers=%zu dialog_kib=%lld main_maximised=%s peak_rss_kib=%ld\n", argv[1],
       width, height, pixels / 1024, per_window ? buffers : std::size_t { 1 }, dialog_bytes / 1024,
-      per_window ? (maximised ? "yes" : "no") : "fills the desktop", vm_hwm_kib());
+      per_window ? (maximised ? "yes" : "no") : (restored ? "no" : "fills the desktop"), vm_hwm_kib());
   return 0;
 }
