@@ -368,6 +368,11 @@ Image SwaySession::screenshot() const
   return *image;
 }
 
+void SwaySession::save_png(fs::path const& png) const
+{
+  run({ "grim", "-t", "png", png.string() }, wayland_environment());
+}
+
 bool SwaySession::x_window_focused() const
 {
   std::string const tree = output_of({ "swaymsg", "-r", "-t", "get_tree" });

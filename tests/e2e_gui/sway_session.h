@@ -80,6 +80,8 @@ class SwaySession {
   int compositor_pid() const;
   // The whole output now.
   Image screenshot() const;
+  // The same written as a PNG, for a person to look at.
+  void save_png(std::filesystem::path const& png) const;
   // Whether sway has given the keyboard to an X window (keys pressed before
   // it does go to none of the program's).
   bool x_window_focused() const;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "tests/e2e_gui/gui_checks.h"
@@ -67,6 +69,14 @@ testing::AssertionResult hidden(
   return testing::AssertionFailure() << "\"" << text << "\" stays on the screen";
 }
 
+// The screen as a PNG in the folder that TAV_SHOTS names, where it names
+// one, for a person to look at what the tests saw.
+void keep_shot(SwaySession const& session, std::string const& name)
+{
+  if (char const* shots = std::getenv("TAV_SHOTS"))
+    session.save_png(std::filesystem::path { shots } / ("wayland " + name + ".png"));
+}
+
 int windows_titled(SwaySession const& session, std::string const& title)
 {
   int n = 0;
@@ -103,6 +113,7 @@ TEST(WaylandWindow, TheMainWindowIsTheTaskBarsUnderItsTitleAndAppId)
   TAV_NATIVE_WAYLAND_OR_SKIP();
   Native n;
   ASSERT_TRUE(started(n));
+  keep_shot(n.session, "main window");
   auto const main = wait_for_toplevel(n.session, "Tavrine");
   ASSERT_TRUE(main) << "no toplevel \"Tavrine\"; stderr: " << n.program.stderr_text();
   EXPECT_EQ(main->app_id, TAVRINE_APP_ID);
@@ -133,6 +144,7 @@ TEST(WaylandWindow, F5OpensTheDialogWithTheKeywordInItsColourAndEnterTellsTheInd
   EXPECT_TRUE(wait_for_toplevel(n.session, "News Headlines")) << "the dialog is no toplevel of the task bar's";
   auto const line = find_text(dialog.image, "Traders ", courier_font());
   ASSERT_TRUE(line);
+  keep_shot(n.session, "dialog");
   int const adv = courier_font().metrics().average_advance;
   int const from = line->x + 8 * adv;
   int const inside = keyword_pixels(dialog.image, from, line->y, from + 4 * adv + 1, line->y + line->h);
@@ -188,7 +200,7 @@ TEST(WaylandWindow, F3AsksAndTheAnswerDecides)
   }
 }
 
-// The File menu opens by F10, by Alt+F and by a click on "File", as a
+// The File menu opens by F10 and Down, by Alt+F and by a click on "File", as a
 // popup just under its title where the positioner puts it; its item
 // "Dialog..." is chosen by its mnemonic or by a click, and opens the
 // dialog. Labels are looked for without their underlined letter.
@@ -207,12 +219,13 @@ TEST(WaylandWindow, TheFileMenuByKeyAndByMouse)
     ASSERT_TRUE(start.held) << n.program.stderr_text();
     auto const file = *find_text(start.image, "ile", system_font());
     if (c.way == Way::f10)
-      n.session.key("F10");
+      n.session.key("F10 Down"); // the bar, then its first menu
     else if (c.way == Way::alt_f)
       n.session.combo("Alt_L f");
     else
       n.session.click(file.x + file.w / 2, file.y + file.h / 2);
     auto menu = shows_in(n.session, "ialog...", system_font());
+    keep_shot(n.session, std::string("menu by ") + c.name);
     ASSERT_TRUE(menu.held);
     auto const item = *find_text(menu.image, "ialog...", system_font());
     EXPECT_GE(item.x, file.x - 8) << "the menu is not under its title";
