@@ -305,7 +305,7 @@ TEST(WaylandWindow, CloseFromTheCompositorIsTheWindowsClose)
 }
 
 // With the dialog open and nothing happening, the program sleeps: no CPU
-// time at all over three seconds.
+// time at all over three seconds, and no wake-ups.
 TEST(WaylandWindow, IdleWithTheDialogOpenTakesNoCpu)
 {
   TAV_NATIVE_WAYLAND_OR_SKIP();
@@ -317,9 +317,13 @@ TEST(WaylandWindow, IdleWithTheDialogOpenTakesNoCpu)
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   pid_t const pid = n.program.process().pid();
   auto const before = e2e::read_cpu_ticks(pid);
-  ASSERT_TRUE(before);
+  auto const woken = e2e::read_context_switches(pid);
+  ASSERT_TRUE(before && woken);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_EQ(e2e::read_cpu_ticks(pid), before) << "the program ran while nothing happened";
+  // A timer that wakes it now and then costs less than a tick, but each
+  // wake-up is a switch.
+  EXPECT_LE(e2e::read_context_switches(pid).value_or(0) - *woken, 2u) << "the program woke while nothing happened";
   EXPECT_TRUE(ends_by_f3_and_ok(n));
 }
 
