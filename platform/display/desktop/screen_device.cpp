@@ -53,8 +53,8 @@ std::unique_ptr<raster::PixelPresenter> open_wayland(std::string& error, bool& a
 std::unique_ptr<Device> open_screen_device(std::string& error)
 {
   raster::end_in_one_line_when_memory_runs_out();
-  desktop::DesktopPlan const plan = desktop::plan_desktop(
-      { variable(desktop::k_backend_variable), wayland_named(), variable("DISPLAY") });
+  desktop::DesktopPlan const plan
+      = desktop::plan_desktop({ variable(desktop::k_backend_variable), wayland_named(), variable("DISPLAY") });
   if (plan.order.empty()) {
     error = plan.error;
     return nullptr;

@@ -27,8 +27,8 @@ Point desktop_point(Rect const& window, double surface_x, double surface_y)
   std::int64_t const x = std::int64_t { window.left } + whole(surface_x);
   std::int64_t const y = std::int64_t { window.top } - 1 - whole(surface_y);
   auto const cut = [](std::int64_t v) {
-    return static_cast<LONG>(
-        std::fmax(std::numeric_limits<LONG>::min(), std::fmin(std::numeric_limits<LONG>::max(), static_cast<double>(v))));
+    return static_cast<LONG>(std::fmax(
+        std::numeric_limits<LONG>::min(), std::fmin(std::numeric_limits<LONG>::max(), static_cast<double>(v))));
   };
   return { cut(x), cut(y) };
 }

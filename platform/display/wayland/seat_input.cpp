@@ -18,9 +18,11 @@ constexpr double k_units_a_step = 10.0;
 
 }
 
-SeatInput::SeatInput(std::function<WaylandWindow*(wl_surface*)> window_of, std::vector<TimedEvent>& out)
+SeatInput::SeatInput(
+    std::function<WaylandWindow*(wl_surface*)> window_of, std::vector<TimedEvent>& out, SurfaceScale scale)
     : m_window_of(std::move(window_of))
     , m_out(out)
+    , m_scale(scale)
 {
 }
 
@@ -28,15 +30,27 @@ SeatInput::~SeatInput() = default;
 
 void SeatInput::listen_to_pointer(wl_pointer* pointer)
 {
-  static wl_pointer_listener const listener { .enter = enter, .leave = leave, .motion = motion, .button = button,
-    .axis = axis, .frame = frame, .axis_source = axis_source, .axis_stop = axis_stop, .axis_discrete = axis_discrete, .axis_value120 = nullptr };
+  static wl_pointer_listener const listener { .enter = enter,
+    .leave = leave,
+    .motion = motion,
+    .button = button,
+    .axis = axis,
+    .frame = frame,
+    .axis_source = axis_source,
+    .axis_stop = axis_stop,
+    .axis_discrete = axis_discrete,
+    .axis_value120 = nullptr };
   wl_pointer_add_listener(pointer, &listener, this);
 }
 
 void SeatInput::listen_to_keyboard(wl_keyboard* keyboard)
 {
-  static wl_keyboard_listener const listener { .keymap = keymap, .enter = key_enter, .leave = key_leave, .key = key,
-    .modifiers = modifiers, .repeat_info = repeat_info };
+  static wl_keyboard_listener const listener { .keymap = keymap,
+    .enter = key_enter,
+    .leave = key_leave,
+    .key = key,
+    .modifiers = modifiers,
+    .repeat_info = repeat_info };
   wl_keyboard_add_listener(keyboard, &listener, this);
 }
 
@@ -60,10 +74,11 @@ void SeatInput::forget(WaylandWindow const& window)
 
 Point SeatInput::here() const
 {
-  return m_over ? desktop_point(m_over->shown().rect, m_x, m_y) : Point {};
+  return m_over ? desktop_point(m_over->shown().rect, m_scale.pixels(m_x), m_scale.pixels(m_y)) : Point {};
 }
 
-void SeatInput::enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
+void SeatInput::enter(
+    void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
 {
   auto& self = *static_cast<SeatInput*>(data);
   self.m_over = surface ? self.m_window_of(surface) : nullptr;
@@ -137,7 +152,9 @@ void SeatInput::axis_discrete(void* data, wl_pointer*, std::uint32_t which, std:
   self.m_discrete += discrete;
 }
 
-void SeatInput::axis_source(void*, wl_pointer*, std::uint32_t) { }
+void SeatInput::axis_source(void*, wl_pointer*, std::uint32_t)
+{
+}
 
 void SeatInput::axis_stop(void* data, wl_pointer*, std::uint32_t, std::uint32_t which)
 {
@@ -176,7 +193,9 @@ void SeatInput::keymap(void* data, wl_keyboard*, std::uint32_t format, std::int3
   static_cast<SeatInput*>(data)->m_keys.keymap(format, fd, size);
 }
 
-void SeatInput::key_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) { }
+void SeatInput::key_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*)
+{
+}
 
 void SeatInput::key_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*)
 {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/display/input_event.h"
+#include "platform/display/wayland/surface_scale.h"
 #include "platform/display/wayland/wayland_keyboard.h"
 
 namespace tav::display::wayland {
@@ -29,7 +30,7 @@ class SeatInput {
   public:
   // Finds the window of a surface (null for none of them); events are
   // appended to out, which outlives the seat.
-  SeatInput(std::function<WaylandWindow*(wl_surface*)> window_of, std::vector<TimedEvent>& out);
+  SeatInput(std::function<WaylandWindow*(wl_surface*)> window_of, std::vector<TimedEvent>& out, SurfaceScale scale);
   ~SeatInput();
   SeatInput(SeatInput const&) = delete;
   SeatInput& operator=(SeatInput const&) = delete;
@@ -56,7 +57,8 @@ class SeatInput {
   std::function<void(wl_pointer*, std::uint32_t serial)> on_enter;
 
   private:
-  static void enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+  static void enter(
+      void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
   static void leave(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface);
   static void motion(void* data, wl_pointer* pointer, std::uint32_t time, wl_fixed_t x, wl_fixed_t y);
   static void button(void* data, wl_pointer* pointer, std::uint32_t serial, std::uint32_t time, std::uint32_t button,
@@ -81,6 +83,7 @@ class SeatInput {
 
   std::function<WaylandWindow*(wl_surface*)> m_window_of;
   std::vector<TimedEvent>& m_out;
+  SurfaceScale m_scale; // the pointer's points are in surface units
   Keyboard m_keys;
   WaylandWindow* m_over { nullptr }; // the window the pointer is on
   double m_x { 0 }; // surface-local

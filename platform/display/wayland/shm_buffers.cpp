@@ -96,8 +96,7 @@ void ShmBuffers::copy(std::size_t buffer, raster::PixelBuffer const& source, int
     return;
   // The area, cut to this buffer and to the source's part under it.
   raster::PixelRect const mine = raster::intersect(area, { 0, 0, m_width, m_height });
-  raster::PixelRect const theirs
-      = raster::intersect({ mine.x + sx, mine.y + sy, mine.w, mine.h }, source.bounds());
+  raster::PixelRect const theirs = raster::intersect({ mine.x + sx, mine.y + sy, mine.w, mine.h }, source.bounds());
   if (mine.empty() || theirs.empty())
     return;
   raster::Argb* const pixels = m_slots[buffer].pixels;

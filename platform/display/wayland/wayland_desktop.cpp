@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/display/program_identity.h"
+#include "platform/display/raster/drawing_dpi.h"
 #include "platform/display/wayland/clock.h"
 #include "platform/display/wayland/pointer_point.h"
 
@@ -27,11 +28,17 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(std::string& error, bool& a
 
 WaylandDesktop::WaylandDesktop(PassKey<WaylandDesktop>, std::unique_ptr<WaylandDisplay> display)
     : m_wl(std::move(display))
-    , m_seat([this](wl_surface* surface) { return window_of(surface); }, m_events)
+    , m_scale(m_wl->output_scale())
+    , m_cursor(m_wl->compositor(), m_wl->shm(), m_scale.factor())
+    , m_seat([this](wl_surface* surface) { return window_of(surface); }, m_events, m_scale)
 {
   // Before the main window is configured, the desktop is the output.
   Size const output = m_wl->output_size();
-  m_size = output.width > 0 && output.height > 0 ? output : k_first_look;
+  m_size = output.width > 0 && output.height > 0
+      ? output
+      : Size { k_first_look.width * m_scale.factor(), k_first_look.height * m_scale.factor() };
+  m_dpi = raster::drawing_dpi(96 * m_scale.factor(), m_size.width, m_size.height);
+  m_seat.on_enter = [this](wl_pointer* pointer, std::uint32_t serial) { m_cursor.enter(pointer, serial); };
   m_wl->on_seat_changed = [this](WaylandDisplay::SeatChange change) { listen_to_seat(change); };
   if (m_wl->pointer())
     listen_to_seat(WaylandDisplay::SeatChange::PointerCame);
@@ -121,7 +128,8 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
     WaylandWindow* parent = window_by_id(w.owner);
     if (!parent && w.kind == DesktopWindowKind::Menu)
       parent = main_window();
-    m_windows.push_back(std::make_unique<WaylandWindow>(*m_wl, *this, w, untitled(), parent, m_seat.input_serial()));
+    m_windows.push_back(
+        std::make_unique<WaylandWindow>(*m_wl, *this, m_scale, w, untitled(), parent, m_seat.input_serial()));
   }
   // The window system's order, which the compositor keeps as it likes.
   std::stable_sort(m_windows.begin(), m_windows.end(), [&windows](auto const& a, auto const& b) {
@@ -184,6 +192,12 @@ void WaylandDesktop::configured(WaylandWindow& window, int width, int height, bo
     m_new_size = Size { width, height };
   if (activated)
     m_active = window.id();
+  // Wayland tells no one that a minimised window is back (xdg-shell has no
+  // such state): given the keyboard again, from the task bar or a
+  // switcher, it shows again, and the window system is told so.
+  DesktopWindow const& shown = window.shown();
+  if (activated && shown.minimized)
+    m_events.push_back({ PlacedEvent { shown.id, shown.rect, false, shown.maximized }, now() });
   else if (m_active == window.id())
     m_active = 0;
 }

@@ -26,6 +26,7 @@
 #include "platform/display/raster/pixel_presenter.h"
 #include "platform/display/wayland/pointer_point.h"
 #include "platform/display/wayland/seat_input.h"
+#include "platform/display/wayland/wayland_cursor.h"
 #include "platform/display/wayland/wayland_display.h"
 #include "platform/display/wayland/wayland_window.h"
 
@@ -46,7 +47,10 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   WaylandDesktop(WaylandDesktop const&) = delete;
   WaylandDesktop& operator=(WaylandDesktop const&) = delete;
 
-  int dpi() const override { return 96; }
+  // The faces are measured at 96 dpi a surface unit (surface_scale.h),
+  // by the rule of every desktop: never so fine that the first look does
+  // not fit the output.
+  int dpi() const override { return m_dpi; }
   int width() const override { return m_size.width; }
   int height() const override { return m_size.height; }
   bool windows_own_pixels() const override { return true; }
@@ -86,10 +90,13 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   void listen_to_seat(WaylandDisplay::SeatChange change);
 
   std::unique_ptr<WaylandDisplay> m_wl; // outlives the windows on it
+  SurfaceScale m_scale;
   std::vector<std::unique_ptr<WaylandWindow>> m_windows; // in the window system's order
   std::string m_title;
   Size m_size;
+  int m_dpi { 96 };
   std::optional<Size> m_new_size; // configured, not yet handed on
+  PointerCursor m_cursor; // the arrow over every window
   SeatInput m_seat;
   std::vector<TimedEvent> m_events; // made by the listeners, not yet handed on
   // The keyboard's toplevel, as the compositor last said (activated).

@@ -2,6 +2,7 @@
 #include "platform/display/wayland/wayland_display.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
 namespace tav::display::wayland {
@@ -15,9 +16,16 @@ constexpr std::uint32_t k_wm_base_version = 2;
 constexpr std::uint32_t k_seat_version = 5; // wl_pointer.axis_discrete and frame
 constexpr std::uint32_t k_output_version = 2; // wl_output.scale and done
 
+// Wayland's client library writes its own lines on standard error (no
+// XDG_RUNTIME_DIR, a protocol error); the program says what went wrong on
+// one line of its own instead.
+void keep_quiet(char const*, va_list)
+{
+}
+
 template <typename T>
-T* bind(wl_registry* registry, std::uint32_t name, wl_interface const& interface, std::uint32_t offered,
-    std::uint32_t ours)
+T* bind(
+    wl_registry* registry, std::uint32_t name, wl_interface const& interface, std::uint32_t offered, std::uint32_t ours)
 {
   return static_cast<T*>(wl_registry_bind(registry, name, &interface, std::min(offered, ours)));
 }
@@ -27,6 +35,7 @@ T* bind(wl_registry* registry, std::uint32_t name, wl_interface const& interface
 std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& error, bool& answered)
 {
   answered = false;
+  wl_log_set_handler_client(keep_quiet);
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
     error = "no Wayland compositor answers";
@@ -41,9 +50,8 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& error, bool& a
     return nullptr;
   }
   if (!connection->m_wm_base || !connection->m_shm || !connection->m_compositor) {
-    error = !connection->m_wm_base
-        ? "the Wayland compositor offers no windows of the desktop's shell (xdg_wm_base)"
-        : "the Wayland compositor offers no shared-memory pixels (wl_shm)";
+    error = !connection->m_wm_base ? "the Wayland compositor offers no windows of the desktop's shell (xdg_wm_base)"
+                                   : "the Wayland compositor offers no shared-memory pixels (wl_shm)";
     return nullptr;
   }
   return connection;
@@ -112,10 +120,12 @@ void WaylandDisplay::global(
     auto output = std::make_unique<Output>();
     output->proxy.reset(bind<wl_output>(registry, name, wl_output_interface, version, k_output_version));
     output->report.name = name;
-    static wl_output_listener const listener {
-      .geometry = output_geometry, .mode = output_mode, .done = output_done, .scale = output_scale, .name = nullptr,
-      .description = nullptr
-    };
+    static wl_output_listener const listener { .geometry = output_geometry,
+      .mode = output_mode,
+      .done = output_done,
+      .scale = output_scale,
+      .name = nullptr,
+      .description = nullptr };
     wl_output_add_listener(output->proxy.get(), &listener, &output->report);
     self.m_outputs.push_back(std::move(output));
   } else if (is(zxdg_decoration_manager_v1_interface) && !self.m_decorations) {
@@ -124,8 +134,8 @@ void WaylandDisplay::global(
   } else if (is(wp_viewporter_interface) && !self.m_viewporter) {
     self.m_viewporter.reset(bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1));
   } else if (is(wp_fractional_scale_manager_v1_interface) && !self.m_fractional) {
-    self.m_fractional.reset(bind<wp_fractional_scale_manager_v1>(
-        registry, name, wp_fractional_scale_manager_v1_interface, version, 1));
+    self.m_fractional.reset(
+        bind<wp_fractional_scale_manager_v1>(registry, name, wp_fractional_scale_manager_v1_interface, version, 1));
   }
 }
 
@@ -165,7 +175,9 @@ void WaylandDisplay::seat_capabilities(void* data, wl_seat* seat, std::uint32_t 
   }
 }
 
-void WaylandDisplay::seat_name(void*, wl_seat*, char const*) { }
+void WaylandDisplay::seat_name(void*, wl_seat*, char const*)
+{
+}
 
 void WaylandDisplay::ping(void*, xdg_wm_base* base, std::uint32_t serial)
 {
@@ -188,7 +200,9 @@ void WaylandDisplay::output_mode(
   report.height = std::clamp(h, 0, 1 << 15);
 }
 
-void WaylandDisplay::output_done(void*, wl_output*) { }
+void WaylandDisplay::output_done(void*, wl_output*)
+{
+}
 
 void WaylandDisplay::output_scale(void* data, wl_output*, std::int32_t factor)
 {

@@ -69,15 +69,16 @@ class WaylandDisplay {
   std::function<void(SeatChange)> on_seat_changed;
 
   private:
-  static void global(void* data, wl_registry* registry, std::uint32_t name, char const* interface, std::uint32_t version);
+  static void global(
+      void* data, wl_registry* registry, std::uint32_t name, char const* interface, std::uint32_t version);
   static void global_remove(void* data, wl_registry* registry, std::uint32_t name);
   static void seat_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
   static void seat_name(void* data, wl_seat* seat, char const* name);
   static void ping(void* data, xdg_wm_base* base, std::uint32_t serial);
   static void output_geometry(void* data, wl_output* output, std::int32_t x, std::int32_t y, std::int32_t mm_w,
       std::int32_t mm_h, std::int32_t subpixel, char const* make, char const* model, std::int32_t transform);
-  static void output_mode(void* data, wl_output* output, std::uint32_t flags, std::int32_t w, std::int32_t h,
-      std::int32_t refresh);
+  static void output_mode(
+      void* data, wl_output* output, std::uint32_t flags, std::int32_t w, std::int32_t h, std::int32_t refresh);
   static void output_done(void* data, wl_output* output);
   static void output_scale(void* data, wl_output* output, std::int32_t factor);
 

@@ -81,6 +81,15 @@ bool may_compose(xkb_keysym_t sym)
   return ch >= 0x20 && ch != 0x7F;
 }
 
+// The modifiers' symbols, as xkbcommon's compose tells them: Shift to
+// Hyper, the ISO level shifts and locks, Mode_switch and Num_Lock.
+bool is_modifier(xkb_keysym_t sym)
+{
+  return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R)
+      || (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Level5_Lock) || sym == XKB_KEY_Mode_switch
+      || sym == XKB_KEY_Num_Lock;
+}
+
 std::string utf8_of_key(xkb_state* state, xkb_keycode_t code)
 {
   char text[64];
@@ -245,11 +254,11 @@ unsigned Keyboard::x_modifiers() const
   return mask;
 }
 
-bool Keyboard::ready_compose(std::uint32_t sym)
+bool Keyboard::ready_compose()
 {
   if (m_compose)
     return true;
-  if (m_compose_tried || !m_context || !may_compose(sym))
+  if (m_compose_tried || !m_context)
     return false;
   // Read once, at the first key that may begin a sequence: the table is
   // a compiled file of thousands of lines, a millisecond and more.
@@ -277,11 +286,15 @@ void Keyboard::press(Millis now, std::uint32_t key, std::vector<TimedEvent>& out
   // A key with Control or Alt is a command, not text: it goes past a
   // sequence being composed, which it ends, so that Alt+f after a dead
   // key still opens the menu.
+  // So does a key that types nothing (a cursor or function key, Enter,
+  // Escape): Down after a dead key moves. Modifiers wait with the
+  // sequence, for the capital after a dead key.
   bool const command = (stroke.state & (raster::keysym::control_bit | raster::keysym::alt_bit)) != 0;
-  if (command && m_compose)
+  bool const types = may_compose(stroke.sym);
+  if ((command || (!types && !is_modifier(stroke.sym))) && m_compose)
     xkb_compose_state_reset(m_compose.get());
   bool composed = false;
-  if (!command && ready_compose(stroke.sym)
+  if (!command && types && ready_compose()
       && xkb_compose_state_feed(m_compose.get(), stroke.sym) == XKB_COMPOSE_FEED_ACCEPTED) {
     switch (xkb_compose_state_get_status(m_compose.get())) {
     case XKB_COMPOSE_COMPOSING:

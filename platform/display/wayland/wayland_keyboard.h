@@ -87,7 +87,7 @@ class Keyboard {
 
   void press(Millis now, std::uint32_t code, std::vector<TimedEvent>& out);
   void release(Millis now, std::uint32_t code, std::vector<TimedEvent>& out);
-  bool ready_compose(std::uint32_t sym);
+  bool ready_compose();
   unsigned x_modifiers() const;
 
   std::string m_locale;

@@ -20,14 +20,17 @@ std::int32_t extent(LONG v)
 
 }
 
-WaylandWindow::WaylandWindow(WaylandDisplay& wl, WindowEvents& events, DesktopWindow const& wanted,
+WaylandWindow::WaylandWindow(WaylandDisplay& wl, WindowEvents& events, SurfaceScale scale, DesktopWindow const& wanted,
     std::string_view untitled, WaylandWindow* parent, std::uint32_t serial)
     : m_wl(wl)
     , m_events(events)
     , m_shown(wanted)
     , m_surface(wl_compositor_create_surface(wl.compositor()))
     , m_xdg(xdg_wm_base_get_xdg_surface(wl.wm_base(), m_surface.get()))
+    , m_scale(scale)
 {
+  if (m_scale.factor() > 1)
+    wl_surface_set_buffer_scale(m_surface.get(), m_scale.factor());
   static xdg_surface_listener const listener { .configure = surface_configure };
   xdg_surface_add_listener(m_xdg.get(), &listener, this);
   m_buffers.on_release = buffer_back;
@@ -82,19 +85,24 @@ void WaylandWindow::make_toplevel(std::string_view untitled, WaylandWindow* pare
 
 void WaylandWindow::make_popup(WaylandWindow* parent, std::uint32_t serial)
 {
+  // The positioner counts surface units: the pixels' place over the scale.
   PopupPlace const place = popup_place(m_shown.rect, parent->shown().rect);
+  int const anchor_x = m_scale.place(place.anchor_x), anchor_y = m_scale.place(place.anchor_y);
   xdg_positioner* positioner = xdg_wm_base_create_positioner(m_wl.wm_base());
-  xdg_positioner_set_size(positioner, place.width, place.height);
-  xdg_positioner_set_anchor_rect(positioner, place.anchor_x, place.anchor_y, 1, 1);
+  xdg_positioner_set_size(positioner, m_scale.units(place.width), m_scale.units(place.height));
+  xdg_positioner_set_anchor_rect(positioner, anchor_x, anchor_y, 1, 1);
   xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
   xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
-  xdg_positioner_set_offset(positioner, place.offset_x, place.offset_y);
+  xdg_positioner_set_offset(positioner, m_scale.place(place.anchor_x + place.offset_x) - anchor_x,
+      m_scale.place(place.anchor_y + place.offset_y) - anchor_y);
   // Where it would leave the screen, the compositor slides it back on.
   xdg_positioner_set_constraint_adjustment(
       positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
   m_popup.reset(xdg_surface_get_popup(m_xdg.get(), parent->role_surface(), positioner));
   xdg_positioner_destroy(positioner);
-  static xdg_popup_listener const listener { .configure = popup_configure, .popup_done = popup_done, .repositioned = nullptr };
+  static xdg_popup_listener const listener {
+    .configure = popup_configure, .popup_done = popup_done, .repositioned = nullptr
+  };
   xdg_popup_add_listener(m_popup.get(), &listener, this);
   // The popup takes the pointer and keyboard while it is up, as desktop
   // popups do: a press anywhere outside the program dismisses it
@@ -115,7 +123,8 @@ void WaylandWindow::set_names(std::string_view untitled)
 
 void WaylandWindow::fix_size()
 {
-  std::int32_t const w = extent(m_shown.rect.width()), h = extent(m_shown.rect.height());
+  std::int32_t const w = m_scale.units(extent(m_shown.rect.width()));
+  std::int32_t const h = m_scale.units(extent(m_shown.rect.height()));
   xdg_toplevel_set_min_size(m_toplevel.get(), w, h);
   xdg_toplevel_set_max_size(m_toplevel.get(), w, h);
 }
@@ -174,11 +183,14 @@ void WaylandWindow::send()
   int const w = m_shown.rect.width(), h = m_shown.rect.height();
   if (w <= 0 || h <= 0)
     return;
-  if (m_buffers.width() != w || m_buffers.height() != h) {
+  // A buffer of whole surface units: one pixel larger where the window's
+  // size does not divide by the scale.
+  int const buffer_w = m_scale.buffer(w), buffer_h = m_scale.buffer(h);
+  if (m_buffers.width() != buffer_w || m_buffers.height() != buffer_h) {
     m_ready.reset();
-    if (!m_buffers.make(m_wl.shm(), w, h))
+    if (!m_buffers.make(m_wl.shm(), buffer_w, buffer_h))
       return; // no memory for the pixels: the window shows what it showed
-    m_damage.remade(w, h);
+    m_damage.remade(buffer_w, buffer_h);
   }
   if (!m_ready) {
     // Both buffers on the screen: the next comes back with its release.
@@ -228,8 +240,8 @@ void WaylandWindow::surface_configure(void* data, xdg_surface* surface, std::uin
 void WaylandWindow::toplevel_configure(void* data, xdg_toplevel*, std::int32_t w, std::int32_t h, wl_array* states)
 {
   auto& self = *static_cast<WaylandWindow*>(data);
-  self.m_asked_width = std::clamp(w, 0, 1 << 15);
-  self.m_asked_height = std::clamp(h, 0, 1 << 15);
+  self.m_asked_width = self.m_scale.pixels(w);
+  self.m_asked_height = self.m_scale.pixels(h);
   self.m_asked_activated = false;
   auto const* state = static_cast<std::uint32_t const*>(states->data);
   for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i)
@@ -243,7 +255,9 @@ void WaylandWindow::toplevel_close(void* data, xdg_toplevel*)
   self.m_events.close_asked(self);
 }
 
-void WaylandWindow::popup_configure(void*, xdg_popup*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { }
+void WaylandWindow::popup_configure(void*, xdg_popup*, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+{
+}
 
 void WaylandWindow::popup_done(void* data, xdg_popup*)
 {

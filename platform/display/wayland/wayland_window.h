@@ -23,6 +23,7 @@
 #include "platform/display/device.h"
 #include "platform/display/wayland/buffer_damage.h"
 #include "platform/display/wayland/shm_buffers.h"
+#include "platform/display/wayland/surface_scale.h"
 #include "platform/display/wayland/wayland_display.h"
 
 namespace tav::display::wayland {
@@ -35,6 +36,7 @@ class WindowEvents {
   virtual ~WindowEvents() = default;
   // A toplevel's configure sequence, acknowledged: the size it is given
   // (0 by 0: its own choice) and whether it has the keyboard (activated).
+  // The size is in pixels.
   virtual void configured(WaylandWindow& window, int width, int height, bool activated) = 0;
   virtual void close_asked(WaylandWindow& window) = 0; // xdg_toplevel.close
   virtual void popup_dismissed(WaylandWindow& window) = 0; // xdg_popup.popup_done
@@ -54,8 +56,8 @@ class WaylandWindow {
   // compositor for its first configure. `parent` is the window it belongs
   // to (a popup's parent must be there); `serial` the input event that
   // opened a popup, for its grab (0: no grab).
-  WaylandWindow(WaylandDisplay& wl, WindowEvents& events, DesktopWindow const& wanted, std::string_view untitled,
-      WaylandWindow* parent, std::uint32_t serial);
+  WaylandWindow(WaylandDisplay& wl, WindowEvents& events, SurfaceScale scale, DesktopWindow const& wanted,
+      std::string_view untitled, WaylandWindow* parent, std::uint32_t serial);
   ~WaylandWindow();
   WaylandWindow(WaylandWindow const&) = delete;
   WaylandWindow& operator=(WaylandWindow const&) = delete;
@@ -83,7 +85,8 @@ class WaylandWindow {
   static void surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
   static void toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t w, std::int32_t h, wl_array* states);
   static void toplevel_close(void* data, xdg_toplevel* toplevel);
-  static void popup_configure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  static void popup_configure(
+      void* data, xdg_popup* popup, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
   static void popup_done(void* data, xdg_popup* popup);
   static void frame_done(void* data, wl_callback* callback, std::uint32_t time);
   static void buffer_back(void* data);
@@ -111,6 +114,7 @@ class WaylandWindow {
   // The buffer brought up to date and not yet attached.
   std::optional<std::size_t> m_ready;
   bool m_configured { false }; // no buffer before the first configure
+  SurfaceScale m_scale;
   // What the toplevel's configure said, until its xdg_surface.configure.
   int m_asked_width { 0 };
   int m_asked_height { 0 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/display/wayland/wayland_keyboard.h"
+#include "tests/support/saved_environment.h"
 
 namespace tav::display::wayland {
 
@@ -312,6 +313,14 @@ TEST(WaylandKeyboard, DeadKeysAndTheComposeKeyCompose)
     { "de", { { KEY_EQUAL }, { KEY_LEFTALT, KEY_F }, { KEY_E } }, { typed('f', true), typed('e') } },
     // Function keys in the middle of nothing are themselves.
     { "de", { { KEY_F5 }, { KEY_EQUAL }, { KEY_E } }, { named(Key::F5), typed(0x82) } },
+    // A key that types nothing ends the sequence and is itself.
+    { "de", { { KEY_EQUAL }, { KEY_DOWN }, { KEY_E } }, { named(Key::Down), typed('e') } },
+    { "de", { { KEY_GRAVE }, { KEY_F5 } }, { named(Key::F5) } },
+    { "de", { { KEY_EQUAL }, { KEY_ENTER } }, { named(Key::Enter) } },
+    // Shift waits with the sequence: a capital.
+    { "de", { { KEY_EQUAL }, { KEY_LEFTSHIFT, KEY_E } }, { typed(0x90) } }, // É
+    // Space after a dead key is what the table makes of it: an apostrophe.
+    { "de", { { KEY_EQUAL }, { KEY_SPACE } }, { typed('\'') } },
   };
   for (auto const& c : cases)
     expect_keys(c);
@@ -336,34 +345,8 @@ TEST(WaylandKeyboard, AComposedKeyIsReportedAsWhatItMade)
     EXPECT_EQ(seat.out[i].event, expected[i]) << "event " << i;
 }
 
-// The environment as a test sets it, put back as it was afterwards.
-class Environment {
-  public:
-  void set(char const* name, char const* value)
-  {
-    char const* old = std::getenv(name);
-    m_saved.push_back({ name, old ? std::optional<std::string>(old) : std::nullopt });
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~Environment()
-  {
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-
-  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
 // Where xkbcommon looks for compose tables: none of them there.
-void hide_compose_tables(Environment& env)
+void hide_compose_tables(testing::SavedEnvironment& env)
 {
   env.set("XLOCALEDIR", "/nonexistent");
   env.set("XCOMPOSEFILE", nullptr);
@@ -373,7 +356,7 @@ void hide_compose_tables(Environment& env)
 
 TEST(WaylandKeyboard, WithoutAComposeTableKeysAreAsTheyAre)
 {
-  Environment env;
+  testing::SavedEnvironment env;
   hide_compose_tables(env);
   expect_keys({ "de", { { KEY_EQUAL }, { KEY_E }, { KEY_SEMICOLON } }, { typed('e'), typed(0x94) } });
 }
@@ -386,7 +369,7 @@ TEST(WaylandKeyboard, TheComposeTableIsReadAtTheFirstKeyThatMayBeginASequence)
   {
     // While the tables cannot be found, the function and cursor keys are
     // pressed: they do not look for one, so the later dead key finds it.
-    Environment env;
+    testing::SavedEnvironment env;
     hide_compose_tables(env);
     seat.emplace("de");
     seat->chord({ KEY_F5 });
@@ -532,12 +515,12 @@ TEST(WaylandKeyboard, AKeymapThatCannotBeReadIsOneLineAndKeysAreIgnored)
     seat.press(KEY_DOWN); // a repeat under way stops with the keymap
     int const fd = c.closed_fd ? -1 : memfd_with(c.bytes);
     auto const size = static_cast<std::uint32_t>(c.size < 0 ? static_cast<std::int64_t>(c.bytes.size()) : c.size);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     seat.keyboard.keymap(c.format, fd, size);
     // The descriptor is the keyboard's, and closed: nothing leaks. (Asked
     // before anything else opens a file that could take its number.)
     bool const still_open = fd >= 0 && fcntl(fd, F_GETFD) != -1;
-    std::string const said = testing::internal::GetCapturedStderr();
+    std::string const said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(still_open) << c.what;
     EXPECT_FALSE(seat.keyboard.has_keymap()) << c.what;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": said \"" << said << "\"";
@@ -555,9 +538,9 @@ TEST(WaylandKeyboard, AKeymapThatCannotBeReadIsOneLineAndKeysAreIgnored)
 TEST(WaylandKeyboard, AGoodKeymapAfterABadOneIsReadAgain)
 {
   Seat seat { "us" };
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   seat.keyboard.keymap(k_keymap_xkb_v1, memfd_with("nonsense"), 9);
-  testing::internal::GetCapturedStderr();
+  ::testing::internal::GetCapturedStderr();
   ASSERT_FALSE(seat.keyboard.has_keymap());
   // The compositor's next keymap: German.
   std::unique_ptr<xkb_context, XkbFree> const context { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
