@@ -9,11 +9,13 @@
 // compositor, idle asleep, and a compositor that goes away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "tests/e2e_gui/eventually.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 #include "tests/e2e_gui/list_rows.h"
@@ -240,6 +242,51 @@ TEST(WaylandWindow, TheFileMenuByKeyAndByMouse)
     EXPECT_TRUE(hidden(n.session, "ialog...", system_font())) << "the menu stays open under the dialog";
     n.session.key("Escape");
     ASSERT_TRUE(hidden(n.session, "News Headlines", courier_font()));
+    EXPECT_TRUE(ends_by_f3_and_ok(n));
+  }
+}
+
+// A press outside the open menu ends it and chooses nothing: on the main
+// window's empty part, and on another program's window, where the press
+// is the compositor's (it ends the popup's grab and gives that window the
+// keyboard).
+TEST(WaylandWindow, TheMenuClosesAtAPressOutsideIt)
+{
+  TAV_NATIVE_WAYLAND_OR_SKIP();
+  for (bool const elsewhere : { false, true }) {
+    SCOPED_TRACE(elsewhere ? "in another program's window" : "in the main window");
+    Native n;
+    ASSERT_TRUE(started(n));
+    std::unique_ptr<e2e::PtyProcess> other;
+    if (elsewhere) {
+      // foot beside it: sway tiles the two side by side, the main window
+      // on the left.
+      e2e::SpawnRequest request;
+      request.argv = { "foot", "--title=another program", "sleep", "60" };
+      request.working_directory = std::filesystem::temp_directory_path();
+      request.environment = n.session.wayland_environment();
+      request.stdin_source = e2e::StdinSource::DevNull;
+      other = std::make_unique<e2e::PtyProcess>(request);
+      ASSERT_TRUE(wait_for_toplevel(n.session, "another program"));
+      n.session.click(200, 300); // back to the main window, and the keyboard with it
+      ASSERT_TRUE(eventually(
+          [&] {
+            auto const all = n.session.toplevels();
+            return std::any_of(
+                all.begin(), all.end(), [](Toplevel const& t) { return t.title == "Tavrine" && t.activated; });
+          },
+          kDeadline));
+    }
+    n.session.combo("Alt_L f");
+    ASSERT_TRUE(shows_in(n.session, "ialog...", system_font()).held);
+    keep_shot(n.session, elsewhere ? "menu beside another program" : "menu before a press outside");
+    n.session.click(elsewhere ? 900 : 400, 500);
+    EXPECT_TRUE(hidden(n.session, "ialog...", system_font()));
+    EXPECT_FALSE(find_text(n.session.screenshot(), "News Headlines", courier_font())) << "the press chose an item";
+    EXPECT_EQ(windows_titled(n.session, "Tavrine"), 1);
+    if (other)
+      other->signal(SIGTERM);
+    n.session.click(200, 300);
     EXPECT_TRUE(ends_by_f3_and_ok(n));
   }
 }
