@@ -15,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_figures.h"
+
 namespace tav::bench {
 
 using Clock = std::chrono::steady_clock;
-using Pixels = std::vector<std::uint32_t>;
-
-struct Box {
-  int x { 0 };
-  int y { 0 };
-  int w { 0 };
-  int h { 0 };
-};
 
 class OutputWatch {
   public:
