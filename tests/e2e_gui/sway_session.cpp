@@ -120,7 +120,7 @@ std::string SwaySession::missing()
 
 std::string SwaySession::missing_native()
 {
-  for (char const* program : { "sway", "swaymsg", "grim", "setpriv" })
+  for (char const* program : { "sway", "swaymsg", "grim", "setpriv", "jq" })
     if (!on_path(program))
       return program;
   return {};
@@ -337,6 +337,18 @@ std::vector<Toplevel> SwaySession::toplevels() const
     all.push_back(std::move(top));
   }
   return all;
+}
+
+std::optional<Rect> SwaySession::floating(std::string const& title) const
+{
+  std::string const script = "swaymsg -r -t get_tree | jq -r --arg t \"$1\" "
+                             "'[.. | objects | select(.type == \"floating_con\" and .name == $t) | .rect][0] "
+                             "| if . then \"\\(.x) \\(.y) \\(.width) \\(.height)\" else empty end'";
+  std::istringstream numbers { output_of({ "sh", "-c", script, "sh", title }) };
+  Rect r;
+  if (numbers >> r.x >> r.y >> r.w >> r.h)
+    return r;
+  return std::nullopt;
 }
 
 bool SwaySession::close(std::string const& title) const

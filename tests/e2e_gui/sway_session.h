@@ -33,6 +33,13 @@ struct Toplevel {
   bool minimized { false };
 };
 
+struct Rect {
+  int x { 0 };
+  int y { 0 };
+  int w { 0 };
+  int h { 0 };
+};
+
 class SwaySession {
   public:
   enum class X { xwayland, none };
@@ -71,6 +78,9 @@ class SwaySession {
   void click(int x, int y, int button = 1);
   // The windows as the task bar sees them now.
   std::vector<Toplevel> toplevels() const;
+  // Where sway floats the window of the title (its place and size on the
+  // output), or nothing while it floats none of that title.
+  std::optional<Rect> floating(std::string const& title) const;
   // Asks each window of the title to close, as sway's kill does (a
   // toplevel's close event); whether sway found one.
   bool close(std::string const& title) const;

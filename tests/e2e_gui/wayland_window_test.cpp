@@ -122,6 +122,8 @@ TEST(WaylandWindow, TheMainWindowIsTheTaskBarsUnderItsTitleAndAppId)
   EXPECT_TRUE(main->activated) << "the main window does not have the keyboard";
   EXPECT_FALSE(main->minimized);
   EXPECT_EQ(n.session.toplevels().size(), 1u) << "a window besides the main one";
+  EXPECT_FALSE(n.session.floating("Tavrine"))
+      << "the main window floats: sway tiles a window without a parent and of no fixed size";
   auto const title = find_text(n.session.screenshot(), "Tavrine", system_font());
   ASSERT_TRUE(title) << "no title on the title bar";
   EXPECT_LT(title->y, 20);
@@ -129,7 +131,8 @@ TEST(WaylandWindow, TheMainWindowIsTheTaskBarsUnderItsTitleAndAppId)
   EXPECT_EQ(n.program.stderr_text(), "");
 }
 
-// F5 opens "News Headlines", a toplevel of its own, with its list drawn
+// F5 opens "News Headlines", a toplevel of its own that the compositor
+// floats centred, with its list drawn
 // and the keyword in the help highlight's colour inside "SELL" and nowhere
 // else; the top record has the focus, so the first Down selects it and
 // Enter's box says index 0, the next Down index 1; Escape closes each.
@@ -144,6 +147,12 @@ TEST(WaylandWindow, F5OpensTheDialogWithTheKeywordInItsColourAndEnterTellsTheInd
   });
   ASSERT_TRUE(dialog.held) << n.program.stderr_text();
   EXPECT_TRUE(wait_for_toplevel(n.session, "News Headlines")) << "the dialog is no toplevel of the task bar's";
+  // The compositor places it: sway floats a window with a parent or of a
+  // fixed size, centred on the output.
+  auto const placed = n.session.floating("News Headlines");
+  ASSERT_TRUE(placed) << "sway does not float the dialog";
+  EXPECT_NEAR(placed->x + placed->w / 2, dialog.image.width / 2, 2);
+  EXPECT_NEAR(placed->y + placed->h / 2, dialog.image.height / 2, 2);
   auto const line = find_text(dialog.image, "Traders ", courier_font());
   ASSERT_TRUE(line);
   keep_shot(n.session, "dialog");
@@ -164,6 +173,7 @@ TEST(WaylandWindow, F5OpensTheDialogWithTheKeywordInItsColourAndEnterTellsTheInd
     n.session.key(step.keys);
     ASSERT_TRUE(shows_in(n.session, step.says, system_font()).held);
     EXPECT_TRUE(wait_for_toplevel(n.session, "Item Selected")) << "the box is no toplevel of the task bar's";
+    EXPECT_TRUE(n.session.floating("Item Selected")) << "sway does not float the box";
     EXPECT_TRUE(find_text(n.session.screenshot(), "Item Selected", system_font()));
     n.session.key("Escape");
     ASSERT_TRUE(hidden(n.session, step.says, system_font()));
