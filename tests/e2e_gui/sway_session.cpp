@@ -258,12 +258,18 @@ void SwaySession::say(std::string const& command)
   std::string const line = command + "\n";
   if (::write(m_input->master_fd(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
     throw std::runtime_error("the session's keyboard took no command");
-  bool answered = wait_until([&] {
+  // The answer is waited for in poll(), so that a key costs the keyboard's
+  // round trip and not a pause's length.
+  auto const until = Clock::now() + kDeadline;
+  bool answered = false;
+  while (!answered && Clock::now() < until) {
+    pollfd fd { m_input->master_fd(), POLLIN, 0 };
+    ::poll(&fd, 1, 100);
     char buf[256];
     for (ssize_t n; (n = ::read(m_input->master_fd(), buf, sizeof buf)) > 0;)
       m_answers.append(buf, static_cast<std::size_t>(n));
-    return m_answers.find('\n') != std::string::npos;
-  });
+    answered = m_answers.find('\n') != std::string::npos;
+  }
   std::string const answer = m_answers.substr(0, m_answers.find_first_of("\r\n"));
   m_answers.erase(0, m_answers.find('\n') + 1);
   if (!answered || answer != "ok")
