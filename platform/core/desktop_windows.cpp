@@ -16,15 +16,6 @@ namespace {
 using display::DesktopWindow;
 using display::DesktopWindowKind;
 
-// The child of the desktop that holds the window, or null.
-HWND top_of(HWND handle)
-{
-  for (auto* w = find_window(handle); w && w->handle != HWND_DESKTOP; w = find_window(w->parent))
-    if (w->parent == HWND_DESKTOP)
-      return w->handle;
-  return NULLHANDLE;
-}
-
 bool is_menu(Window const& window)
 {
   return window.class_name == menu_class;
@@ -36,7 +27,7 @@ DesktopWindow describe(Window const& window, HWND active)
   d.id = window.handle;
   d.rect = window.rect;
   d.title = window.text;
-  HWND const owner = top_of(window.owner);
+  HWND const owner = desktop_child_of(window.owner);
   if (is_menu(window))
     d.kind = DesktopWindowKind::Menu;
   else if (owner && owner != window.handle)
@@ -63,7 +54,7 @@ HWND modal_holding(HWND top)
   auto const& modals = system()->modals;
   for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
     for (HWND w = it->window; auto const* window = find_window(w);) {
-      HWND const owner = top_of(window->owner);
+      HWND const owner = desktop_child_of(window->owner);
       if (!owner || owner == w)
         break;
       if (owner == top)
@@ -82,7 +73,7 @@ void arrange_desktop_windows()
   // A device whose screen is the desktop has no windows of it to keep.
   if (!sys || !sys->device->on_users_desktop())
     return;
-  HWND const active = top_of(frame_of(sys->focus ? sys->focus : NULLHANDLE));
+  HWND const active = desktop_child_of(frame_of(sys->focus ? sys->focus : NULLHANDLE));
   std::vector<DesktopWindow> now;
   for (HWND child : sys->windows.desktop().children) {
     auto const* w = find_window(child);
@@ -147,15 +138,15 @@ void focus_desktop_window(display::FocusEvent const& event)
   set_screen_focused(event.focused);
   if (!event.focused)
     return;
-  HWND const top = top_of(event.window);
-  if (!top || top_of(focus()) == top)
+  HWND const top = desktop_child_of(event.window);
+  if (!top || desktop_child_of(focus()) == top)
     return;
   // The keyboard given to a window that a modal window holds up (by a
   // tool or a task bar, straight to the main window while its dialog is
   // open) stays with the modal window, as desktop toolkits keep it: the
   // keys the server delivers to the main window then reach the dialog.
   if (HWND const modal = modal_holding(top)) {
-    if (top_of(focus()) != top_of(modal))
+    if (desktop_child_of(focus()) != desktop_child_of(modal))
       set_focus(focus_inside(modal));
     return;
   }

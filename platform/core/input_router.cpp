@@ -89,7 +89,13 @@ void route_mouse(display::PointerEvent const& mouse, display::Millis time)
   auto* sys = system();
   POINTL const at { mouse.at.x, mouse.at.y };
   sys->pointer = mouse.at;
-  HWND target = sys->capture ? sys->capture : window_at(at.x, at.y);
+  // Where the user's desktop says which of its windows the pointer is on,
+  // the press goes to that window's tree, whatever another of ours that
+  // the window system thinks overlaps it there (a dialog placed beside its
+  // owner by the desktop, not where the window system put it).
+  HWND target = sys->capture       ? sys->capture
+      : mouse.window != NULLHANDLE ? window_at(at.x, at.y, static_cast<HWND>(mouse.window))
+                                   : window_at(at.x, at.y);
   if (!sys->capture && !accepts_input(target))
     return;
   Rect const origin = screen_rect(target);

@@ -244,9 +244,27 @@ HWND deepest_at(HWND handle, LONG x, LONG y)
 
 }
 
+HWND desktop_child_of(HWND handle)
+{
+  for (auto* w = find_window(handle); w && w->handle != HWND_DESKTOP; w = find_window(w->parent))
+    if (w->parent == HWND_DESKTOP)
+      return w->handle;
+  return NULLHANDLE;
+}
+
 HWND window_at(LONG x, LONG y)
 {
   return deepest_at(HWND_DESKTOP, x, y);
+}
+
+HWND window_at(LONG x, LONG y, HWND top)
+{
+  auto const* window = find_window(top);
+  if (!window || top == HWND_DESKTOP || window->parent != HWND_DESKTOP || !window->visible())
+    return HWND_DESKTOP;
+  Rect const& r = window->rect;
+  return deepest_at(top, static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { x } - r.left, INT32_MIN, INT32_MAX)),
+      static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t { y } - r.bottom, INT32_MIN, INT32_MAX)));
 }
 
 void place_window(HWND handle, Rect rect)

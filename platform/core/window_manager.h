@@ -38,8 +38,17 @@ Rect visible_screen_rect(HWND handle);
 bool is_showing(HWND handle);
 bool is_showing(Window const& window);
 bool is_descendant(HWND handle, HWND ancestor); // a window is its own descendant
+// The child of the desktop that holds the window (the window itself for a
+// child of the desktop); null for the desktop, or a handle that names no
+// window.
+HWND desktop_child_of(HWND handle);
 // The deepest showing window under a screen point, the desktop if none.
 HWND window_at(LONG x, LONG y);
+// The same inside one child of the desktop, for a point known to be on it
+// (where the user's desktop says which of its windows the pointer is
+// over): the child itself where none of its own is under the point, and
+// the desktop when the handle names no showing child of it.
+HWND window_at(LONG x, LONG y, HWND top);
 
 // Moves and sizes a window (rectangle in its parent's coordinates), repaints
 // what that uncovers and sends WM_SIZE when the size changed.

@@ -283,6 +283,11 @@ class Device {
   // desktop's windows for tools that read the screen (the accessibility
   // bus).
   virtual Point screen_origin() const { return { 0, 0 }; }
+  // Whether the desktop's windows are where screen_origin() says they are
+  // on the user's screen: false where the user's desktop places them and
+  // never tells where (Wayland), where a tool reading the screen can only
+  // be told where things are inside their window.
+  virtual bool window_positions_known() const { return true; }
   // True on the user's desktop, where a dialog is a window of the desktop
   // of its own wherever its parent is (placed where the parent would put
   // it); false where the device's screen is the desktop.

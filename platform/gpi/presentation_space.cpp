@@ -36,6 +36,14 @@ display::Colors colors(LONG fg, LONG bg)
   return { color_of(fg), color_of(bg) };
 }
 
+// The device, told which desktop window the space's verbs paint into.
+display::Device& device_for(Space const& space)
+{
+  display::Device& device = core::device();
+  device.paint_into(space.top, space.top_rect);
+  return device;
+}
+
 }
 
 Space* find_space(HPS hps)
@@ -63,7 +71,9 @@ HPS create_space(HWND window, core::Rect const& clip)
     t->slots.emplace_back();
   display::Font font = font_of_window(window);
   LONG const line = core::snap_up(core::device().font_metrics(font).line_height(), core::metrics().grid.height);
-  t->slots[index].space = Space { window, clip, core::screen_rect(window), std::move(font), line };
+  HWND const top = core::desktop_child_of(window);
+  t->slots[index].space = Space { window, clip, core::screen_rect(window), std::move(font), line, top,
+    top ? core::screen_rect(top) : core::Rect {} };
   return (static_cast<HPS>(t->slots[index].generation) << 16) | static_cast<HPS>(index);
 }
 
@@ -101,13 +111,13 @@ HPS window_space(HWND hwnd)
 void fill_rect(HPS hps, core::Rect const& area, LONG fg, LONG bg)
 {
   if (auto* space = find_space(hps))
-    core::device().fill(area.offset(space->origin.left, space->origin.bottom), colors(fg, bg), space->clip);
+    device_for(*space).fill(area.offset(space->origin.left, space->origin.bottom), colors(fg, bg), space->clip);
 }
 
 void fill_clip(HPS hps, LONG fg, LONG bg)
 {
   if (auto* space = find_space(hps))
-    core::device().fill(space->clip, colors(fg, bg), space->clip);
+    device_for(*space).fill(space->clip, colors(fg, bg), space->clip);
 }
 
 LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg, display::TextSpan underline)
@@ -116,7 +126,7 @@ LONG draw_text(HPS hps, LONG x, LONG y, std::string_view bytes, LONG fg, LONG bg
   if (!space)
     return 0;
   core::Rect const at = core::Rect { x, y, x, y }.offset(space->origin.left, space->origin.bottom);
-  return core::device().text({ at.left, at.bottom }, bytes, space->font, colors(fg, bg), space->clip, underline);
+  return device_for(*space).text({ at.left, at.bottom }, bytes, space->font, colors(fg, bg), space->clip, underline);
 }
 
 LONG draw_text_in(
@@ -165,13 +175,13 @@ LONG draw_text_in(
 void invert_rect(HPS hps, core::Rect const& area)
 {
   if (auto* space = find_space(hps))
-    core::device().invert(area.offset(space->origin.left, space->origin.bottom), space->clip);
+    device_for(*space).invert(area.offset(space->origin.left, space->origin.bottom), space->clip);
 }
 
 void draw_part(HPS hps, Part part, core::Rect const& area, LONG fg, LONG bg, PartState state, std::string_view label)
 {
   if (auto* space = find_space(hps))
-    core::device().part(part, area.offset(space->origin.left, space->origin.bottom),
+    device_for(*space).part(part, area.offset(space->origin.left, space->origin.bottom),
         { colors(fg, bg), state, label, bevel() }, space->clip);
 }
 

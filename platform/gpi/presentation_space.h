@@ -21,6 +21,11 @@ struct Space {
   core::Rect origin; // the window's rectangle on the desktop
   display::Font font; // the window's font when the space was made
   LONG line_height { 0 }; // of a line of text in that font, on the grid
+  // The child of the desktop that holds the window (null for the desktop
+  // itself) and its rectangle on the desktop: the desktop window that the
+  // verbs paint into (see Device::paint_into).
+  HWND top { NULLHANDLE };
+  core::Rect top_rect;
 };
 
 // Null when the handle is not a live presentation space.

@@ -614,3 +614,74 @@ TEST(AtkTree, KeyListenersHearEveryKeyFirstAndMayTakeIt)
 }
 
 }
+
+namespace tav::testing {
+
+// Where the user's desktop places the windows and never says where (as a
+// Wayland compositor does), a node's screen extents are given from its
+// window's top-left corner, as those relative to the window are; where the
+// places are known they are the screen's. Either way a node keeps its place
+// in its window and in its parent.
+TEST(AtkTree, ScreenExtentsAreTheWindowsWhereItsPlaceIsUnknown)
+{
+  struct Seen {
+    Extents window;
+    Extents parent;
+  };
+  std::vector<Seen> seen;
+  for (auto const pixels : { PixelScreen::Pixels::Desktop, PixelScreen::Pixels::PerWindow }) {
+    bool const known = pixels == PixelScreen::Pixels::Desktop;
+    SCOPED_TRACE(known ? "places known" : "places unknown");
+    PixelSession session { { 1024, 768 }, real_faces(), pixels };
+    session.write_items(fixture());
+    bool checked = false;
+    session.screen().key(Key::F5).check([&](PixelScreen& s) {
+      refresh();
+      Ref const dialog = find(root(), ATK_ROLE_DIALOG);
+      ASSERT_TRUE(dialog);
+      Ref const list = find(dialog.object, ATK_ROLE_TABLE);
+      ASSERT_TRUE(list);
+      Ref const item = child(list.object, 1);
+      ASSERT_TRUE(item);
+      Extents const box = extents(dialog.object);
+      Extents const at = extents(item.object);
+      Extents const in_window = extents(item.object, ATK_XY_WINDOW);
+      // A window is at its own top-left corner.
+      Extents const own = extents(dialog.object, ATK_XY_WINDOW);
+      EXPECT_EQ(own.x, 0);
+      EXPECT_EQ(own.y, 0);
+      EXPECT_GT(in_window.x, 0);
+      EXPECT_GT(in_window.y, 0);
+      EXPECT_EQ(at.w, in_window.w);
+      EXPECT_EQ(at.h, in_window.h);
+      if (known) {
+        // Over the main window, away from the screen's corner.
+        EXPECT_GT(box.x, 0);
+        EXPECT_GT(box.y, 0);
+        EXPECT_EQ(at.x, box.x + in_window.x);
+        EXPECT_EQ(at.y, box.y + in_window.y);
+      } else {
+        auto const* d = s.arranged_window(display::DesktopWindowKind::Dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_GT(d->rect.left, 0) << "the dialog is at the desktop's corner: the test tells nothing";
+        EXPECT_EQ(box.x, 0);
+        EXPECT_EQ(box.y, 0);
+        EXPECT_EQ(box.w, d->rect.width());
+        EXPECT_EQ(box.h, d->rect.height());
+        EXPECT_EQ(at.x, in_window.x);
+        EXPECT_EQ(at.y, in_window.y);
+      }
+      seen.push_back({ in_window, extents(item.object, ATK_XY_PARENT) });
+      checked = true;
+    });
+    run_program(session);
+    EXPECT_TRUE(checked);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].window.x, seen[1].window.x);
+  EXPECT_EQ(seen[0].window.y, seen[1].window.y);
+  EXPECT_EQ(seen[0].parent.x, seen[1].parent.x);
+  EXPECT_EQ(seen[0].parent.y, seen[1].parent.y);
+}
+
+}

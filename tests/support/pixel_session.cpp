@@ -19,9 +19,10 @@ std::unique_ptr<raster::PixelDevice> real_pixel_device(Size size, int dpi, std::
   return raster::PixelDevice::open(std::make_unique<headless::PixelScreen>(size, dpi), real_faces(), error);
 }
 
-PixelSession::PixelSession(Size size, std::unique_ptr<raster::GlyphSources> glyphs)
+PixelSession::PixelSession(
+    Size size, std::unique_ptr<raster::GlyphSources> glyphs, headless::PixelScreen::Pixels pixels)
 {
-  auto screen = std::make_unique<headless::PixelScreen>(size);
+  auto screen = std::make_unique<headless::PixelScreen>(size, 96, pixels);
   m_screen = screen.get();
   std::string error;
   auto device = raster::PixelDevice::open(std::move(screen), std::move(glyphs), error);

@@ -30,8 +30,9 @@ std::unique_ptr<display::raster::PixelDevice> real_pixel_device(display::Size si
 // headless session's; the device it runs on is the pixel device.
 class PixelSession {
   public:
-  explicit PixelSession(
-      display::Size size = { 1024, 768 }, std::unique_ptr<display::raster::GlyphSources> glyphs = real_faces());
+  explicit PixelSession(display::Size size = { 1024, 768 },
+      std::unique_ptr<display::raster::GlyphSources> glyphs = real_faces(),
+      display::headless::PixelScreen::Pixels pixels = display::headless::PixelScreen::Pixels::Desktop);
 
   // Valid until the program ends.
   display::headless::PixelScreen& screen() { return *m_screen; }

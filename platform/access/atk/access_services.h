@@ -29,7 +29,7 @@ namespace tav::access::atk {
 
 // Raised whenever a function of the table is added, taken out or changed:
 // a module and a program of different tables refuse each other.
-inline constexpr std::uint32_t k_services_version = 2;
+inline constexpr std::uint32_t k_services_version = 3;
 
 struct AccessServices {
   // sizeof(AccessServices) and k_services_version as the program was built.
@@ -53,6 +53,9 @@ struct AccessServices {
   bool (*system_running)() noexcept { nullptr };
   // Where the desktop's upper-left corner is on the screen, in pixels.
   core::Point (*screen_origin)() noexcept { nullptr };
+  // Whether the windows are where the screen origin puts them (see
+  // Device::window_positions_known); false while no window system runs.
+  bool (*window_positions_known)() noexcept { nullptr };
 
   // A source served from the window system's wait, as a
   // display::WaitSource is: prepare appends the descriptors to wait on

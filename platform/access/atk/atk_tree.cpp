@@ -186,34 +186,55 @@ AtkStateSet* ref_state_set(AtkObject* object)
 
 // AtkComponent
 
+// Where the node is on the user's screen, in its pixels, y down: the
+// desktop's units, y up from the desktop's lower-left corner, turned round
+// and moved to where the desktop lies. Null when the node has no extents.
+struct ScreenBox {
+  gint x { 0 }, y { 0 }, width { 0 }, height { 0 };
+};
+
+std::optional<ScreenBox> screen_extents(AtkComponent* component)
+{
+  auto* self = self_of(component);
+  auto const facts = facts_of(component);
+  if (!self || !facts || facts->extents.empty())
+    return std::nullopt;
+  tav::core::Point const origin = host::screen_origin();
+  tav::core::Rect const& e = facts->extents;
+  return ScreenBox { static_cast<gint>(origin.x + e.left), static_cast<gint>(origin.y - e.top),
+    static_cast<gint>(e.width()), static_cast<gint>(e.height()) };
+}
+
 void get_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords)
 {
   gint fx = 0, fy = 0, fw = 0, fh = 0;
   auto* self = self_of(component);
-  auto const facts = facts_of(component);
-  if (self && facts && !facts->extents.empty()) {
-    // Desktop units, y up from the desktop's lower-left corner, to the
-    // screen's pixels, y down from its top.
-    tav::core::Point const origin = host::screen_origin();
-    fx = static_cast<gint>(origin.x + facts->extents.left);
-    fy = static_cast<gint>(origin.y - facts->extents.top);
-    fw = static_cast<gint>(facts->extents.width());
-    fh = static_cast<gint>(facts->extents.height());
+  if (auto const at = screen_extents(component)) {
+    fx = at->x;
+    fy = at->y;
+    fw = at->width;
+    fh = at->height;
+    // Where the user's desktop places the windows and never says where
+    // (Wayland), the screen's coordinates are not known: they are given
+    // from the window's top-left corner, as they are asked for relative to
+    // the window, which is where a toolkit there puts every window too.
+    if (coords == ATK_XY_SCREEN && !host::window_positions_known())
+      coords = ATK_XY_WINDOW;
     std::optional<NodeRef> relative;
     if (coords == ATK_XY_WINDOW) {
-      // The top-level window the node is in.
-      for (auto up = host::parent_of(self->node); up && !up->is_application(); up = host::parent_of(*up))
+      // The top-level window the node is in: itself for a window, which is
+      // at its own top-left corner.
+      for (std::optional<NodeRef> up = self->node; up && !up->is_application(); up = host::parent_of(*up))
         relative = up;
     } else if (coords == ATK_XY_PARENT) {
       relative = host::parent_of(self->node);
     }
     if (relative && !relative->is_application())
-      if (AtkObject* other = object_of(relative)) {
-        gint ox = 0, oy = 0, ow = 0, oh = 0;
-        get_extents(ATK_COMPONENT(other), &ox, &oy, &ow, &oh, ATK_XY_SCREEN);
-        fx -= ox;
-        fy -= oy;
-      }
+      if (AtkObject* other = object_of(relative))
+        if (auto const from = screen_extents(ATK_COMPONENT(other))) {
+          fx -= from->x;
+          fy -= from->y;
+        }
   }
   if (x)
     *x = fx;

@@ -73,6 +73,11 @@ core::Point screen_origin()
   return g_services ? g_services->screen_origin() : core::Point {};
 }
 
+bool window_positions_known()
+{
+  return g_services && g_services->window_positions_known();
+}
+
 bool add_wait_source(void* source, AccessServices::Prepare prepare, AccessServices::Dispatch dispatch)
 {
   return g_services && g_services->add_wait_source(source, prepare, dispatch);

@@ -31,6 +31,7 @@ bool do_action(NodeRef node, int action);
 
 bool system_running();
 core::Point screen_origin();
+bool window_positions_known();
 
 bool add_wait_source(void* source, AccessServices::Prepare prepare, AccessServices::Dispatch dispatch);
 void remove_wait_source(void* source);

@@ -161,6 +161,11 @@ core::Point screen_origin() noexcept
   return core::system() ? core::device().screen_origin() : core::Point {};
 }
 
+bool window_positions_known() noexcept
+{
+  return core::system() && core::device().window_positions_known();
+}
+
 bool add_wait_source(void* source, AccessServices::Prepare prepare, AccessServices::Dispatch dispatch) noexcept
 {
   try {
@@ -213,6 +218,7 @@ AccessServices make_services()
   s.do_action = do_action;
   s.system_running = system_running;
   s.screen_origin = screen_origin;
+  s.window_positions_known = window_positions_known;
   s.add_wait_source = add_wait_source;
   s.remove_wait_source = remove_wait_source;
   s.end_at_terminate = end_at_terminate;

@@ -5,11 +5,33 @@
 
 namespace tav::display::headless {
 
-PixelScreen::PixelScreen(Size size, int dpi)
+PixelScreen::PixelScreen(Size size, int dpi, Pixels pixels)
     : m_width(size.width)
     , m_height(size.height)
     , m_dpi(dpi)
+    , m_per_window(pixels == Pixels::PerWindow)
 {
+}
+
+PixelScreen& PixelScreen::click_on(DesktopWindowId window, Point at, Millis after)
+{
+  add(PointerEvent { MouseAction::Press, 1, at, window }, after);
+  return add(PointerEvent { MouseAction::Release, 1, at, window }, 10);
+}
+
+DesktopWindow const* PixelScreen::arranged_window(DesktopWindowKind kind) const
+{
+  for (auto const& w : m_arranged)
+    if (w.kind == kind)
+      return &w;
+  return nullptr;
+}
+
+void PixelScreen::show_window(
+    DesktopWindowId window, raster::PixelBuffer const& pixels, std::vector<raster::PixelRect> const& areas)
+{
+  (void)pixels;
+  m_windows_shown.push_back({ window, areas });
 }
 
 PixelScreen& PixelScreen::click(Point at, Millis after)
@@ -75,7 +97,9 @@ void PixelScreen::wait(raster::PixelBuffer& pixels, raster::Argb background, std
   m_pixels = &pixels;
   std::size_t const first = out.size();
   next_step(out);
-  for (std::size_t i = first; i < out.size(); ++i)
+  // Windows with pixels of their own leave the desktop's buffer empty: a
+  // new size is told by width() and height() alone.
+  for (std::size_t i = first; i < out.size() && !m_per_window; ++i)
     if (std::holds_alternative<ResizeEvent>(out[i].event))
       pixels.resize(m_width, m_height, background);
 }

@@ -2,9 +2,12 @@
 // A pixel presenter without a window, for tests: a script of input events
 // and checks takes the place of the user (see input_script.h), points in
 // pixels from the lower-left corner, and the pixels last shown can be read
-// back.
+// back. It keeps the one buffer of the whole desktop, as X shows it, or
+// (as on Wayland) a buffer of each desktop window's own, in which case it
+// is the user's desktop and the windows it was told of can be read back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +21,8 @@ namespace tav::display::headless {
 
 class PixelScreen final : public raster::PixelPresenter, public InputScript<PixelScreen> {
   public:
-  explicit PixelScreen(Size size = { 800, 600 }, int dpi = 96);
+  enum class Pixels : std::uint8_t { Desktop, PerWindow };
+  explicit PixelScreen(Size size = { 800, 600 }, int dpi = 96, Pixels pixels = Pixels::Desktop);
 
   // Besides keys and checks, one second apart unless said otherwise:
   // a press and a release of the first button at a desktop point (y up).
@@ -32,6 +36,10 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   PixelScreen& move(Point to, Millis after = 50) { return add(PointerEvent { MouseAction::Move, 0, to }, after); }
   // The program's desktop windows gain or lose the keyboard.
   PixelScreen& focus(bool focused, Millis after = 1000) { return add(FocusEvent { focused }, after); }
+  // A press and a release at a desktop point on one of the desktop's
+  // windows, as a desktop that says which window the pointer is on sends
+  // them.
+  PixelScreen& click_on(DesktopWindowId window, Point at, Millis after = 1000);
   // Any other event, as the user or the desktop makes it: a press held, a
   // move, a release, the keyboard gained or lost.
 
@@ -49,6 +57,16 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   // What the last present showed, as one desktop rectangle.
   Rect last_presented() const;
   int presents() const { return static_cast<int>(m_shown.size()); }
+  // Per window: the desktop's windows as last arranged, and each window's
+  // areas sent by show_window, in the order they were sent.
+  std::vector<DesktopWindow> const& arranged() const { return m_arranged; }
+  // The first window of the arrangement of this kind; null when none is.
+  DesktopWindow const* arranged_window(DesktopWindowKind kind) const;
+  struct WindowShown {
+    DesktopWindowId window;
+    std::vector<raster::PixelRect> areas;
+  };
+  std::vector<WindowShown> const& windows_shown() const { return m_windows_shown; }
   std::string const& title() const { return m_title; }
 
   int dpi() const override { return m_dpi; }
@@ -57,11 +75,19 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   void show(raster::PixelBuffer const& pixels, std::vector<raster::PixelRect> const& areas) override;
   void wait(raster::PixelBuffer& pixels, raster::Argb background, std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override { m_title = title; }
+  void arrange(std::vector<DesktopWindow> const& windows) override { m_arranged = windows; }
+  bool windows_own_pixels() const override { return m_per_window; }
+  bool on_users_desktop() const override { return m_per_window; }
+  void show_window(
+      DesktopWindowId window, raster::PixelBuffer const& pixels, std::vector<raster::PixelRect> const& areas) override;
 
   private:
   int m_width;
   int m_height;
   int m_dpi;
+  bool m_per_window;
+  std::vector<DesktopWindow> m_arranged;
+  std::vector<WindowShown> m_windows_shown;
   raster::PixelBuffer const* m_pixels { nullptr };
   std::vector<std::vector<raster::PixelRect>> m_shown;
   std::string m_title;

@@ -59,7 +59,12 @@ class RecordingDevice final : public Device {
   void wait_input_until(std::vector<TimedEvent>& out, Millis until) override { m_device->wait_input_until(out, until); }
   void focus_at(Rect const& area) override { m_device->focus_at(area); }
   void set_title(std::string_view title) override { m_device->set_title(title); }
+  void arrange(std::vector<DesktopWindow> const& windows) override { m_device->arrange(windows); }
+  void paint_into(DesktopWindowId window, Rect const& rect) override { m_device->paint_into(window, rect); }
+  bool begin_move(DesktopWindowId window, std::uint8_t edges) override { return m_device->begin_move(window, edges); }
+  bool on_users_desktop() const override { return m_device->on_users_desktop(); }
   Point screen_origin() const override { return m_device->screen_origin(); }
+  bool window_positions_known() const override { return m_device->window_positions_known(); }
   std::string accessibility_bus() const override { return m_device->accessibility_bus(); }
 
   private:

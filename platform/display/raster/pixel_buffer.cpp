@@ -2,8 +2,10 @@
 #include "platform/display/raster/pixel_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace tav::display::raster {
@@ -109,6 +111,46 @@ void PixelBuffer::resize(int width, int height, Argb fill)
   m_height = h;
   m_changes.clear();
   touch_all();
+}
+
+void PixelBuffer::resize_keeping(int width, int height, Argb fill)
+{
+  int const w = std::max(0, width);
+  int const h = std::max(0, height);
+  std::size_t const pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  PixelRelease& release = m_pixels.get_deleter();
+  if (m_pixels && !release.memory && release.mapped_bytes && w <= m_width && h <= m_height
+      && pixels * sizeof(Argb) >= k_mapped_from) {
+    // A mapping of the buffer's own that gets smaller keeps its place: the
+    // rows move up to the new width and the pages past them go back to the
+    // system, so that a window that shrinks (a main window restored) never
+    // holds both its sizes at once.
+    for (int y = 1; y < h && w < m_width; ++y)
+      std::memmove(&m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)], &m_pixels[index(0, y)],
+          static_cast<std::size_t>(w) * sizeof(Argb));
+    auto const page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t const keep = (pixels * sizeof(Argb) + page - 1) / page * page;
+    if (keep < release.mapped_bytes) {
+      ::munmap(reinterpret_cast<char*>(m_pixels.get()) + keep, release.mapped_bytes - keep);
+      release.mapped_bytes = keep;
+    }
+    m_width = w;
+    m_height = h;
+    m_changes.clear();
+    touch_all();
+    return;
+  }
+  PixelBuffer old { std::move(*this) };
+  m_memory = old.m_memory;
+  try {
+    resize(w, h, fill);
+  } catch (...) {
+    *this = std::move(old);
+    throw;
+  }
+  int const across = std::min(m_width, old.m_width);
+  for (int y = 0; y < std::min(m_height, old.m_height); ++y)
+    std::copy_n(old.row(y), across, &m_pixels[index(0, y)]);
 }
 
 void PixelBuffer::fill(PixelRect area, Argb colour)

@@ -75,6 +75,9 @@ class PixelBuffer {
   // of a larger size is given back. Throws std::bad_alloc, leaving the
   // buffer as it was, when the memory for the size cannot be had.
   void resize(int width, int height, Argb fill);
+  // The same, but what the old and the new size share at the top-left
+  // keeps its pixels; the rest is the fill. All of it counts as changed.
+  void resize_keeping(int width, int height, Argb fill);
   void fill(PixelRect area, Argb colour);
   // Lays the colour over the pixel by the coverage (0 leaves it, 255
   // replaces it). The pixel must be inside the buffer.

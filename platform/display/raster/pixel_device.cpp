@@ -42,7 +42,9 @@ PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> p
     std::unique_ptr<GlyphSources> glyphs, std::unique_ptr<GlyphSource> system)
     : m_presenter(std::move(presenter))
     , m_glyphs(std::move(glyphs))
-    , m_pixels(m_presenter->width(), m_presenter->height(), m_presenter->pixel_memory())
+    , m_pixels(m_presenter->windows_own_pixels() ? 0 : m_presenter->width(),
+          m_presenter->windows_own_pixels() ? 0 : m_presenter->height(), m_presenter->pixel_memory())
+    , m_own(m_presenter->windows_own_pixels())
     , m_dpi(m_presenter->dpi())
     , m_system(std::move(system))
 {
@@ -118,26 +120,84 @@ LONG PixelDevice::text_width(Font const& f, std::string_view bytes) const
   return static_cast<LONG>(w);
 }
 
+Size PixelDevice::desktop_size() const
+{
+  if (m_own)
+    return { m_presenter->width(), m_presenter->height() };
+  return { m_pixels.width(), m_pixels.height() };
+}
+
+PixelBuffer& PixelDevice::canvas()
+{
+  if (m_into)
+    return m_into->pixels;
+  return m_own ? m_nowhere : m_pixels;
+}
+
+Rect PixelDevice::canvas_rect() const
+{
+  if (m_into)
+    return m_into->rect();
+  return m_own ? Rect {} : Rect { 0, 0, m_pixels.width(), m_pixels.height() };
+}
+
+void PixelDevice::paint_into(DesktopWindowId window, Rect const& rect)
+{
+  if (!m_own)
+    return;
+  if (!window) {
+    m_into = nullptr;
+    return;
+  }
+  // Asked before every verb: the same window where it was costs a compare.
+  if (m_into && m_into_id == window && m_into_rect == rect)
+    return;
+  m_into = &m_windows.take(window, rect, argb_of(Color::Black));
+  m_into_id = window;
+  m_into_rect = rect;
+}
+
+void PixelDevice::arrange(std::vector<DesktopWindow> const& windows)
+{
+  if (m_own) {
+    m_into = nullptr;
+    m_windows.arrange(windows, argb_of(Color::Black));
+  }
+  m_presenter->arrange(windows);
+}
+
+PixelBuffer const* PixelDevice::window_pixels(DesktopWindowId window) const
+{
+  auto const* b = m_windows.find(window);
+  return b ? &b->pixels : nullptr;
+}
+
 PixelRect PixelDevice::to_pixels(Rect const& r) const
 {
-  Rect const inside = intersect(r, { 0, 0, m_pixels.width(), m_pixels.height() });
+  Rect const at = canvas_rect();
+  Rect const inside = intersect(r, at);
   if (inside.empty())
     return {};
-  return { inside.left, m_pixels.height() - inside.top, inside.width(), inside.height() };
+  return { static_cast<int>(std::int64_t { inside.left } - at.left),
+    static_cast<int>(std::int64_t { at.top } - inside.top), inside.width(), inside.height() };
 }
 
 PixelRect PixelDevice::shape_in_pixels(Rect const& r) const
 {
   constexpr LONG margin = 1 << 20;
-  Rect const near = intersect(r, { -margin, -margin, m_pixels.width() + margin, m_pixels.height() + margin });
+  Rect const at = canvas_rect();
+  Rect const around { clamp_long(std::int64_t { at.left } - margin), clamp_long(std::int64_t { at.bottom } - margin),
+    clamp_long(std::int64_t { at.right } + margin), clamp_long(std::int64_t { at.top } + margin) };
+  Rect const near = intersect(r, around);
   if (near.empty())
     return {};
-  return { near.left, m_pixels.height() - near.top, near.width(), near.height() };
+  return { static_cast<int>(std::int64_t { near.left } - at.left), static_cast<int>(std::int64_t { at.top } - near.top),
+    near.width(), near.height() };
 }
 
 void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
 {
-  m_pixels.fill(to_pixels(intersect(area, clip)), argb_of(colors.bg));
+  canvas().fill(to_pixels(intersect(area, clip)), argb_of(colors.bg));
 }
 
 LONG PixelDevice::text(
@@ -147,12 +207,14 @@ LONG PixelDevice::text(
   FontMetrics const& m = stack.metrics();
   LONG const top = clamp_long(std::int64_t { at.y } + m.line_height());
   Rect const box { at.x, at.y, clamp_long(std::int64_t { at.x } + text_width(f, bytes)), top };
-  Rect const inside = intersect(intersect(box, clip), { 0, 0, m_pixels.width(), m_pixels.height() });
+  Rect const here = canvas_rect();
+  PixelBuffer& pixels = canvas();
+  Rect const inside = intersect(intersect(box, clip), here);
   if (inside.empty())
     return 0;
-  m_pixels.fill(to_pixels(inside), argb_of(colors.bg));
+  pixels.fill(to_pixels(inside), argb_of(colors.bg));
   // The first row below the baseline, counted down from the top.
-  std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);
+  std::int64_t const baseline = std::int64_t { here.top } - (std::int64_t { at.y } + m.descent);
   // Only the glyphs from the first that reaches the clip are drawn, so a
   // string that starts far to the left costs no more than what shows.
   std::int64_t x = at.x;
@@ -163,7 +225,7 @@ LONG PixelDevice::text(
       break;
     x += step;
   }
-  Rect const visible = intersect(clip, { 0, 0, m_pixels.width(), m_pixels.height() });
+  Rect const visible = intersect(clip, here);
   std::size_t last = first;
   LONG whole = 0;
   std::int64_t end = x;
@@ -173,7 +235,7 @@ LONG PixelDevice::text(
       ++whole;
     end = next;
   }
-  stack.draw(m_pixels, to_pixels(inside), static_cast<int>(x),
+  stack.draw(pixels, to_pixels(inside), static_cast<int>(x - here.left),
       static_cast<int>(std::clamp<std::int64_t>(baseline, -65536, 65536)), bytes.substr(first, last - first),
       argb_of(colors.fg));
   if (!underline.empty() && underline.first < bytes.size()) {
@@ -184,7 +246,7 @@ LONG PixelDevice::text(
     std::int64_t const below = std::int64_t { at.y } + m.descent - m.underline_position;
     Rect const line { clamp_long(left), clamp_long(below - m.underline_thickness), clamp_long(left + stack.width(span)),
       clamp_long(below) };
-    m_pixels.fill(to_pixels(intersect(line, inside)), argb_of(colors.fg));
+    pixels.fill(to_pixels(intersect(line, inside)), argb_of(colors.fg));
   }
   return whole;
 }
@@ -192,15 +254,26 @@ LONG PixelDevice::text(
 void PixelDevice::invert(Rect const& area, Rect const& clip)
 {
   PixelRect const r = to_pixels(intersect(area, clip));
+  PixelBuffer& pixels = canvas();
   for (int y = r.y; y < r.bottom(); ++y) {
     for (int x = r.x; x < r.right(); ++x)
-      m_pixels.blend(x, y, m_pixels.at(x, y) ^ 0x00FFFFFFu, 255);
+      pixels.blend(x, y, pixels.at(x, y) ^ 0x00FFFFFFu, 255);
   }
-  m_pixels.touch(r);
+  pixels.touch(r);
 }
 
 void PixelDevice::present()
 {
+  if (m_own) {
+    m_into = nullptr;
+    m_windows.drop_unlisted();
+    for (auto& [id, b] : m_windows.buffers()) {
+      auto changes = b.pixels.take_changes();
+      if (!changes.empty())
+        m_presenter->show_window(id, b.pixels, changes);
+    }
+    return;
+  }
   auto changes = m_pixels.take_changes();
   if (!changes.empty())
     m_presenter->show(m_pixels, changes);
@@ -252,8 +325,10 @@ void PixelDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
 void PixelDevice::repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before)
 {
   for (std::size_t i = before; i < out.size(); ++i) {
-    if (std::holds_alternative<RepaintEvent>(out[i].event))
+    if (std::holds_alternative<RepaintEvent>(out[i].event)) {
       m_pixels.touch_all();
+      m_windows.touch_all();
+    }
   }
 }
 

@@ -82,16 +82,20 @@ void PixelDevice::draw_centred(
   LONG const h = m.line_height();
   Point const at { area.left + (area.width() - w) / 2, area.bottom + (area.height() - h) / 2 };
   // Drawn on the colour already there: only the glyphs are laid over it.
-  std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);
-  if (baseline < -65536 || baseline > 65536)
+  Rect const here = canvas_rect();
+  std::int64_t const baseline = std::int64_t { here.top } - (std::int64_t { at.y } + m.descent);
+  std::int64_t const x = std::int64_t { at.x } - here.left;
+  if (baseline < -65536 || baseline > 65536 || x < -65536 || x > 65536)
     return;
-  stack.draw(m_pixels, to_pixels(intersect(area, clip)), at.x, static_cast<int>(baseline), label, argb_of(colour));
+  stack.draw(canvas(), to_pixels(intersect(area, clip)), static_cast<int>(x), static_cast<int>(baseline), label,
+      argb_of(colour));
 }
 
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
 {
   Colors const c = style.colors;
   Bevel const& b = style.bevel;
+  PixelBuffer& pixels = canvas();
   PixelRect const box = shape_in_pixels(area);
   PixelRect const within = intersect(box, to_pixels(clip));
   if (within.empty())
@@ -106,61 +110,61 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   int const border = static_cast<int>(m_metrics.border.width);
   // A raised face with its edges, in the button shades.
   auto raised = [&] {
-    m_pixels.fill(within, face);
-    edges(m_pixels, box, light, dark, within);
+    pixels.fill(within, face);
+    edges(pixels, box, light, dark, within);
   };
   // A frame's border: a thin line outside, a raised ring of the face, and
   // the inside sunk by the edges reversed.
   auto frame_border = [&] {
-    ring(m_pixels, box, border, face, within);
-    ring(m_pixels, box, 1, line, within);
-    edges(m_pixels, shrink(box, 1), light, dark, within);
+    ring(pixels, box, border, face, within);
+    ring(pixels, box, 1, line, within);
+    edges(pixels, shrink(box, 1), light, dark, within);
     if (border > 3)
-      edges(m_pixels, shrink(box, border - 1), dark, light, within);
+      edges(pixels, shrink(box, border - 1), dark, light, within);
   };
   int const cx = box.x + box.w / 2;
   int const cy = box.y + box.h / 2;
   switch (part) {
   case Part::Desktop:
-    m_pixels.fill(within, bg);
+    pixels.fill(within, bg);
     return;
   case Part::ScrollTrack:
-    m_pixels.fill(within, argb_of(b.track));
+    pixels.fill(within, argb_of(b.track));
     return;
   case Part::DialogBorder:
   case Part::SizingBorder:
     frame_border();
     return;
   case Part::MenuFrame:
-    ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, line, within);
-    edges(m_pixels, shrink(box, 1), light, dark, within);
+    ring(pixels, box, border, bg, within);
+    ring(pixels, box, 1, line, within);
+    edges(pixels, shrink(box, 1), light, dark, within);
     return;
   case Part::MenuSeparator: {
-    m_pixels.fill(within, bg);
+    pixels.fill(within, bg);
     // The frame's sides run through the separator's height.
-    m_pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
-    m_pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
-    m_pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
-    m_pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
+    pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
+    pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
+    pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
+    pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
     PixelRect const groove { box.x + border + 2, cy - 1, box.w - 2 * border - 4, 1 };
-    m_pixels.fill(intersect(groove, within), dark);
-    m_pixels.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
+    pixels.fill(intersect(groove, within), dark);
+    pixels.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
     return;
   }
   case Part::SystemMenuButton:
     raised();
-    m_pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
+    pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
     return;
   case Part::MinimizeButton:
     raised();
-    m_pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
+    pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
     return;
   case Part::MaximizeButton: {
     raised();
     PixelRect const w { box.x + box.w / 4, box.y + box.h / 4, box.w / 2, box.h / 2 };
-    ring(m_pixels, w, 1, symbol, within);
-    m_pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
+    ring(pixels, w, 1, symbol, within);
+    pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
     return;
   }
   case Part::RestoreButton: {
@@ -168,16 +172,16 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     int const s = std::max(4, box.w * 3 / 8);
     PixelRect const back { cx - s / 2 + 2, cy - s / 2 - 2, s, s };
     PixelRect const front { cx - s / 2 - 1, cy - s / 2 + 1, s, s };
-    ring(m_pixels, back, 1, symbol, within);
-    m_pixels.fill(intersect(front, within), face);
-    ring(m_pixels, front, 1, symbol, within);
-    m_pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
+    ring(pixels, back, 1, symbol, within);
+    pixels.fill(intersect(front, within), face);
+    ring(pixels, front, 1, symbol, within);
+    pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
     return;
   }
   case Part::ScrollUpArrow:
   case Part::ScrollDownArrow:
     raised();
-    triangle(m_pixels, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
+    triangle(pixels, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
     return;
   case Part::ScrollThumb:
     raised();
@@ -191,13 +195,13 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     Argb const lit = pressed ? dark : light;
     Argb const shadow = pressed ? light : dark;
     Argb const outline = argb_of(b.outline);
-    m_pixels.fill(within, face);
+    pixels.fill(within, face);
     PixelRect const inner = shrink(box, 1);
-    edges(m_pixels, inner, lit, shadow, within);
-    edges(m_pixels, shrink(inner, 1), lit, shadow, within);
-    ring(m_pixels, box, 1, outlined ? outline : dark, within);
+    edges(pixels, inner, lit, shadow, within);
+    edges(pixels, shrink(inner, 1), lit, shadow, within);
+    ring(pixels, box, 1, outlined ? outline : dark, within);
     if (outlined)
-      ring(m_pixels, shrink(box, 1), 1, outline, within);
+      ring(pixels, shrink(box, 1), 1, outline, within);
     Rect const label = pressed ? area.offset(1, -1) : area;
     draw_centred(
         label, style.label, style.state == PartState::Disabled ? b.disabled_text : c.fg, intersect(area, clip));
@@ -206,17 +210,17 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   case Part::QuestionIcon:
     // A disc in the background colour with the mark in the foreground, on
     // whatever the box around it painted.
-    disc(m_pixels, box, bg, within);
+    disc(pixels, box, bg, within);
     draw_centred(area, "?", c.fg, clip, font({ "", area.height() / 2 }));
     return;
   case Part::MinimizedFrame: {
     // A small title bar: the frame's title colours, raised, with a line
     // around it.
-    m_pixels.fill(within, bg);
-    edges(m_pixels, box, light, dark, within);
-    ring(m_pixels, box, 1, line, within);
+    pixels.fill(within, bg);
+    edges(pixels, box, light, dark, within);
+    ring(pixels, box, 1, line, within);
     int const bar = static_cast<int>(m_metrics.title_button_width);
-    m_pixels.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
+    pixels.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
     Rect const label { area.left + bar, area.bottom, area.right, area.top };
     draw_centred(label, style.label, c.fg, clip);
     return;

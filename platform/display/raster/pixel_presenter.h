@@ -74,6 +74,9 @@ class PixelPresenter {
   // Where the pixels' lower-left corner is on the user's screen, in pixels
   // from the screen's upper-left, y downward (see Device::screen_origin).
   virtual Point screen_origin() const { return { 0, height() }; }
+  // See Device::window_positions_known: a desktop that shows each window
+  // from pixels of its own places them itself, unless it says otherwise.
+  virtual bool window_positions_known() const { return !windows_own_pixels(); }
   virtual bool on_users_desktop() const { return false; }
   virtual std::string accessibility_bus() const { return {}; }
 };

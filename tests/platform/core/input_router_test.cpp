@@ -124,6 +124,50 @@ TEST(MouseRouting, ADisabledOrHiddenWindowGetsNoPresses)
   EXPECT_EQ(tav::testing::received_by(back, WM_BUTTON1DOWN).size(), 1u);
 }
 
+// A desktop that says which of its windows the pointer is on (Wayland)
+// sends the press to that window's tree, though another of the program's
+// windows overlaps the point as the window system keeps them: the desktop,
+// not the window system, placed them.
+TEST(MouseRouting, APressOnADesktopWindowGoesToThatWindowsTree)
+{
+  RecordingDesktop desktop;
+  HWND const back = desktop.create_recorder(HWND_DESKTOP, 0, 0, 80, 24);
+  HWND const inner = desktop.create_recorder(back, 10, 10, 10, 4); // cols 10..19, rows 10..13
+  HWND const front = desktop.create_recorder(HWND_DESKTOP, 5, 8, 30, 8); // over the inner window
+  HWND const hidden = desktop.create_recorder(HWND_DESKTOP, 0, 0, 80, 24, 0);
+  struct Case {
+    char const* name;
+    HWND window;
+    HWND expected; // null: no window gets the press
+  };
+  // Every press at col 12, row 11: inside inner, inside front.
+  std::vector<Case> const cases {
+    { "none named: the topmost under the point", NULLHANDLE, front },
+    { "the window behind: its child under the point", back, inner },
+    { "the window in front", front, front },
+    { "a child named: no desktop window", inner, NULLHANDLE },
+    { "a hidden window", hidden, NULLHANDLE },
+    { "a handle of no window", 0xDEAD, NULLHANDLE },
+  };
+  for (auto const& c : cases)
+    desktop.screen().mouse(
+        PointerEvent { MouseAction::Press, 1, { 12, 11 }, static_cast<tav::display::DesktopWindowId>(c.window) });
+  desktop.run_loop();
+  std::vector<HWND> got;
+  for (auto const& r : received())
+    if (r.msg == WM_BUTTON1DOWN)
+      got.push_back(r.hwnd);
+  std::size_t at = 0;
+  for (auto const& c : cases) {
+    if (!c.expected)
+      continue;
+    ASSERT_LT(at, got.size()) << c.name;
+    EXPECT_EQ(got[at], c.expected) << c.name;
+    ++at;
+  }
+  EXPECT_EQ(at, got.size()) << "a press that no window should have got reached one";
+}
+
 TEST(KeyRouting, KeysGoToTheFocusWindowAsCharacters)
 {
   RecordingDesktop desktop;

@@ -150,3 +150,51 @@ TEST(PixelBuffer, KeepsItsPixelsInTheMemoryItIsGiven)
 }
 
 }
+
+namespace tav::display::raster {
+
+// A new size that keeps the pixels keeps what the two sizes share at the
+// top-left, and the rest is the fill; all of it counts as changed. A
+// buffer mapped for itself that gets smaller keeps its place in memory, so
+// that its two sizes are never held at once.
+TEST(PixelBuffer, ResizeKeepingKeepsTheTopLeft)
+{
+  struct Case {
+    char const* name;
+    int from_w, from_h, to_w, to_h;
+    bool same_place;
+  };
+  Case const cases[] = {
+    { "a large buffer shrinks", 1000, 800, 600, 500, true },
+    { "a large buffer shrinks to its width", 1000, 800, 1000, 300, true },
+    { "a small buffer shrinks", 100, 80, 60, 50, false },
+    { "a large buffer grows", 600, 500, 1000, 800, false },
+    { "wider and lower", 600, 500, 700, 200, false },
+    { "to nothing", 300, 300, 0, 0, false },
+  };
+  constexpr Argb fill = 0xFF123456u;
+  auto pattern = [](int x, int y) { return 0xFF000000u | static_cast<Argb>((x * 7919 + y * 104729) & 0xFFFFFF); };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelBuffer b { c.from_w, c.from_h };
+    for (int y = 0; y < c.from_h; ++y)
+      for (int x = 0; x < c.from_w; ++x)
+        b.fill({ x, y, 1, 1 }, pattern(x, y));
+    b.take_changes();
+    Argb const* before = b.row(0);
+    b.resize_keeping(c.to_w, c.to_h, fill);
+    ASSERT_EQ(b.width(), c.to_w);
+    ASSERT_EQ(b.height(), c.to_h);
+    if (c.to_w * c.to_h == 0)
+      continue;
+    EXPECT_EQ(b.row(0) == before, c.same_place);
+    int wrong = 0;
+    for (int y = 0; y < c.to_h; ++y)
+      for (int x = 0; x < c.to_w; ++x)
+        wrong += b.at(x, y) != (x < c.from_w && y < c.from_h ? pattern(x, y) : fill);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(b.take_changes(), std::vector<PixelRect> { b.bounds() });
+  }
+}
+
+}
