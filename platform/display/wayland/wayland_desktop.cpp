@@ -142,25 +142,6 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
   wl_display_flush(m_wl->display());
 }
 
-void WaylandDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
-{
-  // One picture of the whole desktop, as a device that keeps no pixels per
-  // window shows it: each window is sent the part under its rectangle.
-  for (auto& window : m_windows) {
-    Rect const& r = window->shown().rect;
-    PixelRect const at { r.left, m_size.height - r.top, r.width(), r.height() };
-    std::vector<PixelRect> inside;
-    for (PixelRect const& area : areas) {
-      PixelRect const part = raster::intersect(area, at);
-      if (!part.empty())
-        inside.push_back({ part.x - at.x, part.y - at.y, part.w, part.h });
-    }
-    if (!inside.empty())
-      window->show({ &pixels, at.x, at.y }, inside);
-  }
-  wl_display_flush(m_wl->display());
-}
-
 void WaylandDesktop::show_window(DesktopWindowId id, PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
 {
   if (WaylandWindow* window = window_by_id(id))
@@ -190,16 +171,13 @@ void WaylandDesktop::configured(WaylandWindow& window, int width, int height, bo
   if (window.shown().kind == DesktopWindowKind::Main && width > 0 && height > 0
       && (width != m_size.width || height != m_size.height))
     m_new_size = Size { width, height };
-  if (activated)
-    m_active = window.id();
+  m_active.configured(window.id(), activated);
   // Wayland tells no one that a minimised window is back (xdg-shell has no
   // such state): given the keyboard again, from the task bar or a
   // switcher, it shows again, and the window system is told so.
   DesktopWindow const& shown = window.shown();
   if (activated && shown.minimized)
     m_events.push_back({ PlacedEvent { shown.id, shown.rect, false, shown.maximized }, now() });
-  else if (m_active == window.id())
-    m_active = 0;
 }
 
 void WaylandDesktop::close_asked(WaylandWindow& window)

@@ -24,6 +24,7 @@
 #include "platform/display/pass_key.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
+#include "platform/display/wayland/active_toplevel.h"
 #include "platform/display/wayland/pointer_point.h"
 #include "platform/display/wayland/seat_input.h"
 #include "platform/display/wayland/wayland_cursor.h"
@@ -54,7 +55,9 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   int width() const override { return m_size.width; }
   int height() const override { return m_size.height; }
   bool windows_own_pixels() const override { return true; }
-  void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
+  // Each window shows its own pixels (show_window); the device shows no
+  // picture of the whole desktop, and never calls this.
+  void show(PixelBuffer const&, std::vector<PixelRect> const&) override { }
   void show_window(DesktopWindowId window, PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
@@ -99,9 +102,7 @@ class WaylandDesktop final : public raster::PixelPresenter, public WindowEvents 
   PointerCursor m_cursor; // the arrow over every window
   SeatInput m_seat;
   std::vector<TimedEvent> m_events; // made by the listeners, not yet handed on
-  // The keyboard's toplevel, as the compositor last said (activated).
-  DesktopWindowId m_active { 0 };
-  std::optional<DesktopWindowId> m_told_active;
+  ActiveToplevel m_active; // which window has the keyboard
 };
 
 }

@@ -81,11 +81,9 @@ void WaylandDesktop::hand_on(PixelBuffer& pixels, Argb background, std::vector<T
     }
   }
   // The keyboard went to another toplevel of the program, or to another
-  // program (none of ours is activated).
-  if (m_told_active != m_active) {
-    m_told_active = m_active;
-    out.push_back({ FocusEvent { m_active != 0, m_active }, now() });
-  }
+  // program.
+  if (std::optional<FocusEvent> const focus = m_active.change())
+    out.push_back({ *focus, now() });
   for (TimedEvent& event : m_events)
     out.push_back(std::move(event));
   m_events.clear();
