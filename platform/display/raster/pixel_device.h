@@ -15,6 +15,7 @@
 
 #include "platform/display/device.h"
 #include "platform/display/pass_key.h"
+#include "platform/display/raster/frame_ops.h"
 #include "platform/display/raster/glyph_source.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
@@ -56,6 +57,9 @@ class PixelDevice final : public Device {
 
   // The pixels as painted, for tests that read them back.
   PixelBuffer const& pixels() const { return m_pixels; }
+  // What the frame being drawn did, as operations: recorded only for a
+  // presenter that draws them.
+  FrameOps const& operations() const { return m_ops; }
   // A desktop rectangle as the buffer's rows, cut to the buffer.
   PixelRect to_pixels(Rect const& r) const;
   // The same for the shape of a part, which keeps its place where it runs
@@ -65,7 +69,9 @@ class PixelDevice final : public Device {
 
   private:
   // A RepaintEvent among the new events: all the pixels are sent again.
-  void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before);
+  // So they are when the presenter changed the buffer's size (and cleared
+  // it) meanwhile, which no operation tells.
+  void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before, Size size_before);
   // From the first frame on, while no event comes, every face opened so far
   // gets ready to draw. True when events came first (they are in out).
   bool prepare_fonts_while_idle(std::vector<TimedEvent>& out);
@@ -78,6 +84,7 @@ class PixelDevice final : public Device {
   std::unique_ptr<PixelPresenter> m_presenter;
   std::unique_ptr<GlyphSources> m_glyphs;
   PixelBuffer m_pixels;
+  FrameOps m_ops; // the frame's drawing, beside its pixels
   Metrics m_metrics;
   int m_dpi { 96 };
   std::unique_ptr<GlyphSource> m_system;

@@ -13,8 +13,20 @@ namespace tav::display::raster {
 
 namespace {
 
+// Paints a part's rectangles into the pixels and records them as the
+// frame's fills, so that a screen that draws operations draws the part too.
+struct Brush {
+  PixelBuffer& pixels;
+  FrameOps& ops;
+  void fill(PixelRect area, Argb colour)
+  {
+    pixels.fill(area, colour);
+    ops.fill(area, colour);
+  }
+};
+
 // Rings and bars in buffer rows (downward), as the symbols are drawn.
-void ring(PixelBuffer& b, PixelRect r, int thickness, Argb colour, PixelRect clip)
+void ring(Brush& b, PixelRect r, int thickness, Argb colour, PixelRect clip)
 {
   if (r.empty())
     return;
@@ -25,7 +37,7 @@ void ring(PixelBuffer& b, PixelRect r, int thickness, Argb colour, PixelRect cli
   b.fill(intersect({ r.right() - t, r.y, t, r.h }, clip), colour);
 }
 
-void edges(PixelBuffer& b, PixelRect r, Argb light, Argb dark, PixelRect clip)
+void edges(Brush& b, PixelRect r, Argb light, Argb dark, PixelRect clip)
 {
   if (r.empty())
     return;
@@ -41,7 +53,7 @@ PixelRect shrink(PixelRect r, int by)
 }
 
 // A triangle pointing up or down, centred in the area.
-void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
+void triangle(Brush& b, PixelRect r, bool up, Argb colour, PixelRect clip)
 {
   int const rows = std::max(1, std::min(r.w / 2 - 2, r.h / 2));
   int const top = r.y + (r.h - rows) / 2;
@@ -52,7 +64,7 @@ void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
   }
 }
 
-void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
+void disc(Brush& b, PixelRect r, Argb colour, PixelRect clip)
 {
   int const d = std::min(r.w, r.h);
   int const x0 = r.x + (r.w - d) / 2;
@@ -85,7 +97,12 @@ void PixelDevice::draw_centred(
   std::int64_t const baseline = std::int64_t { m_pixels.height() } - (std::int64_t { at.y } + m.descent);
   if (baseline < -65536 || baseline > 65536)
     return;
-  stack.draw(m_pixels, to_pixels(intersect(area, clip)), at.x, static_cast<int>(baseline), label, argb_of(colour));
+  PixelRect const inside = to_pixels(intersect(area, clip));
+  stack.draw(m_pixels, inside, at.x, static_cast<int>(baseline), label, argb_of(colour));
+  if (stack.hands_over_glyphs())
+    m_ops.glyphs(stack, at.x, static_cast<int>(baseline), label, argb_of(colour), inside);
+  else
+    m_ops.pixels(inside);
 }
 
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
@@ -96,6 +113,7 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   PixelRect const within = intersect(box, to_pixels(clip));
   if (within.empty())
     return;
+  Brush brush { m_pixels, m_ops };
   Argb const fg = argb_of(c.fg);
   Argb const bg = argb_of(c.bg);
   Argb const light = argb_of(b.light);
@@ -106,61 +124,61 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   int const border = static_cast<int>(m_metrics.border.width);
   // A raised face with its edges, in the button shades.
   auto raised = [&] {
-    m_pixels.fill(within, face);
-    edges(m_pixels, box, light, dark, within);
+    brush.fill(within, face);
+    edges(brush, box, light, dark, within);
   };
   // A frame's border: a thin line outside, a raised ring of the face, and
   // the inside sunk by the edges reversed.
   auto frame_border = [&] {
-    ring(m_pixels, box, border, face, within);
-    ring(m_pixels, box, 1, line, within);
-    edges(m_pixels, shrink(box, 1), light, dark, within);
+    ring(brush, box, border, face, within);
+    ring(brush, box, 1, line, within);
+    edges(brush, shrink(box, 1), light, dark, within);
     if (border > 3)
-      edges(m_pixels, shrink(box, border - 1), dark, light, within);
+      edges(brush, shrink(box, border - 1), dark, light, within);
   };
   int const cx = box.x + box.w / 2;
   int const cy = box.y + box.h / 2;
   switch (part) {
   case Part::Desktop:
-    m_pixels.fill(within, bg);
+    brush.fill(within, bg);
     return;
   case Part::ScrollTrack:
-    m_pixels.fill(within, argb_of(b.track));
+    brush.fill(within, argb_of(b.track));
     return;
   case Part::DialogBorder:
   case Part::SizingBorder:
     frame_border();
     return;
   case Part::MenuFrame:
-    ring(m_pixels, box, border, bg, within);
-    ring(m_pixels, box, 1, line, within);
-    edges(m_pixels, shrink(box, 1), light, dark, within);
+    ring(brush, box, border, bg, within);
+    ring(brush, box, 1, line, within);
+    edges(brush, shrink(box, 1), light, dark, within);
     return;
   case Part::MenuSeparator: {
-    m_pixels.fill(within, bg);
+    brush.fill(within, bg);
     // The frame's sides run through the separator's height.
-    m_pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
-    m_pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
-    m_pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
-    m_pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
+    brush.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
+    brush.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
+    brush.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
+    brush.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
     PixelRect const groove { box.x + border + 2, cy - 1, box.w - 2 * border - 4, 1 };
-    m_pixels.fill(intersect(groove, within), dark);
-    m_pixels.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
+    brush.fill(intersect(groove, within), dark);
+    brush.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
     return;
   }
   case Part::SystemMenuButton:
     raised();
-    m_pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
+    brush.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
     return;
   case Part::MinimizeButton:
     raised();
-    m_pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
+    brush.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
     return;
   case Part::MaximizeButton: {
     raised();
     PixelRect const w { box.x + box.w / 4, box.y + box.h / 4, box.w / 2, box.h / 2 };
-    ring(m_pixels, w, 1, symbol, within);
-    m_pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
+    ring(brush, w, 1, symbol, within);
+    brush.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
     return;
   }
   case Part::RestoreButton: {
@@ -168,16 +186,16 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     int const s = std::max(4, box.w * 3 / 8);
     PixelRect const back { cx - s / 2 + 2, cy - s / 2 - 2, s, s };
     PixelRect const front { cx - s / 2 - 1, cy - s / 2 + 1, s, s };
-    ring(m_pixels, back, 1, symbol, within);
-    m_pixels.fill(intersect(front, within), face);
-    ring(m_pixels, front, 1, symbol, within);
-    m_pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
+    ring(brush, back, 1, symbol, within);
+    brush.fill(intersect(front, within), face);
+    ring(brush, front, 1, symbol, within);
+    brush.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
     return;
   }
   case Part::ScrollUpArrow:
   case Part::ScrollDownArrow:
     raised();
-    triangle(m_pixels, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
+    triangle(brush, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
     return;
   case Part::ScrollThumb:
     raised();
@@ -191,13 +209,13 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     Argb const lit = pressed ? dark : light;
     Argb const shadow = pressed ? light : dark;
     Argb const outline = argb_of(b.outline);
-    m_pixels.fill(within, face);
+    brush.fill(within, face);
     PixelRect const inner = shrink(box, 1);
-    edges(m_pixels, inner, lit, shadow, within);
-    edges(m_pixels, shrink(inner, 1), lit, shadow, within);
-    ring(m_pixels, box, 1, outlined ? outline : dark, within);
+    edges(brush, inner, lit, shadow, within);
+    edges(brush, shrink(inner, 1), lit, shadow, within);
+    ring(brush, box, 1, outlined ? outline : dark, within);
     if (outlined)
-      ring(m_pixels, shrink(box, 1), 1, outline, within);
+      ring(brush, shrink(box, 1), 1, outline, within);
     Rect const label = pressed ? area.offset(1, -1) : area;
     draw_centred(
         label, style.label, style.state == PartState::Disabled ? b.disabled_text : c.fg, intersect(area, clip));
@@ -206,17 +224,17 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   case Part::QuestionIcon:
     // A disc in the background colour with the mark in the foreground, on
     // whatever the box around it painted.
-    disc(m_pixels, box, bg, within);
+    disc(brush, box, bg, within);
     draw_centred(area, "?", c.fg, clip, font({ "", area.height() / 2 }));
     return;
   case Part::MinimizedFrame: {
     // A small title bar: the frame's title colours, raised, with a line
     // around it.
-    m_pixels.fill(within, bg);
-    edges(m_pixels, box, light, dark, within);
-    ring(m_pixels, box, 1, line, within);
+    brush.fill(within, bg);
+    edges(brush, box, light, dark, within);
+    ring(brush, box, 1, line, within);
     int const bar = static_cast<int>(m_metrics.title_button_width);
-    m_pixels.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
+    brush.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
     Rect const label { area.left + bar, area.bottom, area.right, area.top };
     draw_centred(label, style.label, c.fg, clip);
     return;

@@ -68,6 +68,8 @@ XWindow::~XWindow()
 {
   if (m_input_context)
     XDestroyIC(m_input_context);
+  if (ServerDrawing* drawing = m_x.drawing())
+    drawing->forget(m_xid);
   if (!m_gone)
     XDestroyWindow(m_display, m_xid);
   m_x.traps().pop(m_trap);
@@ -264,6 +266,26 @@ void XWindow::open_input_context(bool focused)
     XSetICFocus(m_input_context);
 }
 
+void XWindow::draw(ServerDrawing& drawing, raster::ReplayPlan const& plan, XImage& image)
+{
+  if (!showing() || (m_x.wm() && !m_viewable))
+    return;
+  PixelRect const at = m_x.in_buffer(m_shown.rect);
+  if (!m_drawn) {
+    if (!raster::fills_whole(plan, at)) {
+      put(image, at);
+      return;
+    }
+    // An exposure the server made before these requests is answered by
+    // them, as by a whole put.
+    m_whole_put = NextRequest(m_display);
+    m_drawn = true;
+  }
+  drawing.replay(m_xid, at, plan.ops);
+  for (PixelRect const& area : plan.areas)
+    put(image, area);
+}
+
 void XWindow::put(XImage& image, PixelRect area)
 {
   PixelRect const at = m_x.in_buffer(m_shown.rect);
@@ -274,8 +296,10 @@ void XWindow::put(XImage& image, PixelRect area)
   // its first exposure sends it the pixels.
   if (m_x.wm() && !m_viewable)
     return;
-  if (r == at)
+  if (r == at) {
     m_whole_put = NextRequest(m_display);
+    m_drawn = true;
+  }
   auto const w = static_cast<unsigned>(r.w);
   auto const h = static_cast<unsigned>(r.h);
   if (image.obdata) {

@@ -63,6 +63,10 @@ class XWindow {
   void open_input_context(bool focused);
   // Puts the buffer's part under the area of the window (in its own pixels).
   void put(XImage& image, PixelRect area);
+  // Has the server draw the plan's operations in it, then puts the plan's
+  // areas. Its first frame is put whole as pixels instead, unless the
+  // operations fill all of it.
+  void draw(ServerDrawing& drawing, raster::ReplayPlan const& plan, XImage& image);
   // The symbols and text of the key press, or none while the input method
   // composes.
   std::optional<KeyStroke> read_key(XKeyEvent& event);
@@ -109,6 +113,7 @@ class XWindow {
   // The request that last put the whole window, 0 before any: an exposure
   // the server made before carrying it out is answered by it.
   unsigned long m_whole_put { 0 };
+  bool m_drawn { false }; // all of it has been sent once
   bool m_gone { false };
   bool m_follows_desktop { false };
   XIC m_input_context { nullptr };
