@@ -5,10 +5,13 @@
 // pixels (a server without RENDER). Either way every step must show what
 // the program shows on a local display from shared memory.
 #include <gtest/gtest.h>
+// X after the tests' library, whose names X's macros (None) would take.
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
@@ -107,6 +110,25 @@ Image settled(Xvfb const& x)
   return last;
 }
 
+// Another client's window over the middle of the screen a while, then gone:
+// the windows under it have lost what they showed there and are exposed.
+void cover_and_uncover(Xvfb const& x)
+{
+  std::string const name = "127.0.0.1" + x.display();
+  Display* const display = XOpenDisplay(name.c_str());
+  ASSERT_NE(display, nullptr);
+  XSetWindowAttributes a {};
+  a.override_redirect = True;
+  a.background_pixel = 0x00FF00;
+  ::Window const w = XCreateWindow(display, DefaultRootWindow(display), 150, 100, 500, 400, 0, CopyFromParent,
+      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(display, w);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XDestroyWindow(display, w);
+  XCloseDisplay(display);
+}
+
 }
 
 TEST(ServerDrawing, EveryStepAcrossALinkShowsWhatTheLocalWindowShows)
@@ -134,12 +156,16 @@ TEST(ServerDrawing, EveryStepAcrossALinkShowsWhatTheLocalWindowShows)
   // Each step: the keys, then what settles locally is what each remote
   // display must come to. The dialog's list (glyph runs, fills, a scroll
   // bar), its selection moving and scrolling, a menu (a new window), and
-  // back.
-  char const* const steps[]
-      = { "", "F5", "Down", "Down", "Page_Down", "End", "Home", "Escape", "F10", "Down", "Escape", "Escape" };
+  // back; and what a window lost under another's is drawn again.
+  // "cover" covers the windows with another client's and uncovers them.
+  char const* const steps[] = { "", "F5", "Down", "Down", "Page_Down", "cover", "End", "Home", "Escape", "cover", "F10",
+    "Down", "Escape", "Escape" };
   for (char const* step : steps) {
     std::string const keys { step };
-    if (!keys.empty()) {
+    if (keys == "cover") {
+      for (auto const& server : servers)
+        cover_and_uncover(*server);
+    } else if (!keys.empty()) {
       key(local, keys);
       for (auto const& server : servers)
         key(*server, keys);
