@@ -136,18 +136,25 @@ TEST(ServerDrawing, EveryStepAcrossALinkShowsWhatTheLocalWindowShows)
   struct Remote {
     char const* name;
     std::vector<std::string> server_options;
+    bool managed;
   };
+  // Under a window manager, which maps the windows itself, their first
+  // frames wait for their first exposures.
   Remote const remotes[] = {
-    { "the server drawing (RENDER)", { "-listen", "tcp" } },
-    { "pixels (no RENDER)", { "-listen", "tcp", "-extension", "RENDER" } },
+    { "the server drawing (RENDER)", { "-listen", "tcp" }, false },
+    { "the server drawing, under openbox", { "-listen", "tcp" }, true },
+    { "pixels (no RENDER)", { "-listen", "tcp", "-extension", "RENDER" }, false },
   };
   std::string const items = many_items();
   Xvfb local { 1024, 768 };
   GuiProgram reference { local, items };
   std::vector<std::unique_ptr<Xvfb>> servers;
   std::vector<std::unique_ptr<GuiProgram>> programs;
+  std::vector<std::unique_ptr<Openbox>> managers;
   for (Remote const& r : remotes) {
     servers.push_back(std::make_unique<Xvfb>(1024, 768, 24, r.server_options));
+    if (r.managed)
+      managers.push_back(std::make_unique<Openbox>(*servers.back()));
     programs.push_back(std::make_unique<GuiProgram>(*servers.back(), items,
         std::vector<std::string> { "DISPLAY=127.0.0.1" + servers.back()->display() },
         std::vector<std::string> { "unshare", "--ipc" }));

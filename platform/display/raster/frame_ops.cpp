@@ -63,11 +63,16 @@ void FrameOps::append(FrameOps&& later)
 {
   if (later.m_given_up)
     give_up();
-  for (FrameOp& op : later.m_ops) {
-    auto const* run = std::get_if<GlyphsOp>(&op);
-    add(std::move(op), run ? run->bytes.size() : 0);
-  }
+  for (FrameOp& op : later.m_ops)
+    record(std::move(op));
   later.clear();
+}
+
+void FrameOps::record(FrameOp op)
+{
+  auto const* run = std::get_if<GlyphsOp>(&op);
+  std::size_t const text = run ? run->bytes.size() : 0;
+  add(std::move(op), text);
 }
 
 void FrameOps::clear()

@@ -87,6 +87,8 @@ class FrameOps {
   void give_up();
   // Takes another frame's operations after this one's, as if drawn in one.
   void append(FrameOps&& later);
+  // One operation more, as recorded elsewhere.
+  void record(FrameOp op);
 
   // The frame's operations, or none when it is to be shown as pixels.
   bool given_up() const { return m_given_up; }

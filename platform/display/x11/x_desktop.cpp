@@ -89,6 +89,7 @@ void XDesktop::send_unsent(PixelBuffer const& pixels)
   for (auto const& window : m_windows)
     places.push_back(window->showing() ? m_x->in_buffer(window->shown().rect) : PixelRect {});
   for (std::size_t i = 0; i < m_windows.size(); ++i) {
+    m_windows[i]->sent_as_pixels();
     PixelRect const at = m_x->in_buffer(m_windows[i]->shown().rect);
     std::span<PixelRect const> const above = std::span<PixelRect const>(places).subspan(i + 1);
     for (PixelRect const& area : areas) {

@@ -238,7 +238,7 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
       XExposeEvent const& e = event.xexpose;
       m_pending.pixels({ at.x + e.x, at.y + e.y, e.width, e.height });
     }
-    window->expose(m_x->wrap(pixels).get(), event.xexpose);
+    window->expose(m_x->wrap(pixels).get(), event.xexpose, m_x->drawing());
     return;
   case ConfigureNotify:
     placed(window->configured(event.xconfigure));

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -268,22 +269,49 @@ void XWindow::open_input_context(bool focused)
 
 void XWindow::draw(ServerDrawing& drawing, raster::ReplayPlan const& plan, XImage& image)
 {
-  if (!showing() || (m_x.wm() && !m_viewable))
+  if (!showing())
     return;
-  PixelRect const at = m_x.in_buffer(m_shown.rect);
   if (!m_drawn) {
-    if (!raster::fills_whole(plan, at)) {
-      put(image, at);
-      return;
-    }
-    // An exposure the server made before these requests is answered by
-    // them, as by a whole put.
-    m_whole_put = NextRequest(m_display);
-    m_drawn = true;
+    m_held.set_recording(true);
+    for (raster::FrameOp const* op : plan.ops)
+      m_held.record(*op);
+    for (PixelRect const& area : plan.areas)
+      m_held.pixels(area);
+    if (!m_x.wm() || m_viewable)
+      draw_first(drawing, image);
+    return;
   }
+  drawing.replay(m_xid, m_x.in_buffer(m_shown.rect), plan.ops);
+  for (PixelRect const& area : plan.areas)
+    put(image, area);
+}
+
+void XWindow::draw_first(ServerDrawing& drawing, XImage& image)
+{
+  PixelRect const at = m_x.in_buffer(m_shown.rect);
+  raster::FrameOps held = std::move(m_held);
+  m_held.clear();
+  // A copy in a window never shown would carry nothing.
+  bool const copies = std::any_of(held.ops().begin(), held.ops().end(),
+      [](raster::FrameOp const& op) { return std::holds_alternative<raster::CopyOp>(op); });
+  raster::ReplayPlan const plan = raster::replay_plan(held.ops(), at, {});
+  if (held.given_up() || copies || !raster::fills_whole(plan, at)) {
+    put(image, at);
+    return;
+  }
+  // An exposure the server made before these requests is answered by
+  // them, as by a whole put.
+  m_whole_put = NextRequest(m_display);
+  m_drawn = true;
   drawing.replay(m_xid, at, plan.ops);
   for (PixelRect const& area : plan.areas)
     put(image, area);
+}
+
+void XWindow::sent_as_pixels()
+{
+  if (!m_drawn)
+    m_held.give_up();
 }
 
 void XWindow::put(XImage& image, PixelRect area)
