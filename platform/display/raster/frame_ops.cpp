@@ -63,9 +63,38 @@ void FrameOps::append(FrameOps&& later)
 {
   if (later.m_given_up)
     give_up();
+  drop_covered_by(later);
   for (FrameOp& op : later.m_ops)
     record(std::move(op));
   later.clear();
+}
+
+void FrameOps::drop_covered_by(FrameOps const& later)
+{
+  // Frames that wait for the one in flight each draw the list's rows again:
+  // what a later frame fills over is never seen, and is not sent. Each
+  // operation's effect on a pixel depends on that pixel alone, so dropping
+  // one that a later fill covers whole changes no pixel that shows, unless
+  // a copy in between reads it; with a copy anywhere, nothing is dropped.
+  auto is_copy = [](FrameOp const& op) { return std::holds_alternative<CopyOp>(op); };
+  if (m_ops.empty() || std::any_of(m_ops.begin(), m_ops.end(), is_copy)
+      || std::any_of(later.m_ops.begin(), later.m_ops.end(), is_copy))
+    return;
+  std::vector<PixelRect> fills;
+  for (FrameOp const& op : later.m_ops)
+    if (auto const* fill = std::get_if<FillOp>(&op))
+      fills.push_back(fill->area);
+  if (fills.empty())
+    return;
+  std::erase_if(m_ops, [&](FrameOp const& op) {
+    PixelRect const b = op_bounds(op);
+    bool const covered_whole
+        = std::any_of(fills.begin(), fills.end(), [&](PixelRect const& f) { return intersect(f, b) == b; });
+    if (covered_whole)
+      if (auto const* run = std::get_if<GlyphsOp>(&op))
+        m_text -= run->bytes.size();
+    return covered_whole;
+  });
 }
 
 void FrameOps::record(FrameOp op)

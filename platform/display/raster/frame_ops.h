@@ -85,7 +85,8 @@ class FrameOps {
   // What was drawn cannot be told as operations (the whole buffer changed
   // under the device): the frame is shown as pixels.
   void give_up();
-  // Takes another frame's operations after this one's, as if drawn in one.
+  // Takes another frame's operations after this one's, as if drawn in one;
+  // what the later frame fills over whole is dropped.
   void append(FrameOps&& later);
   // One operation more, as recorded elsewhere.
   void record(FrameOp op);
@@ -99,6 +100,7 @@ class FrameOps {
 
   private:
   void add(FrameOp op, std::size_t text);
+  void drop_covered_by(FrameOps const& later);
 
   bool m_recording { false };
   bool m_given_up { false };

@@ -235,9 +235,10 @@ TEST(FrameOps, ARecordingPastItsBoundGivesUpForPixels)
   EXPECT_TRUE(first.given_up());
 }
 
-// A window's replay, checked as a property over random frames: a screen
-// that shows only the window (nothing under the window above it, nothing
-// that a copy brings from elsewhere) ends on the buffer's pixels.
+// A window's replay, checked as a property over random frames joined as
+// they wait for the one in flight: a screen that shows only the window
+// (nothing under the window above it, nothing that a copy brings from
+// elsewhere) ends on the buffer's pixels.
 TEST(FrameOps, AWindowsReplayEndsOnTheBufferWhateverItCannotCopy)
 {
   std::mt19937 random { 27 };
@@ -250,9 +251,15 @@ TEST(FrameOps, AWindowsReplayEndsOnTheBufferWhateverItCannotCopy)
       PixelBuffer buffer { 64, 48 };
       buffer.fill(buffer.bounds(), 0xFF000000u | static_cast<Argb>(pick(0, 0xFFFFFF)));
       PixelBuffer screen = buffer;
-      FrameOps ops;
+      // Several frames, as they wait together for the one in flight.
+      FrameOps all, ops;
+      all.set_recording(true);
       ops.set_recording(true);
       for (int n = pick(1, 8); n > 0; --n) {
+        if (pick(0, 2) == 0) {
+          all.append(std::move(ops));
+          ops.set_recording(true);
+        }
         PixelRect const r { pick(-4, 60), pick(-4, 44), pick(1, 30), pick(1, 20) };
         PixelRect const in = intersect(r, buffer.bounds());
         Argb const colour = 0xFF000000u | static_cast<Argb>(pick(0, 0xFFFFFF));
@@ -286,7 +293,8 @@ TEST(FrameOps, AWindowsReplayEndsOnTheBufferWhateverItCannotCopy)
         }
         }
       }
-      ReplayPlan const plan = replay_plan(ops.ops(), window, above);
+      all.append(std::move(ops));
+      ReplayPlan const plan = replay_plan(all.ops(), window, above);
       // The window's screen: what lies outside it or under a window above
       // is out of its sight, and a copy from there brings the unknown.
       PixelBuffer seen = screen;
@@ -307,6 +315,37 @@ TEST(FrameOps, AWindowsReplayEndsOnTheBufferWhateverItCannotCopy)
           wrong += !out_of_sight(x, y) && seen.at(x, y) != buffer.at(x, y);
       ASSERT_EQ(wrong, 0) << "round " << round << " with " << above.size() << " windows above";
     }
+  }
+}
+
+TEST(FrameOps, FramesJoinedDropWhatALaterFrameFillsOver)
+{
+  auto frame = [](std::vector<FrameOp> ops) {
+    FrameOps f;
+    f.set_recording(true);
+    for (FrameOp& op : ops)
+      f.record(std::move(op));
+    return f;
+  };
+  PixelRect const row { 0, 16, 100, 16 };
+  struct Case {
+    char const* what;
+    std::vector<FrameOp> first;
+    std::vector<FrameOp> later;
+    std::size_t kept;
+  };
+  Case const cases[] = {
+    { "a row drawn again", { FillOp { row, 1 }, InvertOp { { 0, 16, 50, 16 } } }, { FillOp { row, 2 } }, 1 },
+    { "a row beside", { FillOp { row, 1 } }, { FillOp { { 0, 32, 100, 16 }, 2 } }, 2 },
+    { "half a row over", { FillOp { row, 1 } }, { FillOp { { 0, 16, 50, 16 }, 2 } }, 2 },
+    { "a copy between", { FillOp { row, 1 }, CopyOp { row, 16 } }, { FillOp { row, 2 } }, 3 },
+    { "a copy after", { FillOp { row, 1 } }, { CopyOp { row, 16 }, FillOp { row, 2 } }, 3 },
+    { "an invert after", { FillOp { row, 1 } }, { InvertOp { row } }, 2 },
+  };
+  for (Case const& c : cases) {
+    FrameOps all = frame(c.first);
+    all.append(frame(c.later));
+    EXPECT_EQ(all.ops().size(), c.kept) << c.what;
   }
 }
 
