@@ -27,7 +27,9 @@ void FrameOps::fill(PixelRect area, Argb colour)
 
 void FrameOps::glyphs(GlyphSource const& face, int x, int baseline, std::string_view bytes, Argb colour, PixelRect clip)
 {
-  if (!bytes.empty() && !clip.empty())
+  // The text is copied only where it is recorded: the local path pays a
+  // test and no more.
+  if (m_recording && !m_given_up && !bytes.empty() && !clip.empty())
     add(GlyphsOp { &face, x, baseline, std::string { bytes }, colour, clip }, bytes.size());
 }
 
