@@ -2,7 +2,8 @@
 // What the window sends the X server where the pixels cross the connection
 // (no shared memory): each window once as it appears, not again for the
 // exposure that its first put already answered, with and without a window
-// manager. Counted as the bytes the program writes (/proc/PID/io), nearly
+// manager; as pixels where the server has no RENDER, and as far less where
+// the server draws the text. Counted as the bytes the program writes (/proc/PID/io), nearly
 // all of them the connection's.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -50,24 +51,46 @@ long long written_when_settled(pid_t pid)
 TEST(WindowTraffic, EachWindowIsSentOnceAsItAppears)
 {
   constexpr long long k_frame = 1024LL * 768 * 4;
-  for (bool const managed : { false, true }) {
-    char const* const name = managed ? "openbox" : "no window manager";
-    Xvfb x { 1024, 768, 24, { "-extension", "MIT-SHM" } };
+  struct Case {
+    char const* name;
+    bool managed;
+    bool render;
+  };
+  Case const cases[] = {
+    { "pixels, no window manager", false, false },
+    { "pixels, openbox", true, false },
+    { "drawn by the server, no window manager", false, true },
+    { "drawn by the server, openbox", true, true },
+  };
+  for (Case const& c : cases) {
+    char const* const name = c.name;
+    std::vector<std::string> options { "-extension", "MIT-SHM" };
+    if (!c.render)
+      options.insert(options.end(), { "-extension", "RENDER" });
+    Xvfb x { 1024, 768, 24, options };
     std::optional<Openbox> wm;
-    if (managed)
+    if (c.managed)
       wm.emplace(x);
     GuiProgram program { x, rows_fixture() };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << name << ": " << program.stderr_text();
     pid_t const pid = program.process().pid();
     long long const start = written_when_settled(pid);
-    EXPECT_GT(start, k_frame * 9 / 10) << name;
+    // Where the server draws, a window's first frame is drawn too, at once
+    // or, where a window manager maps it later, at its first exposure.
+    if (!c.render)
+      EXPECT_GT(start, k_frame * 9 / 10) << name;
+    else
+      EXPECT_LT(start, k_frame / 20) << name << ": " << start << " bytes to draw a frame of " << k_frame;
     EXPECT_LT(start, k_frame * 3 / 2) << name << ": " << start << " bytes to show a frame of " << k_frame;
     key(x, "F5");
     ASSERT_TRUE(wait_for_screen(x, rows_shown).held) << name;
     long long const dialog = written_when_settled(pid) - start;
     // The dialog is 736 x 268 pixels.
     constexpr long long k_dialog = 736LL * 268 * 4;
-    EXPECT_GT(dialog, k_dialog * 9 / 10) << name;
+    if (c.render)
+      EXPECT_LT(dialog, k_dialog / 10) << name << ": " << dialog << " bytes to draw a dialog of " << k_dialog;
+    else
+      EXPECT_GT(dialog, k_dialog * 9 / 10) << name;
     EXPECT_LT(dialog, k_dialog * 3 / 2) << name << ": " << dialog << " bytes to show a dialog of " << k_dialog;
     key(x, "Escape");
     EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << name;

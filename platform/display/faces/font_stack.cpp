@@ -69,6 +69,14 @@ bool FontStack::prepare_some() const
   return m_next_prepared < k_end;
 }
 
+raster::GlyphCoverage FontStack::coverage(std::uint8_t byte) const
+{
+  GlyphMask const* const g = byte_glyph(byte).mask;
+  if (!g || g->coverage.empty())
+    return {};
+  return { g->width, g->height, g->pen_x, g->baseline, g->coverage.data() };
+}
+
 int FontStack::draw(PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const
 {
   clip = intersect(clip, buffer.bounds());

@@ -40,6 +40,8 @@ class FontStack final : public raster::GlyphSource {
   bool prepare_some() const override;
   int draw(
       PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const override;
+  bool hands_over_glyphs() const override { return true; }
+  raster::GlyphCoverage coverage(std::uint8_t byte) const override;
 
   private:
   // What a byte is drawn with, found at its first use: its glyph in the

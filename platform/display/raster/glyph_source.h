@@ -17,6 +17,18 @@
 
 namespace tav::display::raster {
 
+// One glyph as coverage, for a screen that keeps the glyphs and draws them
+// itself: 0 untouched, 255 wholly covered, rows downward from the top; the
+// pen stands at (pen_x, baseline) inside it. Empty for a byte that no face
+// draws. Lives as long as the source.
+struct GlyphCoverage {
+  int width { 0 };
+  int height { 0 };
+  int pen_x { 0 };
+  int baseline { 0 };
+  std::uint8_t const* rows { nullptr };
+};
+
 class GlyphSource {
   public:
   virtual ~GlyphSource() = default;
@@ -41,6 +53,16 @@ class GlyphSource {
   // Returns the pen's position after the last byte.
   virtual int draw(
       PixelBuffer& buffer, PixelRect clip, int x, int baseline, std::string_view bytes, Argb colour) const = 0;
+  // Whether coverage() hands over the glyphs that draw() lays, so that a
+  // screen can be given them and draw the same text.
+  virtual bool hands_over_glyphs() const { return false; }
+  // The byte's glyph as draw() lays it; empty where hands_over_glyphs() is
+  // false.
+  virtual GlyphCoverage coverage(std::uint8_t byte) const
+  {
+    (void)byte;
+    return {};
+  }
 };
 
 class GlyphSources {

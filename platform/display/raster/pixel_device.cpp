@@ -48,6 +48,8 @@ PixelDevice::PixelDevice(PassKey<PixelDevice>, std::unique_ptr<PixelPresenter> p
     , m_dpi(m_presenter->dpi())
     , m_system(std::move(system))
 {
+  // Recording costs nothing where the screen reads the pixels themselves.
+  m_ops.set_recording(m_presenter->draws_operations());
   FontMetrics const& s = m_system->metrics();
   LONG const line = s.line_height();
   // Sizes that are not the font's are given for 96 dpi and grow with the
@@ -197,7 +199,9 @@ PixelRect PixelDevice::shape_in_pixels(Rect const& r) const
 
 void PixelDevice::fill(Rect const& area, Colors colors, Rect const& clip)
 {
-  canvas().fill(to_pixels(intersect(area, clip)), argb_of(colors.bg));
+  PixelRect const r = to_pixels(intersect(area, clip));
+  canvas().fill(r, argb_of(colors.bg));
+  m_ops.fill(r, argb_of(colors.bg));
 }
 
 LONG PixelDevice::text(
@@ -212,7 +216,9 @@ LONG PixelDevice::text(
   Rect const inside = intersect(intersect(box, clip), here);
   if (inside.empty())
     return 0;
-  pixels.fill(to_pixels(inside), argb_of(colors.bg));
+  PixelRect const box_pixels = to_pixels(inside);
+  pixels.fill(box_pixels, argb_of(colors.bg));
+  m_ops.fill(box_pixels, argb_of(colors.bg));
   // The first row below the baseline, counted down from the top.
   std::int64_t const baseline = std::int64_t { here.top } - (std::int64_t { at.y } + m.descent);
   // Only the glyphs from the first that reaches the clip are drawn, so a
@@ -235,9 +241,15 @@ LONG PixelDevice::text(
       ++whole;
     end = next;
   }
-  stack.draw(pixels, to_pixels(inside), static_cast<int>(x - here.left),
-      static_cast<int>(std::clamp<std::int64_t>(baseline, -65536, 65536)), bytes.substr(first, last - first),
-      argb_of(colors.fg));
+  int const pen = static_cast<int>(x - here.left);
+  int const row = static_cast<int>(std::clamp<std::int64_t>(baseline, -65536, 65536));
+  std::string_view const shown = bytes.substr(first, last - first);
+  stack.draw(pixels, box_pixels, pen, row, shown, argb_of(colors.fg));
+  // A source that keeps its glyphs to itself has its text sent as pixels.
+  if (stack.hands_over_glyphs())
+    m_ops.glyphs(stack, pen, row, shown, argb_of(colors.fg), box_pixels);
+  else
+    m_ops.pixels(box_pixels);
   if (!underline.empty() && underline.first < bytes.size()) {
     // The face's own line under the span's glyphs, cut to the text's box.
     std::string_view const before = bytes.substr(0, underline.first);
@@ -246,7 +258,9 @@ LONG PixelDevice::text(
     std::int64_t const below = std::int64_t { at.y } + m.descent - m.underline_position;
     Rect const line { clamp_long(left), clamp_long(below - m.underline_thickness), clamp_long(left + stack.width(span)),
       clamp_long(below) };
-    pixels.fill(to_pixels(intersect(line, inside)), argb_of(colors.fg));
+    PixelRect const under = to_pixels(intersect(line, inside));
+    pixels.fill(under, argb_of(colors.fg));
+    m_ops.fill(under, argb_of(colors.fg));
   }
   return whole;
 }
@@ -260,6 +274,7 @@ void PixelDevice::invert(Rect const& area, Rect const& clip)
       pixels.blend(x, y, pixels.at(x, y) ^ 0x00FFFFFFu, 255);
   }
   pixels.touch(r);
+  m_ops.invert(r);
 }
 
 void PixelDevice::present()
@@ -272,11 +287,17 @@ void PixelDevice::present()
       if (!changes.empty())
         m_presenter->show_window(id, b.pixels, changes);
     }
+    m_ops.clear();
     return;
   }
   auto changes = m_pixels.take_changes();
-  if (!changes.empty())
-    m_presenter->show(m_pixels, changes);
+  if (!changes.empty()) {
+    if (m_ops.recording())
+      m_presenter->show_drawn(m_pixels, changes, m_ops);
+    else
+      m_presenter->show(m_pixels, changes);
+  }
+  m_ops.clear();
 }
 
 bool PixelDevice::prepare_fonts_while_idle(std::vector<TimedEvent>& out)
@@ -308,9 +329,10 @@ bool PixelDevice::prepare_fonts_while_idle(std::vector<TimedEvent>& out)
 void PixelDevice::wait_input(std::vector<TimedEvent>& out)
 {
   std::size_t const before = out.size();
+  Size const size = desktop_size();
   if (!prepare_fonts_while_idle(out))
     m_presenter->wait(m_pixels, argb_of(Color::Black), out);
-  repaint_where_asked(out, before);
+  repaint_where_asked(out, before, size);
 }
 
 void PixelDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
@@ -318,16 +340,21 @@ void PixelDevice::wait_input_until(std::vector<TimedEvent>& out, Millis until)
   // A timer is due: its wait is not lengthened by the fonts, which are got
   // ready at the next wait without one.
   std::size_t const before = out.size();
+  Size const size = desktop_size();
   m_presenter->wait_until(m_pixels, argb_of(Color::Black), out, until);
-  repaint_where_asked(out, before);
+  repaint_where_asked(out, before, size);
 }
 
-void PixelDevice::repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before)
+void PixelDevice::repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before, Size size_before)
 {
+  Size const now = desktop_size();
+  if (now != size_before)
+    m_ops.give_up();
   for (std::size_t i = before; i < out.size(); ++i) {
     if (std::holds_alternative<RepaintEvent>(out[i].event)) {
       m_pixels.touch_all();
       m_windows.touch_all();
+      m_ops.give_up();
     }
   }
 }

@@ -19,6 +19,7 @@
 
 #include "platform/display/device.h"
 #include "platform/display/pass_key.h"
+#include "platform/display/raster/frame_ops.h"
 #include "platform/display/raster/glyph_source.h"
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/raster/pixel_presenter.h"
@@ -68,6 +69,9 @@ class PixelDevice final : public Device {
   // a window without them.
   PixelBuffer const* window_pixels(DesktopWindowId window) const;
   std::size_t window_buffers() const { return m_windows.size(); }
+  // What the frame being drawn did, as operations: recorded only for a
+  // presenter that draws them.
+  FrameOps const& operations() const { return m_ops; }
   // A desktop rectangle as the rows of the buffer painted into, cut to the
   // buffer.
   PixelRect to_pixels(Rect const& r) const;
@@ -83,7 +87,9 @@ class PixelDevice final : public Device {
   PixelBuffer& canvas();
   Rect canvas_rect() const;
   // A RepaintEvent among the new events: all the pixels are sent again.
-  void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before);
+  // So they are when the presenter changed the buffer's size (and cleared
+  // it) meanwhile, which no operation tells.
+  void repaint_where_asked(std::vector<TimedEvent> const& out, std::size_t before, Size size_before);
   // From the first frame on, while no event comes, every face opened so far
   // gets ready to draw. True when events came first (they are in out).
   bool prepare_fonts_while_idle(std::vector<TimedEvent>& out);
@@ -102,6 +108,7 @@ class PixelDevice final : public Device {
   DesktopWindowId m_into_id { 0 };
   Rect m_into_rect;
   PixelBuffer m_nowhere;
+  FrameOps m_ops; // the frame's drawing, beside its pixels
   Metrics m_metrics;
   int m_dpi { 96 };
   std::unique_ptr<GlyphSource> m_system;

@@ -13,8 +13,20 @@ namespace tav::display::raster {
 
 namespace {
 
+// Paints a part's rectangles into the pixels and records them as the
+// frame's fills, so that a screen that draws operations draws the part too.
+struct Brush {
+  PixelBuffer& pixels;
+  FrameOps& ops;
+  void fill(PixelRect area, Argb colour)
+  {
+    pixels.fill(area, colour);
+    ops.fill(area, colour);
+  }
+};
+
 // Rings and bars in buffer rows (downward), as the symbols are drawn.
-void ring(PixelBuffer& b, PixelRect r, int thickness, Argb colour, PixelRect clip)
+void ring(Brush& b, PixelRect r, int thickness, Argb colour, PixelRect clip)
 {
   if (r.empty())
     return;
@@ -25,7 +37,7 @@ void ring(PixelBuffer& b, PixelRect r, int thickness, Argb colour, PixelRect cli
   b.fill(intersect({ r.right() - t, r.y, t, r.h }, clip), colour);
 }
 
-void edges(PixelBuffer& b, PixelRect r, Argb light, Argb dark, PixelRect clip)
+void edges(Brush& b, PixelRect r, Argb light, Argb dark, PixelRect clip)
 {
   if (r.empty())
     return;
@@ -41,7 +53,7 @@ PixelRect shrink(PixelRect r, int by)
 }
 
 // A triangle pointing up or down, centred in the area.
-void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
+void triangle(Brush& b, PixelRect r, bool up, Argb colour, PixelRect clip)
 {
   int const rows = std::max(1, std::min(r.w / 2 - 2, r.h / 2));
   int const top = r.y + (r.h - rows) / 2;
@@ -52,7 +64,7 @@ void triangle(PixelBuffer& b, PixelRect r, bool up, Argb colour, PixelRect clip)
   }
 }
 
-void disc(PixelBuffer& b, PixelRect r, Argb colour, PixelRect clip)
+void disc(Brush& b, PixelRect r, Argb colour, PixelRect clip)
 {
   int const d = std::min(r.w, r.h);
   int const x0 = r.x + (r.w - d) / 2;
@@ -87,8 +99,12 @@ void PixelDevice::draw_centred(
   std::int64_t const x = std::int64_t { at.x } - here.left;
   if (baseline < -65536 || baseline > 65536 || x < -65536 || x > 65536)
     return;
-  stack.draw(canvas(), to_pixels(intersect(area, clip)), static_cast<int>(x), static_cast<int>(baseline), label,
-      argb_of(colour));
+  PixelRect const inside = to_pixels(intersect(area, clip));
+  stack.draw(canvas(), inside, static_cast<int>(x), static_cast<int>(baseline), label, argb_of(colour));
+  if (stack.hands_over_glyphs())
+    m_ops.glyphs(stack, static_cast<int>(x), static_cast<int>(baseline), label, argb_of(colour), inside);
+  else
+    m_ops.pixels(inside);
 }
 
 void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
@@ -100,6 +116,7 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   PixelRect const within = intersect(box, to_pixels(clip));
   if (within.empty())
     return;
+  Brush brush { pixels, m_ops };
   Argb const fg = argb_of(c.fg);
   Argb const bg = argb_of(c.bg);
   Argb const light = argb_of(b.light);
@@ -110,61 +127,61 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   int const border = static_cast<int>(m_metrics.border.width);
   // A raised face with its edges, in the button shades.
   auto raised = [&] {
-    pixels.fill(within, face);
-    edges(pixels, box, light, dark, within);
+    brush.fill(within, face);
+    edges(brush, box, light, dark, within);
   };
   // A frame's border: a thin line outside, a raised ring of the face, and
   // the inside sunk by the edges reversed.
   auto frame_border = [&] {
-    ring(pixels, box, border, face, within);
-    ring(pixels, box, 1, line, within);
-    edges(pixels, shrink(box, 1), light, dark, within);
+    ring(brush, box, border, face, within);
+    ring(brush, box, 1, line, within);
+    edges(brush, shrink(box, 1), light, dark, within);
     if (border > 3)
-      edges(pixels, shrink(box, border - 1), dark, light, within);
+      edges(brush, shrink(box, border - 1), dark, light, within);
   };
   int const cx = box.x + box.w / 2;
   int const cy = box.y + box.h / 2;
   switch (part) {
   case Part::Desktop:
-    pixels.fill(within, bg);
+    brush.fill(within, bg);
     return;
   case Part::ScrollTrack:
-    pixels.fill(within, argb_of(b.track));
+    brush.fill(within, argb_of(b.track));
     return;
   case Part::DialogBorder:
   case Part::SizingBorder:
     frame_border();
     return;
   case Part::MenuFrame:
-    ring(pixels, box, border, bg, within);
-    ring(pixels, box, 1, line, within);
-    edges(pixels, shrink(box, 1), light, dark, within);
+    ring(brush, box, border, bg, within);
+    ring(brush, box, 1, line, within);
+    edges(brush, shrink(box, 1), light, dark, within);
     return;
   case Part::MenuSeparator: {
-    pixels.fill(within, bg);
+    brush.fill(within, bg);
     // The frame's sides run through the separator's height.
-    pixels.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
-    pixels.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
-    pixels.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
-    pixels.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
+    brush.fill(intersect({ box.x, box.y, 1, box.h }, within), line);
+    brush.fill(intersect({ box.right() - 1, box.y, 1, box.h }, within), line);
+    brush.fill(intersect({ box.x + 1, box.y, 1, box.h }, within), light);
+    brush.fill(intersect({ box.right() - 2, box.y, 1, box.h }, within), dark);
     PixelRect const groove { box.x + border + 2, cy - 1, box.w - 2 * border - 4, 1 };
-    pixels.fill(intersect(groove, within), dark);
-    pixels.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
+    brush.fill(intersect(groove, within), dark);
+    brush.fill(intersect({ groove.x, groove.y + 1, groove.w, 1 }, within), light);
     return;
   }
   case Part::SystemMenuButton:
     raised();
-    pixels.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
+    brush.fill(intersect({ box.x + box.w / 4, cy - 1, box.w / 2, 3 }, within), symbol);
     return;
   case Part::MinimizeButton:
     raised();
-    pixels.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
+    brush.fill(intersect({ cx - 2, cy - 2, 4, 4 }, within), symbol);
     return;
   case Part::MaximizeButton: {
     raised();
     PixelRect const w { box.x + box.w / 4, box.y + box.h / 4, box.w / 2, box.h / 2 };
-    ring(pixels, w, 1, symbol, within);
-    pixels.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
+    ring(brush, w, 1, symbol, within);
+    brush.fill(intersect({ w.x, w.y, w.w, 2 }, within), symbol);
     return;
   }
   case Part::RestoreButton: {
@@ -172,16 +189,16 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     int const s = std::max(4, box.w * 3 / 8);
     PixelRect const back { cx - s / 2 + 2, cy - s / 2 - 2, s, s };
     PixelRect const front { cx - s / 2 - 1, cy - s / 2 + 1, s, s };
-    ring(pixels, back, 1, symbol, within);
-    pixels.fill(intersect(front, within), face);
-    ring(pixels, front, 1, symbol, within);
-    pixels.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
+    ring(brush, back, 1, symbol, within);
+    brush.fill(intersect(front, within), face);
+    ring(brush, front, 1, symbol, within);
+    brush.fill(intersect({ front.x, front.y, front.w, 2 }, within), symbol);
     return;
   }
   case Part::ScrollUpArrow:
   case Part::ScrollDownArrow:
     raised();
-    triangle(pixels, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
+    triangle(brush, shrink(box, 2), part == Part::ScrollUpArrow, symbol, within);
     return;
   case Part::ScrollThumb:
     raised();
@@ -195,13 +212,13 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
     Argb const lit = pressed ? dark : light;
     Argb const shadow = pressed ? light : dark;
     Argb const outline = argb_of(b.outline);
-    pixels.fill(within, face);
+    brush.fill(within, face);
     PixelRect const inner = shrink(box, 1);
-    edges(pixels, inner, lit, shadow, within);
-    edges(pixels, shrink(inner, 1), lit, shadow, within);
-    ring(pixels, box, 1, outlined ? outline : dark, within);
+    edges(brush, inner, lit, shadow, within);
+    edges(brush, shrink(inner, 1), lit, shadow, within);
+    ring(brush, box, 1, outlined ? outline : dark, within);
     if (outlined)
-      ring(pixels, shrink(box, 1), 1, outline, within);
+      ring(brush, shrink(box, 1), 1, outline, within);
     Rect const label = pressed ? area.offset(1, -1) : area;
     draw_centred(
         label, style.label, style.state == PartState::Disabled ? b.disabled_text : c.fg, intersect(area, clip));
@@ -210,17 +227,17 @@ void PixelDevice::part(Part part, Rect const& area, PartStyle const& style, Rect
   case Part::QuestionIcon:
     // A disc in the background colour with the mark in the foreground, on
     // whatever the box around it painted.
-    disc(pixels, box, bg, within);
+    disc(brush, box, bg, within);
     draw_centred(area, "?", c.fg, clip, font({ "", area.height() / 2 }));
     return;
   case Part::MinimizedFrame: {
     // A small title bar: the frame's title colours, raised, with a line
     // around it.
-    pixels.fill(within, bg);
-    edges(pixels, box, light, dark, within);
-    ring(pixels, box, 1, line, within);
+    brush.fill(within, bg);
+    edges(brush, box, light, dark, within);
+    ring(brush, box, 1, line, within);
     int const bar = static_cast<int>(m_metrics.title_button_width);
-    pixels.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
+    brush.fill(intersect({ box.x + bar / 4, cy - 1, bar / 2, 3 }, within), fg);
     Rect const label { area.left + bar, area.bottom, area.right, area.top };
     draw_centred(label, style.label, c.fg, clip);
     return;

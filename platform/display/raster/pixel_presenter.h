@@ -9,6 +9,7 @@
 
 #include "platform/display/device.h"
 #include "platform/display/input_event.h"
+#include "platform/display/raster/frame_ops.h"
 #include "platform/display/raster/pixel_buffer.h"
 
 namespace tav::display::raster {
@@ -27,6 +28,18 @@ class PixelPresenter {
   virtual PixelMemory* pixel_memory() { return nullptr; }
   // Shows these areas of the pixels.
   virtual void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) = 0;
+  // Whether the screen draws what a frame drew from its operations rather
+  // than its pixels (a server across a link that keeps the glyphs): the
+  // device then records them beside the pixels and shows each frame
+  // through show_drawn.
+  virtual bool draws_operations() const { return false; }
+  // Shows these areas, changed by the operations (which it may take); an
+  // operations list that was given up is shown as the pixels.
+  virtual void show_drawn(PixelBuffer const& pixels, std::vector<PixelRect> const& areas, FrameOps& ops)
+  {
+    (void)ops;
+    show(pixels, areas);
+  }
   // Blocks until at least one event is there and appends it, pointer
   // positions in pixels from the lower-left corner, y upward. A new size is
   // taken into the pixels (cleared to the background) before its

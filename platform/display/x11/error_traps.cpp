@@ -33,7 +33,9 @@ int on_error(Display* display, XErrorEvent* error)
 
 bool matches(TrapRule const& rule, ReportedError const& e)
 {
-  return (rule.errors & error_bit(e.error_code)) != 0 && (rule.request == 0 || rule.request == e.request)
+  bool const code = (rule.errors & error_bit(e.error_code)) != 0
+      || (rule.extension_error != 0 && rule.extension_error == e.error_code);
+  return code && (rule.request == 0 || rule.request == e.request)
       && (rule.resource == 0 || rule.resource == e.resource);
 }
 
@@ -42,6 +44,11 @@ bool matches(TrapRule const& rule, ReportedError const& e)
 TrapRule gone_window(unsigned long window)
 {
   return { error_bit(BadWindow) | error_bit(BadDrawable), 0, window };
+}
+
+TrapRule gone_picture(unsigned long picture, int bad_picture)
+{
+  return { 0, 0, picture, bad_picture };
 }
 
 TrapRule reading_gone_window(unsigned long window)

@@ -24,6 +24,7 @@ struct TrapRule {
   std::uint32_t errors { 0 }; // a bit for each error code (1 << BadWindow | ...)
   int request { 0 }; // the failed request's major code; 0 for any
   unsigned long resource { 0 }; // the resource the error names; 0 for any
+  int extension_error { 0 }; // an extension's error code (32 and up) it also catches, or 0
 };
 
 constexpr std::uint32_t error_bit(int error_code)
@@ -37,6 +38,10 @@ constexpr std::uint32_t error_bit(int error_code)
 TrapRule gone_window(unsigned long window);
 // A property read from a window that may be gone (BadWindow on GetProperty).
 TrapRule reading_gone_window(unsigned long window);
+// Requests on a RENDER picture of a window that another client destroyed,
+// which the server freed with it (BadPicture, whose code the extension
+// gives the connection).
+TrapRule gone_picture(unsigned long picture, int bad_picture);
 // The keyboard given to a window that the window manager has not shown yet
 // (BadMatch on SetInputFocus).
 TrapRule focus_on_unshown_window();

@@ -22,6 +22,7 @@ std::unique_ptr<XDesktop> XDesktop::open(std::string& error)
 XDesktop::XDesktop(PassKey<XDesktop>, std::unique_ptr<XDisplay> display)
     : m_x(std::move(display))
 {
+  m_pending.set_recording(m_x->drawing() != nullptr);
 }
 
 XDesktop::~XDesktop()
@@ -60,10 +61,23 @@ void XDesktop::show(PixelBuffer const& pixels, std::vector<PixelRect> const& are
     m_x->ready_keyboard_once();
 }
 
+void XDesktop::show_drawn(PixelBuffer const& pixels, std::vector<PixelRect> const& areas, raster::FrameOps& ops)
+{
+  // The operations wait with the areas they changed.
+  m_pending.append(std::move(ops));
+  show(pixels, areas);
+}
+
 void XDesktop::send_unsent(PixelBuffer const& pixels)
 {
   std::vector<PixelRect> const areas = std::exchange(m_unsent, {});
   WrappedImage const image = m_x->wrap(pixels);
+  bool const drawn = m_x->drawing() && !m_pending.given_up() && !m_pending.ops().empty();
+  if (drawn && image) {
+    send_drawn(*image);
+    return;
+  }
+  m_pending.clear();
   if (areas.empty() || !image)
     return;
   // Each window is sent what changed in it and shows: not what a window
@@ -75,6 +89,7 @@ void XDesktop::send_unsent(PixelBuffer const& pixels)
   for (auto const& window : m_windows)
     places.push_back(window->showing() ? m_x->in_buffer(window->shown().rect) : PixelRect {});
   for (std::size_t i = 0; i < m_windows.size(); ++i) {
+    m_windows[i]->sent_as_pixels();
     PixelRect const at = m_x->in_buffer(m_windows[i]->shown().rect);
     std::span<PixelRect const> const above = std::span<PixelRect const>(places).subspan(i + 1);
     for (PixelRect const& area : areas) {
@@ -84,6 +99,25 @@ void XDesktop::send_unsent(PixelBuffer const& pixels)
     }
   }
   // The frame is followed by a request whose reply says it is done.
+  m_x->mark_frame(first);
+  XFlush(m_x->display());
+}
+
+void XDesktop::send_drawn(XImage& image)
+{
+  // Each window draws the operations that show in it, then has put what
+  // they cannot tell.
+  unsigned long const first = NextRequest(m_x->display());
+  std::vector<PixelRect> places;
+  for (auto const& window : m_windows)
+    places.push_back(window->showing() ? m_x->in_buffer(window->shown().rect) : PixelRect {});
+  for (std::size_t i = 0; i < m_windows.size(); ++i) {
+    std::span<PixelRect const> const above = std::span<PixelRect const>(places).subspan(i + 1);
+    raster::ReplayPlan const plan
+        = raster::replay_plan(m_pending.ops(), m_x->in_buffer(m_windows[i]->shown().rect), above);
+    m_windows[i]->draw(*m_x->drawing(), plan, image);
+  }
+  m_pending.clear();
   m_x->mark_frame(first);
   XFlush(m_x->display());
 }

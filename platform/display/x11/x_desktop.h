@@ -50,6 +50,8 @@ class XDesktop final : public raster::PixelPresenter {
   raster::PixelMemory* pixel_memory() override { return m_x->shared(); }
 
   void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
+  bool draws_operations() const override { return m_x->drawing() != nullptr; }
+  void show_drawn(PixelBuffer const& pixels, std::vector<PixelRect> const& areas, raster::FrameOps& ops) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
   void take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
@@ -80,6 +82,8 @@ class XDesktop final : public raster::PixelPresenter {
   void restack();
   // Sends what changed since the last frame, as a frame.
   void send_unsent(PixelBuffer const& pixels);
+  // The same where the server draws the pending operations.
+  void send_drawn(XImage& image);
   // The title of a main window that has none of its own.
   std::string_view untitled() const;
   // The windows that the last arrangement left where they were, after the
@@ -105,6 +109,8 @@ class XDesktop final : public raster::PixelPresenter {
   // joined): keys that come meanwhile are served one by one as ever, and
   // what they change waits for one next frame that shows them all.
   std::vector<PixelRect> m_unsent;
+  // Where the server draws the frames, what they drew meanwhile, in order.
+  raster::FrameOps m_pending;
   bool m_gone { false };
 };
 

@@ -93,12 +93,18 @@ XDisplay::XDisplay(PassKey<XDisplay>, Display* display, Visual* visual, int dept
   XSelectInput(m_display, m_root, PropertyChangeMask);
   if (m_shared)
     m_read_report = XShmGetEventBase(display) + ShmCompletion;
+  // Where the pixels would cross the connection, the server draws the
+  // frames' text and fills itself, if it offers RENDER. (Asked of X first,
+  // as RandR is below.)
+  int opcode = 0, event_base = 0, error_base = 0;
+  bool const render = XQueryExtension(display, "RENDER", &opcode, &event_base, &error_base);
+  if (server_draws(drawing_choice(std::getenv("TAVRINE_X_DRAWING")), render, m_shared != nullptr))
+    m_drawing = ServerDrawing::open(display, visual, m_traps);
   // RandR tells when the screen changes size (a monitor plugged, another
   // resolution chosen).
   // (Asked of X first: RandR's library keeps what it notes of a server
   // without it for good.)
-  if (int opcode = 0, event_base = 0, error_base = 0;
-      XQueryExtension(display, "RANDR", &opcode, &event_base, &error_base)
+  if (XQueryExtension(display, "RANDR", &opcode, &event_base, &error_base)
       && XRRQueryExtension(display, &event_base, &error_base)) {
     m_screen_change = event_base + RRScreenChangeNotify;
     XRRSelectInput(display, m_root, RRScreenChangeNotifyMask);
@@ -114,6 +120,7 @@ XDisplay::~XDisplay()
 {
   if (m_input_method)
     XCloseIM(m_input_method);
+  m_drawing.reset();
   m_shared.reset();
   XFreeCursor(m_display, m_arrow);
   XCloseDisplay(m_display);

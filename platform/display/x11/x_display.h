@@ -19,6 +19,7 @@
 #include "platform/display/raster/pixel_buffer.h"
 #include "platform/display/x11/error_traps.h"
 #include "platform/display/x11/screen_place.h"
+#include "platform/display/x11/server_drawing.h"
 #include "platform/display/x11/server_reads.h"
 #include "platform/display/x11/shared_pixels.h"
 #include "platform/display/x11/work_area.h"
@@ -64,6 +65,8 @@ class XDisplay {
   Atoms const& atoms() const { return m_atoms; }
   int dpi() const { return m_dpi; }
   SharedPixels* shared() const { return m_shared.get(); }
+  // The server's drawing of the frames, where it draws them; else null.
+  ServerDrawing* drawing() const { return m_drawing.get(); }
   ServerReads& reads() { return m_reads; }
   std::string accessibility_bus() const { return m_access_bus.read(); }
 
@@ -124,6 +127,7 @@ class XDisplay {
   Atoms m_atoms;
   AccessBusWord m_access_bus;
   std::unique_ptr<SharedPixels> m_shared; // null when the pixels are sent
+  std::unique_ptr<ServerDrawing> m_drawing; // null when pixels show every frame
   // The type of the server's report that a put of shared pixels is done
   // (MIT-SHM's ShmCompletion), or -1 without shared pixels.
   int m_read_report { -1 };

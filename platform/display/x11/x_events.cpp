@@ -231,8 +231,14 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
   }
   case Expose:
     // What the window showed is still in the buffer: it is put there again
-    // without waking the window system.
-    window->expose(m_x->wrap(pixels).get(), event.xexpose);
+    // without waking the window system. Operations not yet drawn would be
+    // drawn over it again, so its pixels are put once more after them.
+    if (!m_pending.empty()) {
+      PixelRect const at = m_x->in_buffer(window->shown().rect);
+      XExposeEvent const& e = event.xexpose;
+      m_pending.pixels({ at.x + e.x, at.y + e.y, e.width, e.height });
+    }
+    window->expose(m_x->wrap(pixels).get(), event.xexpose, m_x->drawing());
     return;
   case ConfigureNotify:
     placed(window->configured(event.xconfigure));

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ XWindow::~XWindow()
 {
   if (m_input_context)
     XDestroyIC(m_input_context);
+  if (ServerDrawing* drawing = m_x.drawing())
+    drawing->forget(m_xid);
   if (!m_gone)
     XDestroyWindow(m_display, m_xid);
   m_x.traps().pop(m_trap);
@@ -264,6 +267,53 @@ void XWindow::open_input_context(bool focused)
     XSetICFocus(m_input_context);
 }
 
+void XWindow::draw(ServerDrawing& drawing, raster::ReplayPlan const& plan, XImage& image)
+{
+  if (!showing())
+    return;
+  if (!m_drawn) {
+    m_held.set_recording(true);
+    for (raster::FrameOp const* op : plan.ops)
+      m_held.record(*op);
+    for (PixelRect const& area : plan.areas)
+      m_held.pixels(area);
+    if (!m_x.wm() || m_viewable)
+      draw_first(drawing, image);
+    return;
+  }
+  drawing.replay(m_xid, m_x.in_buffer(m_shown.rect), plan.ops);
+  for (PixelRect const& area : plan.areas)
+    put(image, area);
+}
+
+void XWindow::draw_first(ServerDrawing& drawing, XImage& image)
+{
+  PixelRect const at = m_x.in_buffer(m_shown.rect);
+  raster::FrameOps held = std::move(m_held);
+  m_held.clear();
+  // A copy in a window never shown would carry nothing.
+  bool const copies = std::any_of(held.ops().begin(), held.ops().end(),
+      [](raster::FrameOp const& op) { return std::holds_alternative<raster::CopyOp>(op); });
+  raster::ReplayPlan const plan = raster::replay_plan(held.ops(), at, {});
+  if (held.given_up() || copies || !raster::fills_whole(plan, at)) {
+    put(image, at);
+    return;
+  }
+  // An exposure the server made before these requests is answered by
+  // them, as by a whole put.
+  m_whole_put = NextRequest(m_display);
+  m_drawn = true;
+  drawing.replay(m_xid, at, plan.ops);
+  for (PixelRect const& area : plan.areas)
+    put(image, area);
+}
+
+void XWindow::sent_as_pixels()
+{
+  if (!m_drawn)
+    m_held.give_up();
+}
+
 void XWindow::put(XImage& image, PixelRect area)
 {
   PixelRect const at = m_x.in_buffer(m_shown.rect);
@@ -274,8 +324,10 @@ void XWindow::put(XImage& image, PixelRect area)
   // its first exposure sends it the pixels.
   if (m_x.wm() && !m_viewable)
     return;
-  if (r == at)
+  if (r == at) {
     m_whole_put = NextRequest(m_display);
+    m_drawn = true;
+  }
   auto const w = static_cast<unsigned>(r.w);
   auto const h = static_cast<unsigned>(r.h);
   if (image.obdata) {

@@ -63,13 +63,22 @@ class XWindow {
   void open_input_context(bool focused);
   // Puts the buffer's part under the area of the window (in its own pixels).
   void put(XImage& image, PixelRect area);
+  // Has the server draw the plan's operations in it, then puts the plan's
+  // areas. Until it is first shown, they are held: a window that a window
+  // manager is yet to map draws them all at its first exposure. Its first
+  // frame is put whole as pixels instead, unless the operations fill all
+  // of it.
+  void draw(ServerDrawing& drawing, raster::ReplayPlan const& plan, XImage& image);
+  // A frame was sent as pixels: what it held no longer tells its first
+  // frame.
+  void sent_as_pixels();
   // The symbols and text of the key press, or none while the input method
   // composes.
   std::optional<KeyStroke> read_key(XKeyEvent& event);
 
   // What its events change, and what the window system is told of them.
   // Exposed: what it showed is still in the buffer, and is put again.
-  void expose(XImage* image, XExposeEvent const& e);
+  void expose(XImage* image, XExposeEvent const& e, ServerDrawing* drawing);
   void focused(bool in);
   void reparented(::Window parent);
   // Mapped: a window brought back from the task bar is told to the window
@@ -89,6 +98,8 @@ class XWindow {
 
   private:
   void set_properties(std::string_view untitled, XWindow const* owner, ::Window leader);
+  // Its first frame: the held operations drawn, or the pixels put.
+  void draw_first(ServerDrawing& drawing, XImage& image);
   void set_names(std::string_view untitled);
   void set_net_state(bool modal, bool maximized);
   void ask_net_state(Atom first, Atom second, bool on);
@@ -109,6 +120,10 @@ class XWindow {
   // The request that last put the whole window, 0 before any: an exposure
   // the server made before carrying it out is answered by it.
   unsigned long m_whole_put { 0 };
+  bool m_drawn { false }; // all of it has been sent once
+  // What the server is to draw in it before its first frame is sent, in
+  // the buffer's pixels: the operations, then their areas as PixelsOps.
+  raster::FrameOps m_held;
   bool m_gone { false };
   bool m_follows_desktop { false };
   XIC m_input_context { nullptr };

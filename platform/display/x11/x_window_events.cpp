@@ -56,7 +56,7 @@ std::optional<KeyStroke> XWindow::read_key(XKeyEvent& event)
   return press;
 }
 
-void XWindow::expose(XImage* image, XExposeEvent const& e)
+void XWindow::expose(XImage* image, XExposeEvent const& e, ServerDrawing* drawing)
 {
   m_exposed = true;
   // An event carries the number of the last request the server had
@@ -64,6 +64,11 @@ void XWindow::expose(XImage* image, XExposeEvent const& e)
   // reached the window after the exposure, and answers it.
   if (m_whole_put && e.serial < m_whole_put)
     return;
+  // The first exposure of a window the server draws shows its first frame.
+  if (!m_drawn && drawing && image) {
+    draw_first(*drawing, *image);
+    return;
+  }
   PixelRect const at = m_x.in_buffer(m_shown.rect);
   if (image)
     put(*image, { at.x + e.x, at.y + e.y, e.width, e.height });
