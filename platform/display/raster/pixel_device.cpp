@@ -199,10 +199,26 @@ void PixelDevice::invert(Rect const& area, Rect const& clip)
   m_pixels.touch(r);
 }
 
+bool PixelDevice::scroll_by(Rect const& area, LONG dy, Rect const& clip)
+{
+  Rect const inside = intersect(area, clip);
+  if (inside.empty() || intersect(inside, { 0, 0, m_pixels.width(), m_pixels.height() }) != inside)
+    return false;
+  PixelRect const block = to_pixels(inside);
+  // Rows run downward in the buffer.
+  m_pixels.scroll_by({ block, static_cast<int>(std::clamp<LONG>(-dy, -block.h, block.h)) });
+  return true;
+}
+
 void PixelDevice::present()
 {
+  auto const moves = m_pixels.take_moves();
   auto changes = m_pixels.take_changes();
-  if (!changes.empty())
+  if (!moves.empty() && !m_presenter->move(moves)) {
+    for (PixelMove const& move : moves)
+      join_area(changes, move.area);
+  }
+  if (!changes.empty() || !moves.empty())
     m_presenter->show(m_pixels, changes);
 }
 
