@@ -50,6 +50,9 @@ class XDesktop final : public raster::PixelPresenter {
   raster::PixelMemory* pixel_memory() override { return m_x->shared(); }
 
   void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
+  // Moves are copies within a window (CopyArea), sent in order before the
+  // areas that changed after them.
+  bool move(std::vector<raster::PixelMove> const& moves) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
   void take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
@@ -80,6 +83,11 @@ class XDesktop final : public raster::PixelPresenter {
   void restack();
   // Sends what changed since the last frame, as a frame.
   void send_unsent(PixelBuffer const& pixels);
+  bool unsent() const { return !m_unsent.empty() || !m_unsent_moves.empty(); }
+  // Makes the move as a copy in the one window that shows its whole block,
+  // where nothing covers it (of the program's windows above, or of the
+  // screen); false when there is none.
+  bool copy_in_window(raster::PixelMove const& move, std::vector<PixelRect> const& places);
   // The title of a main window that has none of its own.
   std::string_view untitled() const;
   // The windows that the last arrangement left where they were, after the
@@ -105,6 +113,8 @@ class XDesktop final : public raster::PixelPresenter {
   // joined): keys that come meanwhile are served one by one as ever, and
   // what they change waits for one next frame that shows them all.
   std::vector<PixelRect> m_unsent;
+  // The moves made meanwhile, before those areas (see raster::add_move).
+  std::vector<raster::PixelMove> m_unsent_moves;
   bool m_gone { false };
 };
 

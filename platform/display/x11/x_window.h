@@ -63,6 +63,12 @@ class XWindow {
   void open_input_context(bool focused);
   // Puts the buffer's part under the area of the window (in its own pixels).
   void put(XImage& image, PixelRect area);
+  // Makes the move (in the buffer's rows) as a copy within the window
+  // (CopyArea), when the screen shows the whole window (X's visibility
+  // says it is unobscured): false, with nothing sent, when it may not.
+  bool copy(raster::PixelMove const& move);
+  // X's word on how much of the window the screen shows (VisibilityNotify).
+  void visibility(XVisibilityEvent const& e) { m_unobscured = e.state == VisibilityUnobscured; }
   // The symbols and text of the key press, or none while the input method
   // composes.
   std::optional<KeyStroke> read_key(XKeyEvent& event);
@@ -101,6 +107,7 @@ class XWindow {
   WindowPlace m_place; // as asked and as reported
   bool m_viewable { false };
   bool m_exposed { false };
+  bool m_unobscured { false }; // until X says so, a copy is not trusted
   bool m_iconified { false };
   bool m_maximized { false }; // as the window manager says
   bool m_reparented { false }; // inside a window manager's frame
