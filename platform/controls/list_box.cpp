@@ -140,7 +140,7 @@ void paint_thumb_move(HWND hwnd, Layout const& l, ListBoxState const& s, Rect co
 
 // Puts the view's first item at top. A view that moves by fewer items
 // than it shows moves its rows by a copy where the screen allows, and
-// repaints only the rows the move brings in and the scroll bar; otherwise
+// repaints only the rows the move brings in and the thumb; otherwise
 // (a page or more, a covered list) the whole list box is repainted.
 void move_view(HWND hwnd, ListBoxState& s, int top)
 {
