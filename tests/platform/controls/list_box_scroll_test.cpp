@@ -7,6 +7,7 @@
 // repaint draws, and must have moved rows exactly where a copy is safe.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,18 @@ TEST(ListBoxScroll, ThePixelScreenEndsAsAFullRepaintDrawsIt)
         },
         [&](PixelScreen& s) { against_repaint = first_difference(scrolled, s.pixels()); });
     run_case(session.session().start(), c);
+    // Every move asked of the device is the list's rows from its top,
+    // across their width (the list's left edge to its scroll bar), by
+    // less than their height.
+    int asked = 0;
+    for (auto const& run : session.log().scrolls()) {
+      asked += run.moved ? 1 : 0;
+      EXPECT_EQ(run.area.left, c.list.x) << c.name;
+      EXPECT_EQ(run.area.right, c.list.x + c.list.cx - session.device().metrics().scroll_bar_width) << c.name;
+      EXPECT_EQ(run.area.top, c.list.y + c.list.cy) << c.name;
+      EXPECT_TRUE(run.dy != 0 && std::abs(run.dy) < run.area.height()) << c.name << ": a move of " << run.dy;
+    }
+    EXPECT_EQ(asked > 0, c.moves) << c.name << ": " << asked << " moves asked of the device";
     EXPECT_EQ(scrolled_against_painted, "") << c.name << ": the screen differs from the pixels painted";
     EXPECT_EQ(against_repaint, "") << c.name << ": the screen differs from a full repaint";
     EXPECT_EQ(moves > 0, c.moves) << c.name << ": " << moves << " blocks moved";
