@@ -10,7 +10,9 @@
 //   the first F5 after start -> the dialog with its items shown, and a
 //     re-opening, beside the floor's F5 (the file read into fresh memory
 //     and a box of the dialog's size put);
-//   Down -> the moved selection shown (less scrolls a line);
+//   Down -> the moved selection shown (less scrolls a line), and for
+//     tavrine-gui a Down at the bottom of the list's view, which scrolls it
+//     by a row;
 //   idle CPU ticks and wake-ups (context switches) with the list shown;
 //   peak memory (VmHWM) with the list shown, xterm and less together.
 // A frame counts as shown when the window's area, read back through X,
@@ -292,6 +294,10 @@ struct Program {
   Pixels down_shown, up_shown;
   // Per round.
   bench::Samples start, first_f5, reopen, down;
+  // A few Downs in a row at the bottom of the view, each scrolling the
+  // list by a row: the dialog after each, and per round their median.
+  std::vector<Pixels> scrolled;
+  bench::Samples scroll;
   long peak { 0 };
   std::uint64_t idle_ticks { 0 }, idle_switches { 0 };
   bool idle_known { false };
@@ -355,6 +361,39 @@ void learn_key(Setup const& s, Program& p, KeySym key, KeySym undo)
   s.screen.until_equal(p.down_box, p.up_shown, Clock::now());
 }
 
+// From the top of the list down to the bottom row of its view (13 rows),
+// then Downs that scroll it, each timed to the dialog as the learning
+// round saw it after that Down.
+constexpr int k_rows_to_the_edge = 12;
+constexpr int k_scrolling_downs = 5;
+
+void scrolling_downs(Setup const& s, Program& p, bool learning)
+{
+  s.screen.key(XK_Home);
+  s.screen.settled(p.dialog_box);
+  for (int i = 0; i < k_rows_to_the_edge; ++i)
+    s.screen.key(XK_Down);
+  s.screen.settled(p.dialog_box);
+  bench::Samples samples;
+  for (int i = 0; i < k_scrolling_downs; ++i) {
+    if (learning) {
+      s.screen.key(XK_Down);
+      p.scrolled.push_back(s.screen.settled(p.dialog_box));
+      continue;
+    }
+    auto const t0 = Clock::now();
+    s.screen.key(XK_Down);
+    if (i < static_cast<int>(p.scrolled.size())) {
+      if (auto ms = s.screen.until_equal(p.dialog_box, p.scrolled[static_cast<std::size_t>(i)], t0))
+        samples.add(*ms);
+      else
+        std::fprintf(stderr, "%s: scrolling Down %d was not shown\n", p.name.c_str(), i);
+    }
+  }
+  if (!samples.empty())
+    p.scroll.add(samples.median());
+}
+
 void idle(Program& p, std::vector<pid_t> const& pids)
 {
   bench::Idle const idle = bench::idle_over(pids, std::chrono::seconds(5));
@@ -415,6 +454,8 @@ void round_of(Setup const& s, Program& p, bool learning, bool measure_idle)
     else if (auto down = time_key(s.screen, XK_Down, XK_Up, p.down_box, p.down_shown, p.up_shown, 5))
       p.down.add(*down);
   }
+  if (p.name == "tavrine-gui")
+    scrolling_downs(s, p, learning);
   auto const pids = bench::with_children(process->pid());
   if (measure_idle)
     idle(p, pids);
@@ -494,6 +535,9 @@ int main(int argc, char* argv[])
       ours.down.median(), ours.down.min(), ours.down.max(), ours.down_box.w, ours.down_box.h);
   for (std::size_t i = 1; i < programs.size(); ++i)
     bench::ratio_line("Down", programs[i].name, 22, ours.down, programs[i].down);
+  if (!ours.scroll.empty())
+    std::printf("scrolling Down -> rows shown: tavrine-gui median %.2f ms (%.2f .. %.2f)\n", ours.scroll.median(),
+        ours.scroll.min(), ours.scroll.max());
   std::printf("idle 5 s with the list shown, CPU ticks / context switches:\n");
   for (Program const& p : programs)
     std::printf("  %-22s %llu / %llu\n", p.name.c_str(), static_cast<unsigned long long>(p.idle_ticks),

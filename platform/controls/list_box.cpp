@@ -2,6 +2,7 @@
 #include "platform/controls/list_box.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/messages.h"
@@ -69,47 +70,6 @@ void invalidate_item(HWND hwnd, ListBoxState const& s, int index)
   core::invalidate(hwnd, item_rect(l, s, slot));
 }
 
-// Moves the selection, scrolling it into view; repaints only the two items
-// whose look changes unless the view itself moved.
-void select(HWND hwnd, int index, bool tell_owner = true)
-{
-  auto* s = list_state(hwnd);
-  if (!s || s->items.empty())
-    return;
-  index = std::clamp(index, 0, static_cast<int>(s->items.size()) - 1);
-  Layout const l = layout_of(hwnd, *s);
-  int top = s->top;
-  if (index < top)
-    top = index;
-  else if (l.visible > 0 && index >= top + l.visible)
-    top = index - l.visible + 1;
-  if (index == s->selected && top == s->top)
-    return;
-  if (top != s->top) {
-    s->top = top;
-    core::invalidate_all(hwnd);
-  } else {
-    invalidate_item(hwnd, *s, s->selected);
-    invalidate_item(hwnd, *s, index);
-  }
-  s->selected = index;
-  if (tell_owner)
-    notify(hwnd, LN_SELECT);
-}
-
-void scroll_to(HWND hwnd, int top)
-{
-  auto* s = list_state(hwnd);
-  Layout const l = layout_of(hwnd, *s);
-  int const most = std::max(0, static_cast<int>(s->items.size()) - l.visible);
-  top = std::clamp(top, 0, most);
-  if (top == s->top)
-    return;
-  s->top = top;
-  core::invalidate_all(hwnd);
-  notify(hwnd, LN_SCROLL);
-}
-
 // How far the thumb's top lies below the track's top for the view's place:
 // the first item at the track's top, the last page at its bottom.
 LONG thumb_offset(Layout const& l, ListBoxState const& s)
@@ -144,6 +104,105 @@ void paint_scroll_bar(HPS hps, Layout const& l, ListBoxState const& s)
   gpi::draw_part(
       hps, gpi::Part::ScrollThumb, { x, thumb_top - thumb, l.width, thumb_top }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
   gpi::draw_part(hps, gpi::Part::ScrollDownArrow, { x, 0, l.width, arrow }, SYSCLR_WINDOWTEXT, SYSCLR_ENTRYFIELD);
+}
+
+// The thumb's rectangle for the view's place; empty while the scroll bar
+// shows none.
+Rect thumb_rect(Layout const& l, ListBoxState const& s)
+{
+  auto const& m = core::metrics();
+  if (static_cast<int>(s.items.size()) <= l.visible || l.height < 2 * m.scroll_arrow_height + m.scroll_thumb_height)
+    return {};
+  LONG const thumb_top = l.height - m.scroll_arrow_height - thumb_offset(l, s);
+  return { l.text_right, thumb_top - m.scroll_thumb_height, l.width, thumb_top };
+}
+
+// The scroll bar after the view moved by a copy: only where the thumb was
+// and where it is now, painted at once. Invalidated, the column would join
+// the rows the move brings in in one rectangle of damage, and take in
+// every row between them. Where a window above may lie over it, the
+// column is invalidated after all.
+void paint_thumb_move(HWND hwnd, Layout const& l, ListBoxState const& s, Rect const& old_thumb)
+{
+  Rect const now = thumb_rect(l, s);
+  if (now == old_thumb)
+    return;
+  Rect const origin = core::screen_rect(hwnd);
+  Rect const changed = unite(old_thumb, now).offset(origin.left, origin.bottom);
+  if (!core::shows_whole(hwnd, changed)) {
+    core::invalidate(hwnd, { l.text_right, 0, l.width, l.height });
+    return;
+  }
+  HPS hps = gpi::create_space(hwnd, changed);
+  paint_scroll_bar(hps, l, s);
+  gpi::release_space(hps);
+}
+
+// Puts the view's first item at top. A view that moves by fewer items
+// than it shows moves its rows by a copy where the screen allows, and
+// repaints only the rows the move brings in and the thumb; otherwise
+// (a page or more, a covered list) the whole list box is repainted.
+void move_view(HWND hwnd, ListBoxState& s, int top)
+{
+  Layout const l = layout_of(hwnd, s);
+  int const by = top - s.top;
+  Rect const old_thumb = thumb_rect(l, s);
+  s.top = top;
+  if (by == 0)
+    return;
+  int const rows = std::abs(by);
+  if (rows < l.visible && core::is_showing(hwnd)) {
+    LONG const bottom = l.height - static_cast<LONG>(l.visible) * s.item_step;
+    HPS hps = gpi::window_space(hwnd);
+    bool const moved = gpi::scroll_area(hps, { 0, bottom, l.text_right, l.height }, by * s.item_step);
+    gpi::release_space(hps);
+    if (moved) {
+      LONG const strip = static_cast<LONG>(rows) * s.item_step;
+      if (by > 0)
+        core::invalidate(hwnd, { 0, bottom, l.text_right, bottom + strip });
+      else
+        core::invalidate(hwnd, { 0, l.height - strip, l.text_right, l.height });
+      paint_thumb_move(hwnd, l, s, old_thumb);
+      return;
+    }
+  }
+  core::invalidate_all(hwnd);
+}
+
+// Moves the selection, scrolling it into view; repaints only the items
+// whose look changes and those the view's move brings in.
+void select(HWND hwnd, int index, bool tell_owner = true)
+{
+  auto* s = list_state(hwnd);
+  if (!s || s->items.empty())
+    return;
+  index = std::clamp(index, 0, static_cast<int>(s->items.size()) - 1);
+  Layout const l = layout_of(hwnd, *s);
+  int top = s->top;
+  if (index < top)
+    top = index;
+  else if (l.visible > 0 && index >= top + l.visible)
+    top = index - l.visible + 1;
+  if (index == s->selected && top == s->top)
+    return;
+  move_view(hwnd, *s, top);
+  invalidate_item(hwnd, *s, s->selected);
+  invalidate_item(hwnd, *s, index);
+  s->selected = index;
+  if (tell_owner)
+    notify(hwnd, LN_SELECT);
+}
+
+void scroll_to(HWND hwnd, int top)
+{
+  auto* s = list_state(hwnd);
+  Layout const l = layout_of(hwnd, *s);
+  int const most = std::max(0, static_cast<int>(s->items.size()) - l.visible);
+  top = std::clamp(top, 0, most);
+  if (top == s->top)
+    return;
+  move_view(hwnd, *s, top);
+  notify(hwnd, LN_SCROLL);
 }
 
 void paint(HWND hwnd, ListBoxState& s)

@@ -121,6 +121,19 @@ void validate(HWND handle)
     window->invalid = {};
 }
 
+void move_invalid(HWND handle, Rect const& window_area, LONG dy)
+{
+  settle_damage();
+  auto* window = find_window(handle);
+  if (!window || window->invalid.empty())
+    return;
+  Rect const moved = intersect(intersect(window->invalid, window_area).offset(0, dy), window_area);
+  if (!moved.empty()) {
+    window->invalid = unite(window->invalid, moved);
+    ++window->invalidations;
+  }
+}
+
 void tree_changed()
 {
   if (auto* sys = system())

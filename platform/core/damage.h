@@ -28,6 +28,11 @@ void settle_damage();
 // valid. Passes on the damage recorded since it last asked first.
 HWND next_window_to_paint();
 void validate(HWND handle);
+// What the window showed in the area (its own coordinates) moved by dy
+// units, up when positive: the part of its invalid area there moves too,
+// since what it stood for went along. The invalid area is kept where it
+// was as well, so that it still covers what the move left in place.
+void move_invalid(HWND handle, Rect const& window_area, LONG dy);
 
 // The tree changed shape: windows were added, removed, shown, hidden,
 // moved or restacked. The order of painting is found anew.

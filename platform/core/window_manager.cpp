@@ -197,6 +197,32 @@ Rect visible_screen_rect(HWND handle)
   return r;
 }
 
+bool shows_whole(HWND handle, Rect const& screen_area)
+{
+  if (screen_area.empty() || !is_showing(handle) || intersect(screen_area, visible_screen_rect(handle)) != screen_area)
+    return false;
+  // Painted after the window: its own children, then at each level up the
+  // siblings above the one on the way, with everything inside them.
+  auto overlaps = [&](HWND other) {
+    auto* w = find_window(other);
+    return w && w->visible() && !intersect(visible_screen_rect(other), screen_area).empty();
+  };
+  auto* window = find_window(handle);
+  if (std::any_of(window->children.begin(), window->children.end(), overlaps))
+    return false;
+  for (HWND at = handle; at != HWND_DESKTOP;) {
+    auto* w = find_window(at);
+    auto* parent = w ? find_window(w->parent) : nullptr;
+    if (!parent)
+      break;
+    auto const self = std::find(parent->children.begin(), parent->children.end(), at);
+    if (self != parent->children.end() && std::any_of(std::next(self), parent->children.end(), overlaps))
+      return false;
+    at = parent->handle;
+  }
+  return true;
+}
+
 bool is_showing(HWND handle)
 {
   auto* window = find_window(handle);

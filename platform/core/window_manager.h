@@ -35,6 +35,11 @@ Rect screen_rect(HWND handle);
 // The part of the screen where the window can be seen: its rectangle clipped
 // by every ancestor's.
 Rect visible_screen_rect(HWND handle);
+// Whether every point of the screen area is the window's to show: inside
+// its visible rectangle, and under no window painted after it (a child of
+// its own, a sibling above it or above an ancestor, a menu). What such an
+// area shows is the window's alone, so it may be moved by a copy.
+bool shows_whole(HWND handle, Rect const& screen_area);
 bool is_showing(HWND handle);
 bool is_showing(Window const& window);
 bool is_descendant(HWND handle, HWND ancestor); // a window is its own descendant

@@ -220,6 +220,20 @@ class Device {
   // Swaps foreground and background (a pixel device inverts the colours).
   virtual void invert(Rect const& area, Rect const& clip) = 0;
   virtual void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) = 0;
+  // Moves what the area shows (cut to the clip) by dy units, up when dy is
+  // positive, as a list's rows move when it scrolls: what leaves the area
+  // is gone, and the strip the move uncovers keeps what it showed, for the
+  // caller to paint. The caller has made sure that nothing above the area
+  // shows in it. False, with nothing changed, where the device cannot move
+  // it (its screen cannot copy, or the area or the distance is off its
+  // grid): the caller then paints the whole area itself.
+  virtual bool scroll_by(Rect const& area, LONG dy, Rect const& clip)
+  {
+    (void)area;
+    (void)dy;
+    (void)clip;
+    return false;
+  }
 
   // Sends what changed since the last call to the screen.
   virtual void present() = 0;

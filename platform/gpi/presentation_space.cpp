@@ -178,6 +178,20 @@ void invert_rect(HPS hps, core::Rect const& area)
     device_for(*space).invert(area.offset(space->origin.left, space->origin.bottom), space->clip);
 }
 
+bool scroll_area(HPS hps, core::Rect const& area, LONG dy)
+{
+  auto* space = find_space(hps);
+  if (!space || area.empty())
+    return false;
+  core::Rect const screen = area.offset(space->origin.left, space->origin.bottom);
+  if (core::intersect(screen, space->clip) != screen || !core::shows_whole(space->window, screen))
+    return false;
+  if (!core::device().scroll_by(screen, dy, space->clip))
+    return false;
+  core::move_invalid(space->window, area, dy);
+  return true;
+}
+
 void draw_part(HPS hps, Part part, core::Rect const& area, LONG fg, LONG bg, PartState state, std::string_view label)
 {
   if (auto* space = find_space(hps))

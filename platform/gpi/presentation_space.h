@@ -57,6 +57,14 @@ LONG draw_text_in(HPS hps, core::Rect const& r, std::string_view bytes, LONG fg,
 // Swaps the foreground and background colours of a rectangle.
 void invert_rect(HPS hps, core::Rect const& area);
 
+// Moves what the window shows in the area by dy units, up when positive,
+// as a list's rows move when it scrolls, the window's invalid area there
+// with it; the strip the move uncovers is the caller's to paint. Only an
+// area that the space may touch whole and that is the window's alone to
+// show (no window above it there) is moved, and only where the device can
+// copy: false, with nothing moved, means the caller paints the whole area.
+bool scroll_area(HPS hps, core::Rect const& area, LONG dy);
+
 // Draws a named part of the look in a rectangle.
 void draw_part(HPS hps, Part part, core::Rect const& area, LONG fg, LONG bg, PartState state = PartState::Normal,
     std::string_view label = {});

@@ -98,11 +98,18 @@ TEST(HeldKeys, FramesDoNotPileUpOnASlowLink)
   press_downs(display, 30);
   EXPECT_TRUE(wait_for_screen(x, selected(45)).held) << "the list did not stop where the keys took it";
   long long const held = sent_when_settled(link) - before_one - one;
+  // A whole list's frame: a Page Down repaints every row. A scrolling Down
+  // is a copy on the server and the rows it changes, so the held Downs are
+  // weighed against whole frames, and against a frame for every key.
+  press_key(display, XK_Next);
+  EXPECT_TRUE(wait_for_screen(x, selected(58)).held) << "Page Down did not move a page";
+  long long const page = sent_when_settled(link) - before_one - one - held;
   XCloseDisplay(display);
   EXPECT_GT(held, one);
-  EXPECT_LT(held, 10 * one) << held << " bytes for 30 held Downs, " << one << " for one";
+  EXPECT_LT(held, 10 * page) << held << " bytes for 30 held Downs, " << page << " for a whole list";
+  EXPECT_LT(held, 30 * one) << held << " bytes for 30 held Downs, " << one << " for one";
   key(x, "Escape");
-  EXPECT_TRUE(wait_for_screen(x, hides(row_text(45), courier_font())).held) << "Escape left the dialog open";
+  EXPECT_TRUE(wait_for_screen(x, hides(row_text(58), courier_font())).held) << "Escape left the dialog open";
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 

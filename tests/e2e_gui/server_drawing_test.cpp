@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/e2e_gui/drawn_alike.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
 
@@ -26,74 +27,6 @@ std::string many_items()
   for (int i = 0; i < 60; ++i)
     items += record("Headline number " + std::to_string(i) + ", with some words after it");
   return items;
-}
-
-struct Mismatch {
-  int count { 0 };
-  int x { 0 };
-  int y { 0 };
-  std::uint32_t want { 0 };
-  std::uint32_t got { 0 };
-};
-
-int channel_gap(std::uint32_t a, std::uint32_t b)
-{
-  int gap = 0;
-  for (int shift : { 0, 8, 16 })
-    gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  return gap;
-}
-
-// Where the reference is flat: a pixel whose 3 x 3 patch is one colour (the
-// inside of a fill). A glyph's anti-aliased edge is a mix of its colour and
-// the background's, which the server's arithmetic may round a level or two
-// away from ours; so a pixel at an edge, where every glyph pixel is, may
-// differ by at most 2 levels a channel, and a pixel inside a flat patch
-// must be the same. (A fill's own edge is let differ as little: a fill
-// that is missing or of another colour differs by far more.)
-std::vector<bool> flat_pixels(Image const& image)
-{
-  std::vector<bool> flat(image.pixels.size(), false);
-  for (int y = 1; y + 1 < image.height; ++y) {
-    for (int x = 1; x + 1 < image.width; ++x) {
-      std::uint32_t const c = image.at(x, y);
-      bool same = true;
-      for (int dy = -1; dy <= 1 && same; ++dy)
-        for (int dx = -1; dx <= 1 && same; ++dx)
-          same = image.at(x + dx, y + dy) == c;
-      flat[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] = same;
-    }
-  }
-  return flat;
-}
-
-Mismatch compare(Image const& want, std::vector<bool> const& flat, Image const& got)
-{
-  Mismatch m;
-  if (want.width != got.width || want.height != got.height) {
-    m.count = -1;
-    return m;
-  }
-  for (int y = 0; y < want.height; ++y) {
-    for (int x = 0; x < want.width; ++x) {
-      std::size_t const i
-          = static_cast<std::size_t>(y) * static_cast<std::size_t>(want.width) + static_cast<std::size_t>(x);
-      std::uint32_t const w = want.pixels[i], g = got.pixels[i];
-      if (w == g || (!flat[i] && channel_gap(w, g) <= 2))
-        continue;
-      if (m.count++ == 0)
-        m = { 1, x, y, w, g };
-    }
-  }
-  return m;
-}
-
-std::string told(Mismatch const& m)
-{
-  std::ostringstream out;
-  out << m.count << " pixels differ; the first at (" << m.x << ", " << m.y << "): " << std::hex << m.want
-      << " locally, " << m.got << " here";
-  return out.str();
 }
 
 // The screen once it has stopped changing: the same twice, a while apart.

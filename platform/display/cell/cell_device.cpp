@@ -159,6 +159,20 @@ void CellDevice::invert(Rect const& area, Rect const& clip)
   });
 }
 
+bool CellDevice::scroll_by(Rect const& area, LONG dy, Rect const& clip)
+{
+  Rect const inside = intersect(area, clip);
+  if (inside.empty() || dy % cell_height != 0 || inside.left % cell_width != 0 || inside.right % cell_width != 0
+      || inside.bottom % cell_height != 0 || inside.top % cell_height != 0)
+    return false;
+  if (intersect(inside, { 0, 0, desktop_size().width, desktop_size().height }) != inside)
+    return false;
+  auto const cells = cells_of(inside, m_surface.size().rows);
+  m_surface.scroll_by(
+      { cells.first_col, cells.end_col, cells.first_row, cells.end_row, static_cast<int>(dy / cell_height) });
+  return true;
+}
+
 void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect const& clip)
 {
   Colors const c = style.colors;
@@ -249,7 +263,7 @@ void CellDevice::part(Part part, Rect const& area, PartStyle const& style, Rect 
 
 void CellDevice::present()
 {
-  if (m_surface.any_dirty() || m_surface.cursor_moved())
+  if (m_surface.any_dirty() || m_surface.cursor_moved() || !m_surface.moves().empty())
     m_presenter->present(m_surface);
 }
 

@@ -48,6 +48,9 @@ class CellDevice final : public Device {
       Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline) override;
   void invert(Rect const& area, Rect const& clip) override;
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
+  // Moves whole cells by whole rows; an area or a distance off the cells
+  // is not moved.
+  bool scroll_by(Rect const& area, LONG dy, Rect const& clip) override;
 
   void present() override;
   void wait_input(std::vector<TimedEvent>& out) override;

@@ -2,6 +2,7 @@
 #include "platform/display/cell/cell_surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tav::display::cell {
 
@@ -15,6 +16,7 @@ void CellSurface::resize(CellSize size)
   m_size = { std::max(size.cols, 0), std::max(size.rows, 0) };
   m_cells.assign(static_cast<size_t>(m_size.cols) * static_cast<size_t>(m_size.rows), Cell {});
   m_dirty.assign(static_cast<size_t>(m_size.rows), Span {});
+  m_moves.clear();
   mark_all_dirty();
 }
 
@@ -42,6 +44,56 @@ void CellSurface::put(int col, int row, Cell cell)
   }
 }
 
+namespace {
+
+CellSurface::Span span_union(CellSurface::Span a, CellSurface::Span b)
+{
+  if (a.empty())
+    return b;
+  if (b.empty())
+    return a;
+  return { std::min(a.first, b.first), std::max(a.last, b.last) };
+}
+
+}
+
+void CellSurface::scroll_by(Move move)
+{
+  move.first_col = std::max(move.first_col, 0);
+  move.end_col = std::min(move.end_col, m_size.cols);
+  move.first_row = std::max(move.first_row, 0);
+  move.end_row = std::min(move.end_row, m_size.rows);
+  int const rows = move.end_row - move.first_row;
+  if (move.end_col <= move.first_col || rows <= 0 || move.up == 0 || std::abs(move.up) >= rows)
+    return;
+  auto cell_at = [&](int col, int row) -> Cell& {
+    return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_size.cols) + static_cast<size_t>(col)];
+  };
+  // A row that takes another's cells is stale where that row was (inside
+  // the block) and where it was itself (outside it).
+  Span const block { move.first_col, move.end_col - 1 };
+  auto take_row = [&](int to, int from) {
+    for (int col = move.first_col; col < move.end_col; ++col)
+      cell_at(col, to) = cell_at(col, from);
+    Span own = m_dirty[static_cast<size_t>(to)];
+    if (!own.empty() && own.first >= block.first && own.last <= block.last)
+      own = {};
+    Span came = m_dirty[static_cast<size_t>(from)];
+    if (!came.empty())
+      came = { std::max(came.first, block.first), std::min(came.last, block.last) };
+    m_dirty[static_cast<size_t>(to)] = span_union(own, came);
+  };
+  // Each row is read before it is written over.
+  if (move.up > 0) {
+    for (int row = move.first_row; row < move.end_row - move.up; ++row)
+      take_row(row, row + move.up);
+  } else {
+    for (int row = move.end_row - 1; row >= move.first_row - move.up; --row)
+      take_row(row, row + move.up);
+  }
+  m_moves.push_back(move);
+}
+
 CellSurface::Span CellSurface::dirty_span(int row) const
 {
   if (row < 0 || row >= m_size.rows)
@@ -64,6 +116,7 @@ void CellSurface::clear_dirty()
 {
   for (auto& span : m_dirty)
     span = {};
+  m_moves.clear();
   m_cursor_moved = false;
 }
 

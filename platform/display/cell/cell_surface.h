@@ -18,6 +18,18 @@ class CellSurface {
     bool empty() const { return last < first; }
   };
 
+  // A block of cells moved up (or down, when up is negative) by whole
+  // rows: the columns [first_col, end_col) of the rows [first_row,
+  // end_row), counted from the top.
+  struct Move {
+    int first_col { 0 };
+    int end_col { 0 };
+    int first_row { 0 };
+    int end_row { 0 };
+    int up { 0 };
+    friend bool operator==(Move const&, Move const&) = default;
+  };
+
   explicit CellSurface(CellSize size = {});
 
   CellSize size() const { return m_size; }
@@ -27,6 +39,16 @@ class CellSurface {
   // Cells outside the grid read as blank and ignore writes.
   Cell at(int col, int row) const;
   void put(int col, int row, Cell cell);
+
+  // Moves the block's cells as a scroll does: the rows that leave the
+  // block are gone, and the rows the move uncovers keep their cells. The
+  // moved cells are not marked changed; the move is kept, in order, for
+  // the presenter to make on its screen before it sends the changed spans,
+  // and a change made before it moves along with its cells. A block cut
+  // to the grid; one moved by its height or more moves nothing.
+  void scroll_by(Move move);
+  // The moves since the last clear_dirty(), oldest first.
+  std::vector<Move> const& moves() const { return m_moves; }
 
   Span dirty_span(int row) const;
   bool any_dirty() const;
@@ -46,6 +68,7 @@ class CellSurface {
   CellSize m_size;
   std::vector<Cell> m_cells;
   std::vector<Span> m_dirty;
+  std::vector<Move> m_moves;
   CellPoint m_cursor;
   bool m_cursor_moved { false };
 };

@@ -67,6 +67,11 @@ void HeadlessPresenter::present(cell::CellSurface& surface)
   auto& shown = m_screen->m_shown;
   if (shown.size() != surface.size())
     shown.resize(surface.size());
+  // The moves first, as a terminal scrolls its lines, then the changes.
+  for (auto const& move : surface.moves()) {
+    shown.scroll_by(move);
+    ++m_screen->m_moves;
+  }
   for (int row = 0; row < surface.size().rows; ++row) {
     auto const span = surface.dirty_span(row);
     for (int col = span.first; col <= span.last; ++col) {

@@ -38,6 +38,8 @@ class HeadlessScreen final : public InputScript<HeadlessScreen> {
   std::string const& title() const { return m_title; }
   int presents() const { return m_presents; }
   long long cells_sent() const { return m_cells_sent; }
+  // Blocks of cells moved on the screen, as a terminal scrolls its lines.
+  int moves() const { return m_moves; }
   int waits() const { return m_waits; }
 
   private:
@@ -48,6 +50,7 @@ class HeadlessScreen final : public InputScript<HeadlessScreen> {
   std::string m_title;
   int m_presents { 0 };
   long long m_cells_sent { 0 };
+  int m_moves { 0 };
   int m_waits { 0 };
 };
 

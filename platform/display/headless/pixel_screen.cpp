@@ -90,6 +90,22 @@ void PixelScreen::show(raster::PixelBuffer const& pixels, std::vector<raster::Pi
 {
   m_pixels = &pixels;
   m_shown.push_back(areas);
+  if (m_seen.width() != pixels.width() || m_seen.height() != pixels.height())
+    m_seen.resize(pixels.width(), pixels.height(), 0);
+  for (raster::PixelRect const& area : areas) {
+    raster::PixelRect const r = raster::intersect(area, pixels.bounds());
+    for (int y = r.y; y < r.bottom(); ++y)
+      for (int x = r.x; x < r.right(); ++x)
+        m_seen.blend(x, y, pixels.at(x, y), 255);
+  }
+}
+
+bool PixelScreen::move(std::vector<raster::PixelMove> const& moves)
+{
+  for (raster::PixelMove const& move : moves)
+    m_seen.scroll_by(move);
+  m_moves += static_cast<int>(moves.size());
+  return true;
 }
 
 void PixelScreen::wait(raster::PixelBuffer& pixels, raster::Argb background, std::vector<TimedEvent>& out)

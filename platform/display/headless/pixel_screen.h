@@ -73,6 +73,13 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   int width() const override { return m_width; }
   int height() const override { return m_height; }
   void show(raster::PixelBuffer const& pixels, std::vector<raster::PixelRect> const& areas) override;
+  // Moves are made on the screen's own copy of what it showed.
+  bool move(std::vector<raster::PixelMove> const& moves) override;
+  // What the screen shows, made of every move and area sent to it, as a
+  // display keeps it: beside pixels(), it shows whether what was sent
+  // makes up what was painted.
+  raster::PixelBuffer const& seen() const { return m_seen; }
+  int moves() const { return m_moves; }
   void wait(raster::PixelBuffer& pixels, raster::Argb background, std::vector<TimedEvent>& out) override;
   void set_title(std::string_view title) override { m_title = title; }
   void arrange(std::vector<DesktopWindow> const& windows) override { m_arranged = windows; }
@@ -90,6 +97,8 @@ class PixelScreen final : public raster::PixelPresenter, public InputScript<Pixe
   std::vector<WindowShown> m_windows_shown;
   raster::PixelBuffer const* m_pixels { nullptr };
   std::vector<std::vector<raster::PixelRect>> m_shown;
+  raster::PixelBuffer m_seen;
+  int m_moves { 0 };
   std::string m_title;
 };
 

@@ -21,6 +21,13 @@ void RecordingDevice::part(Part part, Rect const& area, PartStyle const& style, 
   m_device->part(part, area, style, clip);
 }
 
+bool RecordingDevice::scroll_by(Rect const& area, LONG dy, Rect const& clip)
+{
+  bool const moved = m_device->scroll_by(area, dy, clip);
+  m_scrolls.push_back({ area, dy, clip, moved });
+  return moved;
+}
+
 std::vector<Rect> RecordingDevice::parts_of(Part part) const
 {
   std::vector<Rect> found;
@@ -42,6 +49,7 @@ void RecordingDevice::clear_logs()
 {
   m_texts.clear();
   m_parts.clear();
+  m_scrolls.clear();
 }
 
 }

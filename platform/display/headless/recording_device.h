@@ -30,10 +30,18 @@ class RecordingDevice final : public Device {
     Rect clip;
   };
 
+  struct ScrollRun {
+    Rect area;
+    LONG dy;
+    Rect clip;
+    bool moved; // what the wrapped device answered
+  };
+
   explicit RecordingDevice(std::unique_ptr<Device> device);
 
   std::vector<TextRun> const& texts() const { return m_texts; }
   std::vector<PartRun> const& parts() const { return m_parts; }
+  std::vector<ScrollRun> const& scrolls() const { return m_scrolls; }
   // The areas of the parts of one kind, latest last.
   std::vector<Rect> parts_of(Part part) const;
   // The last text run that holds the needle, null when none does.
@@ -53,6 +61,7 @@ class RecordingDevice final : public Device {
       Point at, std::string_view bytes, Font const& font, Colors colors, Rect const& clip, TextSpan underline) override;
   void invert(Rect const& area, Rect const& clip) override { m_device->invert(area, clip); }
   void part(Part part, Rect const& area, PartStyle const& style, Rect const& clip) override;
+  bool scroll_by(Rect const& area, LONG dy, Rect const& clip) override;
 
   void present() override { m_device->present(); }
   void wait_input(std::vector<TimedEvent>& out) override { m_device->wait_input(out); }
@@ -71,6 +80,7 @@ class RecordingDevice final : public Device {
   std::unique_ptr<Device> m_device;
   std::vector<TextRun> m_texts;
   std::vector<PartRun> m_parts;
+  std::vector<ScrollRun> m_scrolls;
 };
 
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -43,6 +44,7 @@ PixelBuffer::PixelBuffer(PixelBuffer const& other)
     , m_height(other.m_height)
     , m_pixels(room(other.count(), nullptr))
     , m_changes(other.m_changes)
+    , m_moves(other.m_moves)
 {
   std::copy_n(other.m_pixels.get(), count(), m_pixels.get());
 }
@@ -110,6 +112,7 @@ void PixelBuffer::resize(int width, int height, Argb fill)
   m_width = w;
   m_height = h;
   m_changes.clear();
+  m_moves.clear();
   touch_all();
 }
 
@@ -225,6 +228,84 @@ void join_area(std::vector<PixelRect>& areas, PixelRect area)
       all = unite(all, r);
     areas.assign(1, all);
   }
+}
+
+PixelRect moved_to(PixelMove const& move)
+{
+  return intersect(move.area, { move.area.x, move.area.y + move.dy, move.area.w, move.area.h });
+}
+
+namespace {
+
+// Where an area that was to be sent lies after the move: its part whose
+// pixels moved, moved, and what is left of it outside the rows that took
+// others' pixels.
+void follow_move(std::vector<PixelRect>& out, PixelRect const& area, PixelMove const& move)
+{
+  PixelRect const to = moved_to(move);
+  PixelRect const from { to.x, to.y - move.dy, to.w, to.h };
+  PixelRect moved = intersect(area, from);
+  moved.y += move.dy;
+  join_area(out, moved);
+  if (!intersect(area, to).empty() && to.x <= area.x && to.right() >= area.right()) {
+    // The rows of the area above and below the block's taken rows.
+    join_area(out, { area.x, area.y, area.w, std::min(area.bottom(), to.y) - area.y });
+    int const below = std::max(area.y, to.bottom());
+    join_area(out, { area.x, below, area.w, area.bottom() - below });
+  } else {
+    join_area(out, area);
+  }
+}
+
+}
+
+void add_move(std::vector<PixelMove>& moves, std::vector<PixelRect>& areas, PixelMove move)
+{
+  if (move.area.empty() || move.dy == 0)
+    return;
+  std::vector<PixelRect> followed;
+  for (PixelRect const& area : areas)
+    follow_move(followed, area, move);
+  areas = std::move(followed);
+  if (moves.empty() || moves.back().area != move.area) {
+    moves.push_back(move);
+    return;
+  }
+  // Two moves of one block as one: a row shows what the two would show
+  // where it, and the rows it came from on the way, lie inside the block;
+  // the others are sent as changes.
+  PixelMove& last = moves.back();
+  PixelRect const a = move.area;
+  int const d1 = last.dy;
+  int const d2 = move.dy;
+  int const agree_from = a.y + std::max({ 0, d2, d1 + d2 });
+  int const agree_to = a.bottom() + std::min({ 0, d2, d1 + d2 });
+  last.dy = d1 + d2;
+  if (last.dy == 0 || std::abs(last.dy) >= a.h || agree_to <= agree_from) {
+    moves.pop_back();
+    join_area(areas, a);
+    return;
+  }
+  join_area(areas, { a.x, a.y, a.w, agree_from - a.y });
+  join_area(areas, { a.x, agree_to, a.w, a.bottom() - agree_to });
+}
+
+void PixelBuffer::scroll_by(PixelMove move)
+{
+  move.area = intersect(move.area, bounds());
+  if (move.area.empty() || move.dy == 0 || std::abs(move.dy) >= move.area.h)
+    return;
+  PixelRect const to = moved_to(move);
+  // Each row is read before it is written over.
+  auto take_row = [&](int y) { std::copy_n(&m_pixels[index(to.x, y - move.dy)], to.w, &m_pixels[index(to.x, y)]); };
+  if (move.dy < 0) {
+    for (int y = to.y; y < to.bottom(); ++y)
+      take_row(y);
+  } else {
+    for (int y = to.bottom() - 1; y >= to.y; --y)
+      take_row(y);
+  }
+  add_move(m_moves, m_changes, move);
 }
 
 std::vector<PixelRect> PixelBuffer::take_changes()

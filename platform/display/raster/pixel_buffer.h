@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/display/raster/color_mix.h"
@@ -31,6 +32,25 @@ PixelRect unite(PixelRect const& a, PixelRect const& b);
 // touches an area of the list joins it, and a list grown past a few becomes
 // the one area around them all.
 void join_area(std::vector<PixelRect>& areas, PixelRect area);
+
+// A block of pixels moved by whole rows, down when dy is positive (rows run
+// downward), as a list's rows move when it scrolls: the rows that leave
+// the block are gone, and those the move uncovers keep what they held.
+struct PixelMove {
+  PixelRect area;
+  int dy { 0 };
+  friend bool operator==(PixelMove const&, PixelMove const&) = default;
+};
+
+// The rows of the block that take another's: the block cut by itself
+// moved.
+PixelRect moved_to(PixelMove const& move);
+// What a frame sends, the moves in order and then the changed areas, when
+// one more move is made after it: the areas follow it (a change inside the
+// block moves along, what the block left in place stays), and a move of
+// the same block as the last one joins it, the rows in which the one move
+// would show other pixels than the two added to the areas.
+void add_move(std::vector<PixelMove>& moves, std::vector<PixelRect>& areas, PixelMove move);
 
 // Where a buffer keeps its pixels when the screen can read them in place
 // (memory shared with the display), so that showing them copies nothing.
@@ -86,6 +106,10 @@ class PixelBuffer {
   // glyph's row at a time. The pixels must be inside the buffer. Neither
   // marks the pixels changed.
   void blend_row(int x, int y, Argb colour, std::uint8_t const* coverage, int count);
+  // Moves a block's pixels (see PixelMove); the move is kept, in order with
+  // the changes, for the screen to make too. A block moved by its height
+  // or more moves nothing. The moved pixels are not marked changed.
+  void scroll_by(PixelMove move);
   // Marks an area changed, as every painting verb does for its own area.
   void touch(PixelRect area);
   void touch_all() { touch(bounds()); }
@@ -99,7 +123,10 @@ class PixelBuffer {
   // The areas changed since the last call, few and disjoint enough to send
   // one by one; the marks are cleared.
   std::vector<PixelRect> take_changes();
-  bool changed() const { return !m_changes.empty(); }
+  // The moves since the last call, oldest first, to be made on the screen
+  // before the changes are sent: take them first.
+  std::vector<PixelMove> take_moves() { return std::exchange(m_moves, {}); }
+  bool changed() const { return !m_changes.empty() || !m_moves.empty(); }
 
   private:
   using Pixels = std::unique_ptr<Argb[], PixelRelease>;
@@ -117,6 +144,7 @@ class PixelBuffer {
   PixelMemory* m_memory { nullptr };
   Pixels m_pixels;
   std::vector<PixelRect> m_changes;
+  std::vector<PixelMove> m_moves;
   ColorMix m_mix;
 };
 

@@ -277,24 +277,55 @@ void PixelDevice::invert(Rect const& area, Rect const& clip)
   m_ops.invert(r);
 }
 
+bool PixelDevice::scroll_by(Rect const& area, LONG dy, Rect const& clip)
+{
+  Rect const inside = intersect(area, clip);
+  if (inside.empty() || intersect(inside, canvas_rect()) != inside)
+    return false;
+  PixelRect const block = to_pixels(inside);
+  // Rows run downward in the buffer.
+  PixelMove const move { block, static_cast<int>(std::clamp<LONG>(-dy, -block.h, block.h)) };
+  canvas().scroll_by(move);
+  // Where the server draws the frame, the move is a copy among its
+  // operations: from where the rows were to where they go.
+  PixelRect const to = moved_to(move);
+  m_ops.copy({ to.x, to.y - move.dy, to.w, to.h }, move.dy);
+  return true;
+}
+
 void PixelDevice::present()
 {
   if (m_own) {
     m_into = nullptr;
     m_windows.drop_unlisted();
+    // A window's own pixels are shown as they are: a move in them is among
+    // the areas it shows.
     for (auto& [id, b] : m_windows.buffers()) {
+      auto const moves = b.pixels.take_moves();
       auto changes = b.pixels.take_changes();
+      for (PixelMove const& move : moves)
+        join_area(changes, move.area);
       if (!changes.empty())
         m_presenter->show_window(id, b.pixels, changes);
     }
     m_ops.clear();
     return;
   }
+  auto const moves = m_pixels.take_moves();
   auto changes = m_pixels.take_changes();
-  if (!changes.empty()) {
-    if (m_ops.recording())
+  if (m_ops.recording()) {
+    // The moves are among the operations, as copies; their blocks are
+    // among the areas too, for a frame that is shown as pixels after all.
+    for (PixelMove const& move : moves)
+      join_area(changes, move.area);
+    if (!changes.empty())
       m_presenter->show_drawn(m_pixels, changes, m_ops);
-    else
+  } else {
+    if (!moves.empty() && !m_presenter->move(moves)) {
+      for (PixelMove const& move : moves)
+        join_area(changes, move.area);
+    }
+    if (!changes.empty() || !moves.empty())
       m_presenter->show(m_pixels, changes);
   }
   m_ops.clear();

@@ -40,6 +40,15 @@ class PixelPresenter {
     (void)ops;
     show(pixels, areas);
   }
+  // Makes the moves on the screen, in order, as the pixels had them made
+  // since the last show(), which follows at once with the areas changed
+  // after them. False where the screen cannot move what it shows: the
+  // moved blocks are then among the areas shown.
+  virtual bool move(std::vector<PixelMove> const& moves)
+  {
+    (void)moves;
+    return false;
+  }
   // Blocks until at least one event is there and appends it, pointer
   // positions in pixels from the lower-left corner, y upward. A new size is
   // taken into the pixels (cleared to the background) before its

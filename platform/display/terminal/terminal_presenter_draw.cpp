@@ -102,6 +102,15 @@ void TerminalPresenter::present(cell::CellSurface& surface)
   TerminalLook const blank_look = terminal_look(blank.fg, blank.bg, m_depth);
   bool const blank_is_plain_pair_zero = !blank_look.bold && !blank_look.reverse && !blank_look.underline
       && (m_depth == ColorDepth::Mono || m_pairs.pair_for(blank_look.fg, blank_look.bg) == 0);
+  // A block of moved cells is drawn whole as it now is: curses compares
+  // its lines with the terminal's and, finding them moved (idlok), moves
+  // them there with the terminal's own scroll (a scrolling region and an
+  // index) before it sends the cells that still differ.
+  for (auto const& move : surface.moves()) {
+    for (int row = move.first_row; row < std::min(move.end_row, rows); ++row)
+      for (int col = move.first_col; col < std::min(move.end_col, cols); ++col)
+        draw_cell({ col, row }, surface.at(col, row));
+  }
   for (int row = 0; row < rows; ++row) {
     auto const span = surface.dirty_span(row);
     int const last = std::min(span.last, cols - 1);

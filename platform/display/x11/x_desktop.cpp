@@ -68,17 +68,40 @@ void XDesktop::show_drawn(PixelBuffer const& pixels, std::vector<PixelRect> cons
   show(pixels, areas);
 }
 
+bool XDesktop::move(std::vector<raster::PixelMove> const& moves)
+{
+  for (raster::PixelMove const& move : moves)
+    raster::add_move(m_unsent_moves, m_unsent, move);
+  return true;
+}
+
+bool XDesktop::copy_in_window(raster::PixelMove const& move, std::vector<PixelRect> const& places)
+{
+  // The topmost window that holds the block: the one it is painted in.
+  for (std::size_t i = m_windows.size(); i-- > 0;) {
+    if (intersect(places[i], move.area) != move.area)
+      continue;
+    bool const below_others = std::any_of(places.begin() + static_cast<std::ptrdiff_t>(i) + 1, places.end(),
+        [&](PixelRect const& above) { return !intersect(above, move.area).empty(); });
+    return !below_others && m_windows[i]->copy(move);
+  }
+  return false;
+}
+
 void XDesktop::send_unsent(PixelBuffer const& pixels)
 {
-  std::vector<PixelRect> const areas = std::exchange(m_unsent, {});
+  std::vector<raster::PixelMove> const moves = std::exchange(m_unsent_moves, {});
+  std::vector<PixelRect> areas = std::exchange(m_unsent, {});
   WrappedImage const image = m_x->wrap(pixels);
+  // Where the server draws the frames, a scroll is among the operations
+  // (a copy), never among the moves.
   bool const drawn = m_x->drawing() && !m_pending.given_up() && !m_pending.ops().empty();
-  if (drawn && image) {
+  if (drawn && image && moves.empty()) {
     send_drawn(*image);
     return;
   }
   m_pending.clear();
-  if (areas.empty() || !image)
+  if ((areas.empty() && moves.empty()) || !image)
     return;
   // Each window is sent what changed in it and shows: not what a window
   // above it covers (a dialog's list under the dialog). Without a window
@@ -88,6 +111,19 @@ void XDesktop::send_unsent(PixelBuffer const& pixels)
   std::vector<PixelRect> places;
   for (auto const& window : m_windows)
     places.push_back(window->showing() ? m_x->in_buffer(window->shown().rect) : PixelRect {});
+  // The moves first, each a copy on the server where it can be one. One
+  // that cannot leaves its block as the screen had it: the block is sent
+  // as pixels, where the moves after it take it.
+  for (std::size_t k = 0; k < moves.size(); ++k) {
+    if (copy_in_window(moves[k], places))
+      continue;
+    std::vector<raster::PixelMove> later;
+    std::vector<PixelRect> block { moves[k].area };
+    for (std::size_t j = k + 1; j < moves.size(); ++j)
+      raster::add_move(later, block, moves[j]);
+    for (PixelRect const& part : block)
+      join_area(areas, part);
+  }
   for (std::size_t i = 0; i < m_windows.size(); ++i) {
     m_windows[i]->sent_as_pixels();
     PixelRect const at = m_x->in_buffer(m_windows[i]->shown().rect);
@@ -101,6 +137,14 @@ void XDesktop::send_unsent(PixelBuffer const& pixels)
   // The frame is followed by a request whose reply says it is done.
   m_x->mark_frame(first);
   XFlush(m_x->display());
+}
+
+void XDesktop::send_whole(XWindow const& window)
+{
+  PixelRect const at = m_x->in_buffer(window.shown().rect);
+  join_area(m_unsent, at);
+  if (m_x->drawing())
+    m_pending.pixels(at);
 }
 
 void XDesktop::send_drawn(XImage& image)

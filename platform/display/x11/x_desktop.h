@@ -52,6 +52,9 @@ class XDesktop final : public raster::PixelPresenter {
   void show(PixelBuffer const& pixels, std::vector<PixelRect> const& areas) override;
   bool draws_operations() const override { return m_x->drawing() != nullptr; }
   void show_drawn(PixelBuffer const& pixels, std::vector<PixelRect> const& areas, raster::FrameOps& ops) override;
+  // Moves are copies within a window (CopyArea), sent in order before the
+  // areas that changed after them.
+  bool move(std::vector<raster::PixelMove> const& moves) override;
   void wait(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
   void wait_until(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out, Millis until) override;
   void take_waiting(PixelBuffer& pixels, Argb background, std::vector<TimedEvent>& out) override;
@@ -84,6 +87,15 @@ class XDesktop final : public raster::PixelPresenter {
   void send_unsent(PixelBuffer const& pixels);
   // The same where the server draws the pending operations.
   void send_drawn(XImage& image);
+  bool unsent() const { return !m_unsent.empty() || !m_unsent_moves.empty(); }
+  // The window is to be sent whole with the next frame: as pixels after the
+  // operations still to be drawn, where the server draws them, and among
+  // the areas to put otherwise.
+  void send_whole(XWindow const& window);
+  // Makes the move as a copy in the one window that shows its whole block,
+  // where nothing covers it (of the program's windows above, or of the
+  // screen); false when there is none.
+  bool copy_in_window(raster::PixelMove const& move, std::vector<PixelRect> const& places);
   // The title of a main window that has none of its own.
   std::string_view untitled() const;
   // The windows that the last arrangement left where they were, after the
@@ -111,6 +123,8 @@ class XDesktop final : public raster::PixelPresenter {
   std::vector<PixelRect> m_unsent;
   // Where the server draws the frames, what they drew meanwhile, in order.
   raster::FrameOps m_pending;
+  // The moves made meanwhile, before those areas (see raster::add_move).
+  std::vector<raster::PixelMove> m_unsent_moves;
   bool m_gone { false };
 };
 

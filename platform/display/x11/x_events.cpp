@@ -77,7 +77,7 @@ void XDesktop::wait_for_events(
         break;
     }
     // The last frame done, what changed while it was on its way goes.
-    if (!m_unsent.empty() && !m_x->frame_in_flight())
+    if (unsent() && !m_x->frame_in_flight())
       send_unsent(pixels);
     XFlush(display);
     bool const shown = std::any_of(m_windows.begin(), m_windows.end(), [](auto const& w) { return w->exposed(); });
@@ -127,7 +127,7 @@ void XDesktop::wait_for_events(
     // it goes now, not at the next event. (An event read in looking for
     // the reply waits at most until the reply comes, which wakes the
     // sleep.)
-    if (!m_unsent.empty() && !m_x->frame_in_flight()) {
+    if (unsent() && !m_x->frame_in_flight()) {
       send_unsent(pixels);
       continue;
     }
@@ -153,7 +153,7 @@ void XDesktop::wait_for_events(
     // frame in flight may have come with them. Either is served before any
     // sleep.
     auto const held = [this, display] {
-      return XEventsQueued(display, QueuedAfterReading) > 0 || (!m_unsent.empty() && !m_x->frame_in_flight());
+      return XEventsQueued(display, QueuedAfterReading) > 0 || (unsent() && !m_x->frame_in_flight());
     };
     if (poll_with_sources(fds, timeout, held))
       out.push_back({ WakeEvent {}, now() });
@@ -233,12 +233,26 @@ void XDesktop::handle(XEvent& event, PixelBuffer& pixels, Argb background, std::
     // What the window showed is still in the buffer: it is put there again
     // without waking the window system. Operations not yet drawn would be
     // drawn over it again, so its pixels are put once more after them.
+    // While moves wait to be sent, the buffer's pixels are where those moves
+    // will take the screen's: the window is sent whole after them instead.
+    if (!m_unsent_moves.empty()) {
+      send_whole(*window);
+      return;
+    }
     if (!m_pending.empty()) {
       PixelRect const at = m_x->in_buffer(window->shown().rect);
       XExposeEvent const& e = event.xexpose;
       m_pending.pixels({ at.x + e.x, at.y + e.y, e.width, e.height });
     }
     window->expose(m_x->wrap(pixels).get(), event.xexpose, m_x->drawing());
+    return;
+  case GraphicsExpose:
+    // A copy read a part of the window that the screen did not show: the
+    // window is sent whole, after whatever moves are still to come.
+    send_whole(*window);
+    return;
+  case VisibilityNotify:
+    window->visibility(event.xvisibility);
     return;
   case ConfigureNotify:
     placed(window->configured(event.xconfigure));

@@ -32,7 +32,7 @@ struct MotifHints {
 };
 
 constexpr long k_event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask
-    | ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+    | ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask | VisibilityChangeMask;
 
 // The largest put whose lines are taken back once read: 256 KB, a few
 // tenths of a millisecond to take back at most.
@@ -312,6 +312,20 @@ void XWindow::sent_as_pixels()
 {
   if (!m_drawn)
     m_held.give_up();
+}
+
+bool XWindow::copy(raster::PixelMove const& move)
+{
+  PixelRect const at = m_x.in_buffer(m_shown.rect);
+  if (!showing() || !m_unobscured || intersect(move.area, at) != move.area)
+    return false;
+  // A copy reads what the window shows: a part of it that the screen does
+  // not (covered, off the screen) would come back as an exposure
+  // (GraphicsExpose), which the window answers by being sent whole.
+  PixelRect const to = raster::moved_to(move);
+  XCopyArea(m_display, m_xid, m_xid, m_x.gc(), to.x - at.x, to.y - move.dy - at.y, static_cast<unsigned>(to.w),
+      static_cast<unsigned>(to.h), to.x - at.x, to.y - at.y);
+  return true;
 }
 
 void XWindow::put(XImage& image, PixelRect area)

@@ -72,6 +72,12 @@ class XWindow {
   // A frame was sent as pixels: what it held no longer tells its first
   // frame.
   void sent_as_pixels();
+  // Makes the move (in the buffer's rows) as a copy within the window
+  // (CopyArea), when the screen shows the whole window (X's visibility
+  // says it is unobscured): false, with nothing sent, when it may not.
+  bool copy(raster::PixelMove const& move);
+  // X's word on how much of the window the screen shows (VisibilityNotify).
+  void visibility(XVisibilityEvent const& e) { m_unobscured = e.state == VisibilityUnobscured; }
   // The symbols and text of the key press, or none while the input method
   // composes.
   std::optional<KeyStroke> read_key(XKeyEvent& event);
@@ -112,6 +118,7 @@ class XWindow {
   WindowPlace m_place; // as asked and as reported
   bool m_viewable { false };
   bool m_exposed { false };
+  bool m_unobscured { false }; // until X says so, a copy is not trusted
   bool m_iconified { false };
   bool m_maximized { false }; // as the window manager says
   bool m_reparented { false }; // inside a window manager's frame

@@ -153,6 +153,112 @@ TEST(PixelBuffer, KeepsItsPixelsInTheMemoryItIsGiven)
 
 namespace tav::display::raster {
 
+namespace {
+
+// A screen that is sent frames as a display is: each frame's moves made on
+// its own copy, then the areas changed after them copied in. Frames may
+// wait and be sent together (a frame in flight), their moves and areas
+// gathered by add_move() and join_area() as the window does.
+class ReplayedScreen {
+  public:
+  explicit ReplayedScreen(PixelBuffer const& truth)
+      : m_seen(truth)
+  {
+  }
+  void take(PixelBuffer& truth)
+  {
+    for (PixelMove const& move : truth.take_moves())
+      add_move(m_moves, m_areas, move);
+    for (PixelRect const& area : truth.take_changes())
+      join_area(m_areas, area);
+  }
+  void send(PixelBuffer const& truth)
+  {
+    for (PixelMove const& move : std::exchange(m_moves, {}))
+      m_seen.scroll_by(move);
+    for (PixelRect const& area : std::exchange(m_areas, {}))
+      for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x)
+          m_seen.blend(x, y, truth.at(x, y), 255);
+  }
+  PixelBuffer const& seen() const { return m_seen; }
+
+  private:
+  PixelBuffer m_seen;
+  std::vector<PixelMove> m_moves;
+  std::vector<PixelRect> m_areas;
+};
+
+bool same_pixels(PixelBuffer const& a, PixelBuffer const& b, int& x, int& y)
+{
+  for (y = 0; y < a.height(); ++y)
+    for (x = 0; x < a.width(); ++x)
+      if (a.at(x, y) != b.at(x, y))
+        return false;
+  return true;
+}
+
+}
+
+// Fills and moves in any order, sent frame by frame or several frames at
+// once, make on the screen exactly the pixels painted: a fill made before
+// a move inside its block moves with it, what a move leaves in place
+// stays, and two moves of one block sent as one show the same.
+TEST(PixelBuffer, MovesAndChangesSentInOrderMakeThePixelsPainted)
+{
+  for (int frames_per_send : { 1, 2, 5 }) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      std::srand(seed);
+      auto pick = [](int n) { return std::rand() % n; };
+      PixelBuffer truth { 48, 40 };
+      for (int i = 0; i < 48 * 40; ++i)
+        truth.blend(i % 48, i / 48, 0xFF000000u | static_cast<Argb>(i * 2654435761u & 0xFFFFFF), 255);
+      truth.take_changes();
+      ReplayedScreen screen { truth };
+      PixelRect const blocks[] { { 4, 6, 30, 24 }, { 0, 0, 48, 40 }, { 10, 2, 20, 10 } };
+      for (int frame = 1; frame <= 30; ++frame) {
+        for (int op = 0; op < 4; ++op) {
+          if (pick(3) == 0) {
+            PixelRect const block = blocks[pick(3)];
+            truth.scroll_by({ block, pick(2 * block.h + 1) - block.h });
+          } else {
+            truth.fill({ pick(48), pick(40), 1 + pick(20), 1 + pick(12) },
+                0xFF000000u | static_cast<Argb>(std::rand() & 0xFFFFFF));
+          }
+        }
+        screen.take(truth);
+        if (frame % frames_per_send == 0)
+          screen.send(truth);
+      }
+      screen.take(truth);
+      screen.send(truth);
+      int x = 0, y = 0;
+      EXPECT_TRUE(same_pixels(screen.seen(), truth, x, y))
+          << "seed " << seed << ", " << frames_per_send << " frames a send: first wrong pixel " << x << "," << y;
+    }
+  }
+}
+
+// A move is kept for the screen and moves the pixels it says; its pixels
+// are not sent as changed.
+TEST(PixelBuffer, AMoveIsKeptAndItsPixelsAreNotChanges)
+{
+  PixelBuffer b { 10, 10 };
+  b.fill({ 0, 5, 10, 1 }, 0xFF112233u);
+  b.take_changes();
+  b.scroll_by({ { 0, 2, 10, 6 }, -2 });
+  EXPECT_EQ(b.at(3, 3), 0xFF112233u);
+  EXPECT_EQ(b.at(3, 5), 0xFF000000u);
+  auto const moves = b.take_moves();
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0], (PixelMove { { 0, 2, 10, 6 }, -2 }));
+  EXPECT_TRUE(b.take_changes().empty());
+}
+
+}
+
+namespace tav::display::raster {
+
 // A new size that keeps the pixels keeps what the two sizes share at the
 // top-left, and the rest is the fill; all of it counts as changed. A
 // buffer mapped for itself that gets smaller keeps its place in memory, so
