@@ -50,8 +50,10 @@
 #include <vector>
 
 #include "bench/headline_corpus.h"
+#include "bench/proc_stats.h"
 #include "bench/sample_stats.h"
 #include "bench/shared_look.h"
+#include "bench/window_figures.h"
 #include "platform/display/faces/font_files.h"
 #include "tests/e2e/pty_process.h"
 #include "tests/e2e_gui/x_keys.h"
@@ -63,14 +65,8 @@ using namespace tav;
 using Clock = std::chrono::steady_clock;
 using e2e_gui::Xvfb;
 
-struct Box {
-  int x { 0 };
-  int y { 0 };
-  int w { 0 };
-  int h { 0 };
-};
-
-using Pixels = std::vector<std::uint32_t>;
+using bench::Box;
+using bench::Pixels;
 
 class XScreen {
   public:
@@ -282,62 +278,6 @@ class XScreen {
   mutable std::map<std::pair<int, int>, std::unique_ptr<bench::SharedLook>> m_shared;
 };
 
-Box changed(Pixels const& a, Pixels const& b, Box all)
-{
-  int x0 = all.w, y0 = all.h, x1 = -1, y1 = -1;
-  for (int y = 0; y < all.h; ++y) {
-    for (int x = 0; x < all.w; ++x) {
-      std::size_t const i = static_cast<std::size_t>(y * all.w + x);
-      if (a[i] != b[i]) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
-    }
-  }
-  if (x1 < 0)
-    return { 0, 0, 1, 1 };
-  return { all.x + x0, all.y + y0, x1 - x0 + 1, y1 - y0 + 1 };
-}
-
-Pixels crop(Pixels const& p, Box all, Box b)
-{
-  Pixels out;
-  out.reserve(static_cast<std::size_t>(b.w * b.h));
-  for (int y = b.y - all.y; y < b.y - all.y + b.h; ++y)
-    out.insert(out.end(), p.begin() + y * all.w + (b.x - all.x), p.begin() + y * all.w + (b.x - all.x) + b.w);
-  return out;
-}
-
-long peak_kib(pid_t pid)
-{
-  std::ifstream in { "/proc/" + std::to_string(pid) + "/status" };
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
-// The process and its children (less under xterm).
-std::vector<pid_t> with_children(pid_t pid)
-{
-  std::vector<pid_t> all { pid };
-  std::ifstream in { "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children" };
-  for (pid_t child = 0; in >> child;)
-    all.push_back(child);
-  return all;
-}
-
-void end(e2e::PtyProcess& p)
-{
-  p.signal(SIGTERM);
-  if (!e2e_gui::wait_exit(p, std::chrono::seconds(5)))
-    p.signal(SIGKILL);
-  e2e_gui::wait_exit(p, std::chrono::seconds(5));
-}
-
 // A program of the comparison: how to start it, and what the first round
 // learnt of its screens.
 struct Program {
@@ -367,17 +307,7 @@ struct Setup {
 
 std::unique_ptr<e2e::PtyProcess> launch(Setup const& s, Program const& p)
 {
-  e2e::SpawnRequest r;
-  r.argv = p.argv;
-  r.working_directory = s.dir;
-  r.environment = s.x.environment();
-  std::erase_if(r.environment, [](std::string const& e) {
-    return e.rfind("LANG=", 0) == 0 || e.rfind("LC_", 0) == 0 || e.rfind("LESS", 0) == 0;
-  });
-  r.environment.push_back("LANG=C.UTF-8");
-  r.stdin_source = e2e::StdinSource::DevNull;
-  r.stderr_path = s.dir / (p.name + ".stderr");
-  return std::make_unique<e2e::PtyProcess>(r);
+  return bench::launch_program(p.argv, s.dir, s.x.environment(), p.name);
 }
 
 // The time from the key to its frame, with the key that undoes it
@@ -427,19 +357,9 @@ void learn_key(Setup const& s, Program& p, KeySym key, KeySym undo)
 
 void idle(Program& p, std::vector<pid_t> const& pids)
 {
-  std::uint64_t ticks = 0, switches = 0;
-  std::vector<std::uint64_t> t0, c0;
-  for (pid_t pid : pids) {
-    t0.push_back(e2e::read_cpu_ticks(pid).value_or(0));
-    c0.push_back(e2e::read_context_switches(pid).value_or(0));
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  for (std::size_t i = 0; i < pids.size(); ++i) {
-    ticks += e2e::read_cpu_ticks(pids[i]).value_or(0) - t0[i];
-    switches += e2e::read_context_switches(pids[i]).value_or(0) - c0[i];
-  }
-  p.idle_ticks = ticks;
-  p.idle_switches = switches;
+  bench::Idle const idle = bench::idle_over(pids, std::chrono::seconds(5));
+  p.idle_ticks = idle.ticks;
+  p.idle_switches = idle.switches;
   p.idle_known = true;
 }
 
@@ -495,40 +415,16 @@ void round_of(Setup const& s, Program& p, bool learning, bool measure_idle)
     else if (auto down = time_key(s.screen, XK_Down, XK_Up, p.down_box, p.down_shown, p.up_shown, 5))
       p.down.add(*down);
   }
-  auto const pids = with_children(process->pid());
+  auto const pids = bench::with_children(process->pid());
   if (measure_idle)
     idle(p, pids);
   long peak = 0;
   for (pid_t pid : pids)
-    peak += peak_kib(pid);
+    peak += bench::peak_memory_kb(pid);
   p.peak = std::max(p.peak, peak);
-  end(*process);
+  bench::end_program(*process);
   s.screen.until_equal(s.all, s.empty, Clock::now());
   s.screen.reset_focus();
-}
-
-// The ratio within each round of ours to theirs, summarised.
-void ratio_line(char const* what, bench::Samples const& ours, Program const& peer, bench::Samples const& theirs)
-{
-  if (theirs.empty() || ours.size() != theirs.size()) {
-    std::printf("  %-12s %-22s (not measured)\n", what, peer.name.c_str());
-    return;
-  }
-  bench::Samples ratios;
-  for (std::size_t i = 0; i < ours.size(); ++i)
-    ratios.add(ours.at(i) / theirs.at(i));
-  std::printf("  %-12s %-22s median %8.2f ms   ratio median %5.2f  (per round %.2f .. %.2f)\n", what, peer.name.c_str(),
-      theirs.median(), ratios.median(), ratios.min(), ratios.max());
-}
-
-void write_records(std::filesystem::path const& dir)
-{
-  std::ofstream out { dir / "items.txt", std::ios::binary };
-  for (std::size_t i = 0; i < 32767; ++i) {
-    std::string text = bench::headline_text(i);
-    text.resize(76, '.');
-    out << text << '\n';
-  }
 }
 
 }
@@ -544,7 +440,7 @@ int main(int argc, char* argv[])
       gui = argv[i + 1];
   }
   bench::ScratchDirectory dir { "tav-window-bench" };
-  write_records(dir.path());
+  bench::write_records(dir.path());
   auto const face = display::faces::find_face_file("Liberation Mono");
   if (!face) {
     std::fprintf(stderr, "Liberation Mono is not installed\n");
@@ -587,17 +483,17 @@ int main(int argc, char* argv[])
   std::printf("start -> first frame shown: tavrine-gui median %.2f ms (%.2f .. %.2f)\n", ours.start.median(),
       ours.start.min(), ours.start.max());
   for (std::size_t i = 1; i < programs.size(); ++i)
-    ratio_line("start", ours.start, programs[i], programs[i].start);
+    bench::ratio_line("start", programs[i].name, 22, ours.start, programs[i].start);
   std::printf("first F5 -> dialog with items shown: median %.2f ms (%.2f .. %.2f); re-opened %.2f ms (%.2f .. "
               "%.2f)\n",
       ours.first_f5.median(), ours.first_f5.min(), ours.first_f5.max(), ours.reopen.median(), ours.reopen.min(),
       ours.reopen.max());
-  ratio_line("first F5", ours.first_f5, programs[1], programs[1].first_f5);
-  ratio_line("re-opened", ours.reopen, programs[1], programs[1].reopen);
+  bench::ratio_line("first F5", programs[1].name, 22, ours.first_f5, programs[1].first_f5);
+  bench::ratio_line("re-opened", programs[1].name, 22, ours.reopen, programs[1].reopen);
   std::printf("Down -> selection shown: tavrine-gui median %.2f ms (%.2f .. %.2f), %d x %d pixels\n",
       ours.down.median(), ours.down.min(), ours.down.max(), ours.down_box.w, ours.down_box.h);
   for (std::size_t i = 1; i < programs.size(); ++i)
-    ratio_line("Down", ours.down, programs[i], programs[i].down);
+    bench::ratio_line("Down", programs[i].name, 22, ours.down, programs[i].down);
   std::printf("idle 5 s with the list shown, CPU ticks / context switches:\n");
   for (Program const& p : programs)
     std::printf("  %-22s %llu / %llu\n", p.name.c_str(), static_cast<unsigned long long>(p.idle_ticks),

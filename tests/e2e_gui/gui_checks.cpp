@@ -1,12 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e_gui/gui_checks.h"
 
+#include <algorithm>
+
 namespace tav::e2e_gui {
 
 bool first_frame(Image const& image)
 {
   std::uint32_t const bar = image.at(image.width / 2, 3);
   return bar != 0 && image.at(image.width / 3, 3) == bar && image.at(image.width * 2 / 3, 3) == bar;
+}
+
+int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1)
+{
+  auto const ink = [](std::uint32_t p) {
+    int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 0x60 && r - g > 0x40 && r - b > 0x40;
+  };
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
+      n += ink(image.at(x, y));
+  }
+  return n;
 }
 
 testing::AssertionResult ends_with_status(GuiProgram& program, int code)

@@ -25,6 +25,11 @@ inline auto hides(std::string text, display::faces::FontStack const& font)
   return [text, &font](Image const& image) { return !find_text(image, text, font).has_value(); };
 }
 
+// How many pixels of the box, clipped to the image, are the keyword's ink:
+// the help highlight's dark red, whole or smoothed into the white list or
+// the light selection. No other part of the look is red.
+int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1);
+
 // F3 asks, Enter presses OK, and the program ends with status 0.
 testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program);
 

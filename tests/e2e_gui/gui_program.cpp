@@ -30,6 +30,17 @@ std::string example_items()
 
 GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment,
     std::vector<std::string> const& launcher)
+    : GuiProgram(&x, x.environment(), items, environment, launcher)
+{
+}
+
+GuiProgram::GuiProgram(SwaySession const& session, std::string_view items, std::vector<std::string> const& environment)
+    : GuiProgram(nullptr, session.wayland_environment(), items, environment, {})
+{
+}
+
+GuiProgram::GuiProgram(Xvfb const* x, std::vector<std::string> base, std::string_view items,
+    std::vector<std::string> const& environment, std::vector<std::string> const& launcher)
     : m_x(x)
 {
   std::string pattern = (fs::temp_directory_path() / "tavrine-gui-XXXXXX").string();
@@ -44,7 +55,7 @@ GuiProgram::GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::s
   request.argv = launcher;
   request.argv.push_back(TAVRINE_GUI_BINARY);
   request.working_directory = m_dir;
-  request.environment = x.environment();
+  request.environment = std::move(base);
   for (auto const& change : environment) {
     std::string const name = change.substr(0, change.find('=') + 1);
     std::erase_if(request.environment, [&](std::string const& e) { return e.rfind(name, 0) == 0; });
@@ -76,9 +87,9 @@ std::string GuiProgram::stderr_text() const
 
 std::string const& GuiProgram::window()
 {
-  if (m_window.empty()) {
+  if (m_window.empty() && m_x) {
     // --sync waits for the window, within the tool's own deadline.
-    ToolResult const r = run_tool(m_x, { "xdotool", "search", "--sync", "--pid", std::to_string(m_process->pid()) });
+    ToolResult const r = run_tool(*m_x, { "xdotool", "search", "--sync", "--pid", std::to_string(m_process->pid()) });
     // The main window is the program's first: X numbers a client's windows
     // upward as it makes them.
     std::istringstream lines { r.output };

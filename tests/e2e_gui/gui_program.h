@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/display/faces/font_stack.h"
+#include "tests/e2e_gui/sway_session.h"
 #include "tests/e2e_gui/x_session.h"
 
 namespace tav::e2e_gui {
@@ -27,17 +28,22 @@ class GuiProgram {
   // appended to (a shell that limits the memory, say, and execs it).
   GuiProgram(Xvfb const& x, std::string_view items, std::vector<std::string> const& environment = {},
       std::vector<std::string> const& launcher = {});
+  // The same as a native client of the Wayland desktop, with no X display.
+  GuiProgram(SwaySession const& session, std::string_view items, std::vector<std::string> const& environment = {});
   ~GuiProgram();
   GuiProgram(GuiProgram const&) = delete;
   GuiProgram& operator=(GuiProgram const&) = delete;
 
   e2e::PtyProcess& process() { return *m_process; }
   std::string stderr_text() const;
-  // The main window's X id, once it is mapped.
+  // The main window's X id, once it is mapped (on X only).
   std::string const& window();
 
   private:
-  Xvfb const& m_x;
+  GuiProgram(Xvfb const* x, std::vector<std::string> base, std::string_view items,
+      std::vector<std::string> const& environment, std::vector<std::string> const& launcher);
+
+  Xvfb const* m_x;
   std::filesystem::path m_dir;
   std::unique_ptr<e2e::PtyProcess> m_process;
   std::string m_window;

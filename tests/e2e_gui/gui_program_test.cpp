@@ -22,24 +22,6 @@ std::string fixture()
       + record("Newest headline, shown on top");
 }
 
-// The keyword's ink: the help highlight's dark red, whole or smoothed into
-// the white list or the light selection. No other part of the look is red.
-bool keyword_ink(std::uint32_t p)
-{
-  int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-  return r > 0x60 && r - g > 0x40 && r - b > 0x40;
-}
-
-int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1)
-{
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
-    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
-      n += keyword_ink(image.at(x, y));
-  }
-  return n;
-}
-
 }
 
 // F5 opens the dialog with the keyword overlaid in its own place; Down,

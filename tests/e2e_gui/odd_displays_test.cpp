@@ -97,7 +97,12 @@ TEST(OddDisplays, AWindowDestroyedByAnotherClientEndsWithStatusZero)
 // window). Run against a headless
 // weston when it is installed; the refusal comes before any connection, so
 // the same holds without one.
-TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
+// With no window system to open the window on, or none that answers, or
+// one asked for that is not there, the program says so on one line and
+// ends with status 1. A Wayland socket that no compositor serves is not
+// a desktop (a compositor that answers is: the native presenter's tests
+// run one).
+TEST(OddDisplays, NoWindowSystemThatAnswersIsOneLineAndStatusOne)
 {
   Xvfb x;
   // A runtime folder of the test's own, removed however the test ends; the
@@ -106,33 +111,25 @@ TEST(OddDisplays, WaylandAloneIsOneLineAndStatusOne)
   fs::path const& runtime = folder.path();
   ASSERT_FALSE(runtime.empty());
   fs::permissions(runtime, fs::perms::owner_all);
-  std::unique_ptr<e2e::PtyProcess> compositor;
-  if (::access("/usr/bin/weston", X_OK) == 0) {
-    e2e::SpawnRequest request;
-    request.argv = { "weston", "--backend=headless-backend.so", "--socket=tav-wayland", "--idle-time=0" };
-    request.working_directory = runtime;
-    request.environment = environment_without_display();
-    std::erase_if(request.environment, [](std::string const& e) { return e.starts_with("XDG_RUNTIME_DIR="); });
-    request.environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-    request.stdin_source = e2e::StdinSource::DevNull;
-    request.stderr_path = runtime / "weston.log";
-    compositor = std::make_unique<e2e::PtyProcess>(request);
-    ASSERT_TRUE(
-        eventually([&] { return fs::exists(runtime / "tav-wayland"); }, kDeadline, std::chrono::milliseconds(20)))
-        << "weston did not start";
-  }
   std::string const socket = "WAYLAND_DISPLAY=tav-wayland", dir = "XDG_RUNTIME_DIR=" + runtime.string();
-  for (auto const& env :
-      { std::vector<std::string> { "DISPLAY=", socket, dir }, std::vector<std::string> { "DISPLAY=", socket } }) {
-    GuiProgram program { x, items(), env };
-    EXPECT_TRUE(ends_with_status(program, 1)) << env[1];
+  struct Case {
+    char const* what;
+    std::vector<std::string> environment;
+    char const* said; // a word of the line
+  };
+  Case const cases[] = {
+    { "a Wayland socket that nothing serves", { "DISPLAY=", socket, dir }, "Wayland" },
+    { "the same without a runtime folder", { "DISPLAY=", socket }, "Wayland" },
+    { "X asked for with Wayland alone", { "DISPLAY=", socket, dir, "TAVRINE_BACKEND=x11" }, "DISPLAY" },
+    { "Wayland asked for with X alone", { "TAVRINE_BACKEND=wayland", dir }, "Wayland" },
+    { "a window system it does not know", { "TAVRINE_BACKEND=motif" }, "TAVRINE_BACKEND" },
+  };
+  for (Case const& c : cases) {
+    GuiProgram program { x, items(), c.environment };
+    EXPECT_TRUE(ends_with_status(program, 1)) << c.what;
     std::string const err = program.stderr_text();
-    EXPECT_TRUE(one_printable_line(err)) << env[1];
-    EXPECT_NE(err.find("Wayland"), std::string::npos) << err;
-  }
-  if (compositor) {
-    compositor->signal(SIGTERM);
-    wait_exit(*compositor);
+    EXPECT_TRUE(one_printable_line(err)) << c.what;
+    EXPECT_NE(err.find(c.said), std::string::npos) << c.what << ": " << err;
   }
 }
 

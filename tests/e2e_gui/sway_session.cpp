@@ -44,13 +44,19 @@ std::unique_ptr<e2e::PtyProcess> spawn(
   return std::make_unique<e2e::PtyProcess>(request);
 }
 
-// Runs a tool to its end, for at most the deadline.
-void run(std::vector<std::string> argv, std::vector<std::string> const& environment)
+// Runs a tool to its end, for at most the deadline: whether it ended with
+// status 0.
+bool runs(std::vector<std::string> const& argv, std::vector<std::string> const& environment)
 {
   auto tool
       = spawn(argv, environment, fs::temp_directory_path() / ("tav-sway-tool-" + std::to_string(::getpid()) + ".log"));
   auto const status = wait_exit(*tool);
-  if (!status || !status->exited || status->code != 0)
+  return status && status->exited && status->code == 0;
+}
+
+void run(std::vector<std::string> const& argv, std::vector<std::string> const& environment)
+{
+  if (!runs(argv, environment))
     throw std::runtime_error("sway session: " + argv[0] + " failed");
 }
 
@@ -112,7 +118,15 @@ std::string SwaySession::missing()
   return {};
 }
 
-SwaySession::SwaySession(int width, int height)
+std::string SwaySession::missing_native()
+{
+  for (char const* program : { "sway", "swaymsg", "grim", "setpriv", "jq" })
+    if (!on_path(program))
+      return program;
+  return {};
+}
+
+SwaySession::SwaySession(int width, int height, X x, int refresh_hz)
     : m_dir(fs::temp_directory_path()
         / ("tav-sway-" + std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count())))
     , m_runtime(m_dir / "run")
@@ -137,8 +151,14 @@ SwaySession::SwaySession(int width, int height)
   }
   {
     std::ofstream conf { m_dir / "sway.conf" };
-    conf << "output HEADLESS-1 mode " << width << "x" << height << " bg #336699 solid_color\n"
-         << "xwayland enable\ndefault_border none\nseat seat0 hide_cursor 300\n";
+    // A refresh of its own is a custom mode (the headless output has no
+    // list of modes): its frames come that often.
+    conf << "output HEADLESS-1 mode " << (refresh_hz > 0 ? "--custom " : "") << width << "x" << height;
+    if (refresh_hz > 0)
+      conf << "@" << refresh_hz << "Hz";
+    conf << " bg #336699 solid_color\n"
+         << "xwayland " << (x == X::xwayland ? "enable" : "disable") << "\n"
+         << "default_border none\nseat seat0 hide_cursor 300\n";
   }
   argv.insert(argv.end(), { "sway", "-c", (m_dir / "sway.conf").string() });
   auto env = environment_without_display();
@@ -158,16 +178,16 @@ SwaySession::SwaySession(int width, int height)
     throw std::runtime_error("sway did not start");
   m_socket = socket.filename().string();
   m_ipc = ipc;
-  auto tools = wayland_environment();
-  tools.push_back("SWAYSOCK=" + ipc.string());
-  // Xwayland's display is in what sway starts: a command of its own says
-  // it, and lets root's X clients in first.
-  fs::path const said = m_runtime / "display";
-  std::string const grant = root ? "xhost +si:localuser:root > /dev/null && " : "";
-  run({ "swaymsg", "exec", grant + "echo $DISPLAY > " + said.string() }, tools);
-  if (!wait_until([&] { return fs::exists(said) && fs::file_size(said) > 0; }))
-    throw std::runtime_error("sway's Xwayland did not start");
-  std::ifstream { said } >> m_display;
+  if (x == X::xwayland) {
+    // Xwayland's display is in what sway starts: a command of its own says
+    // it, and lets root's X clients in first.
+    fs::path const said = m_runtime / "display";
+    std::string const grant = root ? "xhost +si:localuser:root > /dev/null && " : "";
+    run({ "swaymsg", "exec", grant + "echo $DISPLAY > " + said.string() }, tool_environment());
+    if (!wait_until([&] { return fs::exists(said) && fs::file_size(said) > 0; }))
+      throw std::runtime_error("sway's Xwayland did not start");
+    std::ifstream { said } >> m_display;
+  }
   // The keyboard: commands in, one a line, and an answer for each out.
   m_input = spawn({ TAV_WLINPUT, std::to_string(width), std::to_string(height) }, wayland_environment());
   termios t {};
@@ -208,6 +228,24 @@ std::vector<std::string> SwaySession::wayland_environment() const
   return env;
 }
 
+std::vector<std::string> SwaySession::tool_environment() const
+{
+  auto env = wayland_environment();
+  env.push_back("SWAYSOCK=" + m_ipc.string());
+  return env;
+}
+
+std::string SwaySession::output_of(std::vector<std::string> const& argv) const
+{
+  fs::path const file = m_dir / "output.txt";
+  std::vector<std::string> shell { "sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", file.string() };
+  shell.insert(shell.end(), argv.begin(), argv.end());
+  if (!runs(shell, tool_environment()))
+    throw std::runtime_error("sway session: " + argv[0] + " failed");
+  std::ifstream in { file };
+  return { std::istreambuf_iterator<char>(in), {} };
+}
+
 std::vector<std::string> SwaySession::x_environment() const
 {
   auto env = environment_without_display();
@@ -220,12 +258,18 @@ void SwaySession::say(std::string const& command)
   std::string const line = command + "\n";
   if (::write(m_input->master_fd(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
     throw std::runtime_error("the session's keyboard took no command");
-  bool answered = wait_until([&] {
+  // The answer is waited for in poll(), so that a key costs the keyboard's
+  // round trip and not a pause's length.
+  auto const until = Clock::now() + kDeadline;
+  bool answered = false;
+  while (!answered && Clock::now() < until) {
+    pollfd fd { m_input->master_fd(), POLLIN, 0 };
+    ::poll(&fd, 1, 100);
     char buf[256];
     for (ssize_t n; (n = ::read(m_input->master_fd(), buf, sizeof buf)) > 0;)
       m_answers.append(buf, static_cast<std::size_t>(n));
-    return m_answers.find('\n') != std::string::npos;
-  });
+    answered = m_answers.find('\n') != std::string::npos;
+  }
   std::string const answer = m_answers.substr(0, m_answers.find_first_of("\r\n"));
   m_answers.erase(0, m_answers.find('\n') + 1);
   if (!answered || answer != "ok")
@@ -235,6 +279,99 @@ void SwaySession::say(std::string const& command)
 void SwaySession::key(std::string const& keys)
 {
   say("key " + keys);
+}
+
+void SwaySession::combo(std::string const& keys)
+{
+  say("combo " + keys);
+}
+
+void SwaySession::press(std::string const& key)
+{
+  say("down " + key);
+}
+
+void SwaySession::release(std::string const& key)
+{
+  say("up " + key);
+}
+
+void SwaySession::move(int x, int y)
+{
+  say("move " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void SwaySession::click(int x, int y, int button)
+{
+  move(x, y);
+  say("click " + std::to_string(button));
+}
+
+namespace {
+
+// The string value of the key in one line of wltoplevels' JSON (its own
+// strings escape only quote and backslash, and controls as \u00XX).
+std::string json_field(std::string const& line, std::string const& key)
+{
+  std::string const start = "\"" + key + "\":\"";
+  std::size_t at = line.find(start);
+  if (at == std::string::npos)
+    return {};
+  std::string value;
+  for (at += start.size(); at < line.size() && line[at] != '"'; ++at) {
+    if (line[at] == '\\' && at + 1 < line.size())
+      ++at;
+    value += line[at];
+  }
+  return value;
+}
+
+}
+
+std::vector<Toplevel> SwaySession::toplevels() const
+{
+  std::istringstream lines { output_of({ TAV_WLTOPLEVELS }) };
+  std::vector<Toplevel> all;
+  for (std::string line; std::getline(lines, line);) {
+    Toplevel top;
+    top.title = json_field(line, "title");
+    top.app_id = json_field(line, "app_id");
+    std::string const states = line.substr(std::min(line.size(), line.find("\"states\":")));
+    top.activated = states.find("\"activated\"") != std::string::npos;
+    top.maximized = states.find("\"maximized\"") != std::string::npos;
+    top.minimized = states.find("\"minimized\"") != std::string::npos;
+    all.push_back(std::move(top));
+  }
+  return all;
+}
+
+std::optional<Rect> SwaySession::floating(std::string const& title) const
+{
+  std::string const script = "swaymsg -r -t get_tree | jq -r --arg t \"$1\" "
+                             "'[.. | objects | select(.type == \"floating_con\" and .name == $t) | .rect][0] "
+                             "| if . then \"\\(.x) \\(.y) \\(.width) \\(.height)\" else empty end'";
+  std::istringstream numbers { output_of({ "sh", "-c", script, "sh", title }) };
+  Rect r;
+  if (numbers >> r.x >> r.y >> r.w >> r.h)
+    return r;
+  return std::nullopt;
+}
+
+bool SwaySession::close(std::string const& title) const
+{
+  // sway's criteria take a regular expression: the title whole.
+  return runs({ "swaymsg", "[title=\"^" + title + "$\"]", "kill" }, tool_environment());
+}
+
+void SwaySession::lose(int signal)
+{
+  m_sway->signal(signal);
+  wait_exit(*m_sway);
+}
+
+int SwaySession::compositor_pid() const
+{
+  return m_sway->pid();
 }
 
 Image SwaySession::screenshot() const
@@ -249,14 +386,14 @@ Image SwaySession::screenshot() const
   return *image;
 }
 
+void SwaySession::save_png(fs::path const& png) const
+{
+  run({ "grim", "-t", "png", png.string() }, wayland_environment());
+}
+
 bool SwaySession::x_window_focused() const
 {
-  fs::path const file = m_dir / "tree.json";
-  auto env = wayland_environment();
-  env.push_back("SWAYSOCK=" + m_ipc.string());
-  run({ "sh", "-c", "swaymsg -r -t get_tree > \"$0\"", file.string() }, env);
-  std::ifstream in { file };
-  std::string const tree { std::istreambuf_iterator<char>(in), {} };
+  std::string const tree = output_of({ "swaymsg", "-r", "-t", "get_tree" });
   // The focused node is an X window when its shell says so before the
   // next node's keys begin (a window has no nodes of its own).
   std::string const focused = "\"focused\": true";
@@ -266,6 +403,19 @@ bool SwaySession::x_window_focused() const
       return true;
   }
   return false;
+}
+
+std::optional<Toplevel> wait_for_toplevel(SwaySession const& session, std::string const& title)
+{
+  auto const until = Clock::now() + kDeadline;
+  for (;;) {
+    for (Toplevel const& top : session.toplevels())
+      if (top.title == title)
+        return top;
+    if (Clock::now() > until)
+      return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 Waited wait_for_output(

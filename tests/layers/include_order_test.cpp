@@ -62,6 +62,11 @@ TEST(IncludeRule, AllowsOnlyIncludesDownTheLayers)
     { "shell/main.cpp", "tests/support/headless_session.h", false },
     { "tests/support/headless_session.cpp", "platform/core/system_state.h", true },
     { "bench/window_bench.cpp", "platform/display/x11/x_desktop.h", true },
+    // The two desktops' presenters share the raster's key translation,
+    // never each other's files.
+    { "platform/display/wayland/wayland_keyboard.cpp", "platform/display/raster/desktop_keys.h", true },
+    { "platform/display/wayland/wayland_keyboard.cpp", "platform/display/x11/x_input.h", false },
+    { "platform/display/x11/x_events.cpp", "platform/display/wayland/wayland_keyboard.h", false },
   };
   for (auto const& c : cases) {
     auto const found = check_includes({ Include { c.file, 7, c.target } });

@@ -35,13 +35,15 @@ struct DisplayPart {
   std::string_view name;
   std::string_view may_include; // space-separated
 };
-constexpr std::array<DisplayPart, 7> display_parts { {
+constexpr std::array<DisplayPart, 9> display_parts { {
     { "codepage", "" },
     { "cell", "codepage" },
     { "terminal", "codepage cell" },
     { "raster", "codepage" },
     { "faces", "codepage raster" },
     { "x11", "codepage raster faces" },
+    { "wayland", "codepage raster faces" },
+    { "desktop", "codepage raster faces x11 wayland" },
     { "headless", "codepage cell raster" },
 } };
 
@@ -136,7 +138,9 @@ constexpr std::array<Library, 5> libraries { {
     { "FreeType and fontconfig", "ft2build.h freetype/ freetype2/ fontconfig/", "platform/display/faces/" },
     { "Wayland and xkbcommon",
         "wayland-client.h wayland-client-core.h wayland-client-protocol.h wayland-cursor.h "
-        "wayland-egl.h wayland-util.h wayland-version.h xkbcommon/",
+        "wayland-egl.h wayland-util.h wayland-version.h xkbcommon/ xdg-shell-client-protocol.h "
+        "xdg-decoration-unstable-v1-client-protocol.h viewporter-client-protocol.h "
+        "fractional-scale-v1-client-protocol.h",
         "platform/display/wayland/" },
 } };
 

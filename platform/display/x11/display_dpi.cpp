@@ -27,12 +27,6 @@ int display_dpi(DpiReports const& reports)
   return 96;
 }
 
-int drawing_dpi(int dpi, int usable_width, int usable_height)
-{
-  int const fits = std::min(96 * usable_width / 1024, 96 * usable_height / 768);
-  return std::min(dpi, std::max(96, fits));
-}
-
 std::optional<double> xft_dpi(std::string_view resources)
 {
   constexpr std::string_view name = "Xft.dpi:";

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/display/raster/drawing_dpi.h"
+
 using Display = struct _XDisplay;
 
 namespace tav::display::x11 {
@@ -19,13 +21,9 @@ struct DpiReports {
 // 96 when none is.
 int display_dpi(DpiReports const& reports);
 
-// The resolution the window draws at on a screen whose usable area is the
-// size: the display's, but never so fine that the program's first look
-// (1024 x 768 at 96 dpi, the headlines dialog within it) would not fit the
-// screen, nor coarser than 96 dpi on that account. A fine resolution on a
-// small screen would otherwise put the dialog's right side, and its scroll
-// bar, beyond the window.
-int drawing_dpi(int dpi, int usable_width, int usable_height);
+// The resolution the window draws at, by the rule every desktop's
+// presenter follows (raster/drawing_dpi.h).
+using raster::drawing_dpi;
 
 // The Xft.dpi value of a resource database's text, if it sets one.
 std::optional<double> xft_dpi(std::string_view resources);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/display/raster/display_gone.h"
 #include "platform/display/x11/display_dpi.h"
 #include "platform/display/x11/display_loss.h"
 #include "platform/display/x11/x_display.h"
@@ -51,12 +52,9 @@ bool shows_our_pixels(Display* display, Visual const* visual, int depth)
 
 std::unique_ptr<XDisplay> XDisplay::open(std::string& error)
 {
-  end_in_one_line_when_memory_runs_out();
+  raster::end_in_one_line_when_memory_runs_out();
   if (!set("DISPLAY")) {
-    // The pixels reach the display as X images; a Wayland compositor
-    // without X beside it takes none.
-    error = set("WAYLAND_DISPLAY") ? "the window needs an X display (DISPLAY); Wayland alone cannot show it"
-                                   : "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    error = "no X display to open a window on (DISPLAY is not set)";
     return nullptr;
   }
   Display* display = XOpenDisplay(nullptr);
