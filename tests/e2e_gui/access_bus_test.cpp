@@ -51,26 +51,6 @@ std::string children_of(pid_t pid)
   return read_file("/proc/" + p + "/task/" + p + "/children");
 }
 
-// Waits until the process has made no context switch for the quiet time,
-// for at most the deadline: then it sleeps in its wait.
-bool settles(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds deadline = kDeadline)
-{
-  auto const until = Clock::now() + deadline;
-  auto last = e2e::read_context_switches(pid);
-  auto since = Clock::now();
-  while (Clock::now() < until) {
-    std::this_thread::sleep_for(50ms);
-    auto const now = e2e::read_context_switches(pid);
-    if (now != last) {
-      last = now;
-      since = Clock::now();
-    } else if (Clock::now() - since >= quiet) {
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string run_walk(AccessBus const& bus, std::string const& top_headline, e2e::ExitStatus& status)
 {
   e2e::SpawnRequest request;
