@@ -256,9 +256,11 @@ def main():
     focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     wait_for("alert gone", lambda: top_level(app, pyatspi.ROLE_ALERT) is None)
 
-    # Escape again: the dialog goes; F3 asks, and Tab moves to Cancel,
-    # which is then the button Enter presses.
+    # Escape again: the dialog goes and the main frame has the focus
+    # again; F3 asks, and Tab moves to Cancel, which is then the button
+    # Enter presses.
     press("Escape")
+    focused(pyatspi.ROLE_FRAME, "Tavrine")
     wait_for("dialog gone", lambda: top_level(app, pyatspi.ROLE_DIALOG) is None)
     press("F3")
     ok = focused(pyatspi.ROLE_PUSH_BUTTON, "OK")
