@@ -211,6 +211,9 @@ def main():
     item = focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
     expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
+    table = lst.queryTable()
+    expect((table.nRows, table.nColumns) == (3, 1), "the list is a table of %d rows and %d columns, not 3 and 1"
+           % (table.nRows, table.nColumns))
     expect(pyatspi.STATE_SELECTED not in states(item), "the top item is selected before any key")
     expect(lst.querySelection().nSelectedChildren == 0, "the list has a selection before any key")
 
