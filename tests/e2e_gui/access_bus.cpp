@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -101,6 +102,71 @@ bool settles(pid_t pid, std::chrono::milliseconds quiet, std::chrono::millisecon
     }
   }
   return false;
+}
+
+testing::AssertionResult stays_asleep(pid_t pid, std::chrono::milliseconds time)
+{
+  if (!settles(pid, std::chrono::milliseconds(500)))
+    return testing::AssertionFailure() << "the process never settles";
+  auto const ticks = e2e::read_cpu_ticks(pid);
+  auto const switches = e2e::read_context_switches(pid);
+  std::this_thread::sleep_for(time);
+  auto const ticks_after = e2e::read_cpu_ticks(pid);
+  auto const switches_after = e2e::read_context_switches(pid);
+  if (ticks_after != ticks || switches_after != switches)
+    return testing::AssertionFailure() << "CPU ticks " << ticks.value_or(0) << " -> " << ticks_after.value_or(0)
+                                       << ", context switches " << switches.value_or(0) << " -> "
+                                       << switches_after.value_or(0);
+  return testing::AssertionSuccess();
+}
+
+std::string walk_the_tree(AccessBus const& bus, std::vector<std::string> const& argv,
+    std::function<void(std::string const&)> const& type_keys, e2e::ExitStatus& status)
+{
+  e2e::SpawnRequest request;
+  request.argv = argv;
+  request.working_directory = std::filesystem::temp_directory_path();
+  request.environment = bus.environment();
+  request.stdin_source = e2e::StdinSource::Pty;
+  e2e::PtyProcess walk { request };
+  // The answers are read as lines, and not said back into the output.
+  termios t {};
+  if (::tcgetattr(walk.master_fd(), &t) == 0) {
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(walk.master_fd(), TCSANOW, &t);
+  }
+  std::string out;
+  std::string pending;
+  char buf[4096];
+  auto const until = Clock::now() + 4 * kDeadline;
+  while (Clock::now() < until) {
+    ssize_t const n = ::read(walk.master_fd(), buf, sizeof buf);
+    if (n > 0) {
+      pending.append(buf, static_cast<std::size_t>(n));
+      for (auto eol = pending.find('\n'); eol != std::string::npos; eol = pending.find('\n')) {
+        std::string line = pending.substr(0, eol);
+        pending.erase(0, eol + 1);
+        if (!line.empty() && line.back() == '\r')
+          line.pop_back();
+        if (line.rfind("KEYS ", 0) != 0) {
+          out += line + "\n";
+          continue;
+        }
+        if (type_keys)
+          type_keys(line.substr(5));
+        std::string const done = type_keys ? "done\n" : "no keys\n";
+        if (::write(walk.master_fd(), done.data(), done.size()) != static_cast<ssize_t>(done.size()))
+          return out + "(the walk took no answer)";
+      }
+      continue;
+    }
+    if (walk.try_reap())
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (auto s = wait_exit(walk, std::chrono::seconds(1)))
+    status = *s;
+  return out + pending;
 }
 
 bool comes_to_map_the_bridge(pid_t pid)

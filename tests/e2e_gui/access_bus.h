@@ -7,10 +7,12 @@
 // on the session bus, as org.a11y.Bus answers.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,19 @@ bool comes_to_map_the_bridge(pid_t pid);
 // Waits until the process has made no context switch for the quiet time,
 // for at most the deadline: then it sleeps in its wait.
 bool settles(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds deadline = kDeadline);
+
+// Whether the process, once it has settled, spends no CPU tick and makes no
+// context switch for the time: it sleeps in its wait.
+testing::AssertionResult stays_asleep(pid_t pid, std::chrono::milliseconds time);
+
+class AccessBus;
+
+// Runs a screen reader's walk of the tree (a script's command line) on the
+// bus: its output, and its status in status. Each line "KEYS ..." that the
+// walk writes asks for the keys: type_keys types them, and the walk is
+// answered "done".
+std::string walk_the_tree(AccessBus const& bus, std::vector<std::string> const& argv,
+    std::function<void(std::string const&)> const& type_keys, e2e::ExitStatus& status);
 
 class AccessBus {
   public:

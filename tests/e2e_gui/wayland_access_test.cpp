@@ -7,7 +7,6 @@
 // same windows, names, states and focus as on X, and the extents from each
 // window's own corner. With the bus up the program sleeps when idle.
 #include <gtest/gtest.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,57 +48,6 @@ std::string why_not()
   if (std::string const why = why_not(); !why.empty())                                                                 \
   GTEST_SKIP() << why
 
-// The walk of access_walk.py on the Wayland desktop: each "KEYS ..." line
-// it writes is typed by the session's keyboard and answered "done". Its
-// output, less those lines; its status in status.
-std::string walk_on(
-    SwaySession& session, AccessBus const& bus, std::string const& top_headline, e2e::ExitStatus& status)
-{
-  e2e::SpawnRequest request;
-  request.argv = { "/usr/bin/python3", TAVRINE_ACCESS_WALK, top_headline, "wayland" };
-  request.working_directory = std::filesystem::temp_directory_path();
-  request.environment = bus.environment();
-  request.stdin_source = e2e::StdinSource::Pty;
-  e2e::PtyProcess walk { request };
-  // The answers are read as lines, and not said back into the output.
-  termios t {};
-  if (::tcgetattr(walk.master_fd(), &t) == 0) {
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(walk.master_fd(), TCSANOW, &t);
-  }
-  std::string out;
-  std::string pending;
-  char buf[4096];
-  auto const until = Clock::now() + 4 * kDeadline;
-  while (Clock::now() < until) {
-    ssize_t const n = ::read(walk.master_fd(), buf, sizeof buf);
-    if (n > 0) {
-      pending.append(buf, static_cast<std::size_t>(n));
-      for (auto eol = pending.find('\n'); eol != std::string::npos; eol = pending.find('\n')) {
-        std::string line = pending.substr(0, eol);
-        pending.erase(0, eol + 1);
-        if (!line.empty() && line.back() == '\r')
-          line.pop_back();
-        if (line.rfind("KEYS ", 0) == 0) {
-          session.key(line.substr(5));
-          std::string const done = "done\n";
-          if (::write(walk.master_fd(), done.data(), done.size()) != static_cast<ssize_t>(done.size()))
-            return out + "(the walk took no answer)";
-        } else {
-          out += line + "\n";
-        }
-      }
-      continue;
-    }
-    if (walk.try_reap())
-      break;
-    std::this_thread::sleep_for(20ms);
-  }
-  if (auto s = wait_exit(walk, 1s))
-    status = *s;
-  return out + pending;
-}
-
 testing::AssertionResult ends_by_f3_and_ok(SwaySession& session, GuiProgram& program)
 {
   session.key("F3");
@@ -127,19 +75,16 @@ TEST(WaylandAccess, AScreenReaderWalksTheTreeAsTheSeatsKeysAreTyped)
   ASSERT_TRUE(wait_for_output(session, first_frame).held) << program.stderr_text();
 
   e2e::ExitStatus status;
-  std::string const walked = walk_on(session, bus, "Newest headline, shown on top", status);
+  std::string const walked = walk_the_tree(
+      bus, { "/usr/bin/python3", TAVRINE_ACCESS_WALK, "Newest headline, shown on top", "wayland" },
+      [&](std::string const& keys) { session.key(keys); }, status);
   EXPECT_EQ(status, (e2e::ExitStatus { true, 0, 0 })) << walked;
   EXPECT_NE(walked.find("PASS"), std::string::npos) << walked;
   ASSERT_TRUE(program.process().running()) << program.stderr_text();
   pid_t const pid = program.process().pid();
   EXPECT_TRUE(maps_the_bridge(pid));
 
-  ASSERT_TRUE(settles(pid, 500ms));
-  auto const ticks = e2e::read_cpu_ticks(pid);
-  auto const switches = e2e::read_context_switches(pid);
-  std::this_thread::sleep_for(3s);
-  EXPECT_EQ(e2e::read_cpu_ticks(pid), ticks);
-  EXPECT_EQ(e2e::read_context_switches(pid), switches);
+  EXPECT_TRUE(stays_asleep(pid, 3s));
 
   // The walk left the dialog open; Escape closes it before F3.
   session.key("Escape");
