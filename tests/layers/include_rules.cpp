@@ -139,8 +139,7 @@ constexpr std::array<Library, 5> libraries { {
     { "Wayland and xkbcommon",
         "wayland-client.h wayland-client-core.h wayland-client-protocol.h wayland-cursor.h "
         "wayland-egl.h wayland-util.h wayland-version.h xkbcommon/ xdg-shell-client-protocol.h "
-        "xdg-decoration-unstable-v1-client-protocol.h viewporter-client-protocol.h "
-        "fractional-scale-v1-client-protocol.h",
+        "xdg-decoration-unstable-v1-client-protocol.h",
         "platform/display/wayland/" },
 } };
 

@@ -3,8 +3,6 @@
 // one for each interface; these give each a name of the program's own.
 #include "platform/display/wayland/proxy.h"
 
-#include <fractional-scale-v1-client-protocol.h>
-#include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
@@ -34,16 +32,6 @@ void end_proxy(xdg_wm_base* proxy)
 void end_proxy(zxdg_decoration_manager_v1* proxy)
 {
   zxdg_decoration_manager_v1_destroy(proxy);
-}
-
-void end_proxy(wp_viewporter* proxy)
-{
-  wp_viewporter_destroy(proxy);
-}
-
-void end_proxy(wp_fractional_scale_manager_v1* proxy)
-{
-  wp_fractional_scale_manager_v1_destroy(proxy);
 }
 
 void end_proxy(wl_seat* proxy)

@@ -71,8 +71,6 @@ WaylandDisplay::~WaylandDisplay()
   m_pointer.reset();
   m_seat.reset();
   m_outputs.clear();
-  m_fractional.reset();
-  m_viewporter.reset();
   m_decorations.reset();
   m_wm_base.reset();
   m_shm.reset();
@@ -131,11 +129,6 @@ void WaylandDisplay::global(
   } else if (is(zxdg_decoration_manager_v1_interface) && !self.m_decorations) {
     self.m_decorations.reset(
         bind<zxdg_decoration_manager_v1>(registry, name, zxdg_decoration_manager_v1_interface, version, 1));
-  } else if (is(wp_viewporter_interface) && !self.m_viewporter) {
-    self.m_viewporter.reset(bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1));
-  } else if (is(wp_fractional_scale_manager_v1_interface) && !self.m_fractional) {
-    self.m_fractional.reset(
-        bind<wp_fractional_scale_manager_v1>(registry, name, wp_fractional_scale_manager_v1_interface, version, 1));
   }
 }
 

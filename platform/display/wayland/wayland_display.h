@@ -2,15 +2,16 @@
 // One connection to a Wayland compositor, as the presenter's surfaces
 // share it: the globals the registry offers (the compositor, shared
 // memory, xdg-shell's window manager base, the seat and its pointer and
-// keyboard, the outputs, and where offered xdg-decoration, the viewporter
-// and fractional scaling), xdg_wm_base's ping answered with its pong.
+// keyboard, the outputs, and where offered xdg-decoration), xdg_wm_base's
+// ping answered with its pong. The faces are measured once, at start, so
+// a scale that a surface is told later (fractional-scale-v1's preferred
+// scale, drawn through a viewport) is not followed: the outputs' whole
+// scale at start is (surface_scale.h).
 // What belongs to one surface is the surface's (wayland_window.h).
 #pragma once
 
 // The protocols' interfaces, generated from their descriptions at build
 // time (CMakeLists.txt).
-#include <fractional-scale-v1-client-protocol.h>
-#include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
@@ -52,8 +53,6 @@ class WaylandDisplay {
   wl_shm* shm() const { return m_shm.get(); }
   xdg_wm_base* wm_base() const { return m_wm_base.get(); }
   zxdg_decoration_manager_v1* decorations() const { return m_decorations.get(); }
-  wp_viewporter* viewporter() const { return m_viewporter.get(); }
-  wp_fractional_scale_manager_v1* fractional_scale() const { return m_fractional.get(); }
   wl_seat* seat() const { return m_seat.get(); }
   wl_pointer* pointer() const { return m_pointer.get(); }
   wl_keyboard* keyboard() const { return m_keyboard.get(); }
@@ -93,8 +92,6 @@ class WaylandDisplay {
   Proxy<wl_shm> m_shm;
   Proxy<xdg_wm_base> m_wm_base;
   Proxy<zxdg_decoration_manager_v1> m_decorations;
-  Proxy<wp_viewporter> m_viewporter;
-  Proxy<wp_fractional_scale_manager_v1> m_fractional;
   Proxy<wl_seat> m_seat;
   std::uint32_t m_seat_name { 0 };
   Proxy<wl_pointer> m_pointer;

@@ -228,7 +228,10 @@ void Keyboard::repeat_due(Millis now, std::vector<TimedEvent>& out)
 
 void Keyboard::key(Millis now, std::uint32_t key, KeyMotion motion, std::vector<TimedEvent>& out)
 {
-  if (!m_state)
+  // A key the keymap does not have (a code past X's, one no layout
+  // names) means nothing, to the watcher neither.
+  if (!m_state || key > XKB_KEYCODE_MAX - k_x_code_offset
+      || xkb_keymap_num_layouts_for_key(m_keymap.get(), key + k_x_code_offset) == 0)
     return;
   if (motion == KeyMotion::Released) {
     m_repeat.release(key);

@@ -85,6 +85,28 @@ bool has_adwaita()
   return std::filesystem::exists("/usr/share/icons/Adwaita/cursors/left_ptr");
 }
 
+// A cursor on the test's compositor at the scale, with the environment as
+// the test set it before.
+struct Shown {
+  enum class Memory : bool { Shared, None };
+  explicit Shown(int scale = 1, Memory memory = Memory::Shared)
+      : cursor { client.compositor, memory == Memory::Shared ? client.shm : nullptr, scale }
+  {
+  }
+  // What the compositor has seen once the pointer entered with the
+  // serial: every cursor set so far.
+  std::vector<CursorSet> enter(std::uint32_t serial)
+  {
+    cursor.enter(client.pointer, serial);
+    client.roundtrip();
+    return compositor.cursors();
+  }
+
+  CursorCompositor compositor;
+  Client client { compositor.client_fd() };
+  PointerCursor cursor;
+};
+
 }
 
 TEST(WaylandCursor, TheSizeIsXcursorSizesWhereItIsOne)
@@ -124,15 +146,11 @@ TEST(WaylandCursor, TheThemesArrowIsSetAtEachEnterAtItsSizeAndScale)
     testing::SavedEnvironment env;
     env.set("XCURSOR_THEME", "Adwaita");
     env.set("XCURSOR_SIZE", c.size);
-    CursorCompositor compositor;
-    Client client { compositor.client_fd() };
-    ASSERT_TRUE(client.ready());
-    PointerCursor cursor { client.compositor, client.shm, c.scale };
-    cursor.enter(client.pointer, 41);
-    EXPECT_TRUE(cursor.has_cursor());
-    cursor.enter(client.pointer, 57);
-    client.roundtrip();
-    auto const seen = compositor.cursors();
+    Shown shown_at { c.scale };
+    ASSERT_TRUE(shown_at.client.ready());
+    shown_at.enter(41);
+    EXPECT_TRUE(shown_at.cursor.has_cursor());
+    auto const seen = shown_at.enter(57);
     std::string const what
         = std::string("size ") + (c.size ? c.size : "(unset)") + ", scale " + std::to_string(c.scale);
     ASSERT_EQ(seen.size(), 2U) << what;
@@ -161,17 +179,11 @@ TEST(WaylandCursor, ANewScaleLoadsTheThemeAgain)
   testing::SavedEnvironment env;
   env.set("XCURSOR_THEME", "Adwaita");
   env.set("XCURSOR_SIZE", nullptr);
-  CursorCompositor compositor;
-  Client client { compositor.client_fd() };
-  ASSERT_TRUE(client.ready());
-  PointerCursor cursor { client.compositor, client.shm, 1 };
-  cursor.enter(client.pointer, 1);
-  client.roundtrip();
-  std::int32_t const hotspot = compositor.cursors().back().hotspot_x;
-  cursor.set_scale(2);
-  cursor.enter(client.pointer, 2);
-  client.roundtrip();
-  auto const seen = compositor.cursors();
+  Shown shown;
+  ASSERT_TRUE(shown.client.ready());
+  std::int32_t const hotspot = shown.enter(1).back().hotspot_x;
+  shown.cursor.set_scale(2);
+  auto const seen = shown.enter(2);
   ASSERT_EQ(seen.size(), 2U);
   EXPECT_EQ(seen[1].width, 48);
   EXPECT_EQ(seen[1].scale, 2);
@@ -195,13 +207,9 @@ TEST(WaylandCursor, AThemesOwnArrowIsReadFromItsOneFile)
   env.set("XCURSOR_PATH", folder.path().c_str());
   env.set("XCURSOR_THEME", "made");
   env.set("XCURSOR_SIZE", "16");
-  CursorCompositor compositor;
-  Client client { compositor.client_fd() };
-  ASSERT_TRUE(client.ready());
-  PointerCursor cursor { client.compositor, client.shm, 2 };
-  cursor.enter(client.pointer, 5);
-  client.roundtrip();
-  auto const seen = compositor.cursors();
+  Shown shown { 2 };
+  ASSERT_TRUE(shown.client.ready());
+  auto const seen = shown.enter(5);
   ASSERT_EQ(seen.size(), 1U);
   EXPECT_EQ(seen[0].width, 32);
   EXPECT_EQ(seen[0].scale, 2);
@@ -216,15 +224,11 @@ TEST(WaylandCursor, AThemeThatIsNotInstalledStillShowsAnArrow)
   testing::SavedEnvironment env;
   env.set("XCURSOR_THEME", "no-such-theme");
   env.set("XCURSOR_PATH", "/nonexistent");
-  CursorCompositor compositor;
-  Client client { compositor.client_fd() };
-  ASSERT_TRUE(client.ready());
-  PointerCursor cursor { client.compositor, client.shm };
-  cursor.enter(client.pointer, 9);
+  Shown shown;
+  ASSERT_TRUE(shown.client.ready());
+  auto const seen = shown.enter(9);
   // The cursor library's own arrow stands in for the theme's.
-  EXPECT_TRUE(cursor.has_cursor());
-  client.roundtrip();
-  auto const seen = compositor.cursors();
+  EXPECT_TRUE(shown.cursor.has_cursor());
   ASSERT_EQ(seen.size(), 1U);
   EXPECT_TRUE(seen[0].surface);
   EXPECT_GT(seen[0].width, 0);
@@ -232,17 +236,13 @@ TEST(WaylandCursor, AThemeThatIsNotInstalledStillShowsAnArrow)
 
 TEST(WaylandCursor, WithoutSharedMemoryNoCursorIsSet)
 {
-  CursorCompositor compositor;
-  Client client { compositor.client_fd() };
-  ASSERT_TRUE(client.ready());
-  PointerCursor cursor { client.compositor, nullptr };
-  cursor.enter(client.pointer, 3);
-  EXPECT_FALSE(cursor.has_cursor());
-  cursor.set_scale(2);
-  cursor.enter(client.pointer, 4);
-  EXPECT_FALSE(cursor.has_cursor());
-  client.roundtrip();
-  EXPECT_TRUE(compositor.cursors().empty());
+  Shown shown { 1, Shown::Memory::None };
+  ASSERT_TRUE(shown.client.ready());
+  EXPECT_TRUE(shown.enter(3).empty());
+  EXPECT_FALSE(shown.cursor.has_cursor());
+  shown.cursor.set_scale(2);
+  EXPECT_TRUE(shown.enter(4).empty());
+  EXPECT_FALSE(shown.cursor.has_cursor());
 }
 
 }

@@ -121,6 +121,15 @@ std::vector<KeyEvent> keys_of(std::vector<TimedEvent> const& events)
   return keys;
 }
 
+std::vector<KeyReport> press_reports(std::vector<TimedEvent> const& events)
+{
+  std::vector<KeyReport> reports;
+  for (auto const& e : events)
+    if (auto const* r = std::get_if<KeyReport>(&e.event); r && !r->release)
+      reports.push_back(*r);
+  return reports;
+}
+
 std::string shown(std::vector<KeyEvent> const& keys)
 {
   std::ostringstream s;
@@ -220,6 +229,9 @@ TEST(WaylandKeyboard, KeysOfEachLayoutAreTheDesktopsKeys)
     // as their code page 850 bytes.
     { "de", { { KEY_Y }, { KEY_SEMICOLON }, { KEY_LEFTBRACE } }, { typed('z'), typed(0x94), typed(0x81) } },
     { "de", { { KEY_LEFTALT, KEY_Y } }, { typed('z', true) } },
+    // AltGr is no Alt: it types the key's third symbol; the euro sign is
+    // not in the code page, and types nothing.
+    { "de", { { KEY_RIGHTALT, KEY_Q }, { KEY_RIGHTALT, KEY_E } }, { typed('@') } },
     // French: é on the 2 key, AZERTY's A where US has Q.
     { "fr", { { KEY_2 } }, { typed(0x82) } },
     { "fr", { { KEY_LEFTALT, KEY_Q } }, { typed('a', true) } },
@@ -250,10 +262,7 @@ TEST(WaylandKeyboard, TheLayoutInUseIsTheCompositors)
   seat.chord({ KEY_LEFTALT, KEY_F });
   EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('f'), typed('f'), typed('f', true), typed('f', true) }));
   // The first 'f' was Cyrillic: its report says so; the second Latin.
-  std::vector<KeyReport> presses;
-  for (auto const& e : seat.out)
-    if (auto const* r = std::get_if<KeyReport>(&e.event); r && !r->release)
-      presses.push_back(*r);
+  auto const presses = press_reports(seat.out);
   ASSERT_GE(presses.size(), 2U);
   EXPECT_EQ(presses[0], report(false, XKB_KEY_Cyrillic_a, KEY_F + 8, 0, "\xD0\xB0", "Cyrillic_a")) << shown(presses[0]);
   EXPECT_EQ(presses[1], report(false, 'f', KEY_F + 8, 0, "f", "f")) << shown(presses[1]);
@@ -324,6 +333,21 @@ TEST(WaylandKeyboard, DeadKeysAndTheComposeKeyCompose)
   };
   for (auto const& c : cases)
     expect_keys(c);
+}
+
+// "C", the locale where the environment names none, composes too:
+// xkbcommon reads the table of en_US.UTF-8 for it.
+TEST(WaylandKeyboard, TheCLocaleComposesToo)
+{
+  if (!has_compose_table("C"))
+    GTEST_SKIP() << "this system has no compose table for C";
+  KeysCase const cases[] = {
+    { "de", { { KEY_EQUAL }, { KEY_E } }, { typed(0x82) } },
+    { "de", { { KEY_GRAVE }, { KEY_LEFTSHIFT, KEY_A } }, { typed(0xB6) } }, // Â
+    { "us", { { KEY_RIGHTALT }, { KEY_O }, { KEY_C } }, { typed(0xB8) }, "compose:ralt" },
+  };
+  for (auto const& c : cases)
+    expect_keys(c, "C");
 }
 
 TEST(WaylandKeyboard, AComposedKeyIsReportedAsWhatItMade)
@@ -399,13 +423,12 @@ TEST(WaylandKeyboard, TheComposeLocaleIsTheCharacterTypes)
         << (c.lang ? c.lang : "(unset)");
 }
 
-std::vector<KeyReport> press_reports(std::vector<TimedEvent> const& events)
+// The keys of the repeats due at `now`, alone in the seat's events.
+std::vector<KeyEvent> repeated_at(Seat& seat, Millis now)
 {
-  std::vector<KeyReport> reports;
-  for (auto const& e : events)
-    if (auto const* r = std::get_if<KeyReport>(&e.event); r && !r->release)
-      reports.push_back(*r);
-  return reports;
+  seat.out.clear();
+  seat.keyboard.repeat_due(now, seat.out);
+  return keys_of(seat.out);
 }
 
 TEST(WaylandKeyboard, AHeldKeyRepeatsItsPressAtTheCompositorsRate)
@@ -415,9 +438,7 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsItsPressAtTheCompositorsRate)
   seat.now = 5000;
   seat.press(KEY_DOWN);
   EXPECT_EQ(seat.keyboard.next_repeat(), 5600);
-  seat.out.clear();
-  seat.keyboard.repeat_due(5599, seat.out);
-  EXPECT_TRUE(seat.out.empty());
+  EXPECT_TRUE(repeated_at(seat, 5599).empty());
   seat.keyboard.repeat_due(5600, seat.out);
   seat.keyboard.repeat_due(5640, seat.out);
   EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { named(Key::Down), named(Key::Down) }));
@@ -430,9 +451,7 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsItsPressAtTheCompositorsRate)
   // Its release stops it.
   seat.release(KEY_DOWN);
   EXPECT_FALSE(seat.keyboard.next_repeat());
-  seat.out.clear();
-  seat.keyboard.repeat_due(100'000, seat.out);
-  EXPECT_TRUE(seat.out.empty());
+  EXPECT_TRUE(repeated_at(seat, 100'000).empty());
 }
 
 TEST(WaylandKeyboard, TheRepeatFollowsTheModifiersAndTheLastKey)
@@ -446,18 +465,14 @@ TEST(WaylandKeyboard, TheRepeatFollowsTheModifiersAndTheLastKey)
   seat.now = 100;
   seat.press(KEY_LEFTSHIFT);
   EXPECT_EQ(seat.keyboard.next_repeat(), 200);
-  seat.out.clear();
-  seat.keyboard.repeat_due(200, seat.out);
-  EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('A') }));
+  EXPECT_EQ(repeated_at(seat, 200), (std::vector<KeyEvent> { typed('A') }));
   // Another key held takes the repeat over; the first one's release
   // leaves it.
   seat.now = 210;
   seat.press(KEY_B);
   seat.release(KEY_A);
   EXPECT_EQ(seat.keyboard.next_repeat(), 410);
-  seat.out.clear();
-  seat.keyboard.repeat_due(410, seat.out);
-  EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('B') }));
+  EXPECT_EQ(repeated_at(seat, 410), (std::vector<KeyEvent> { typed('B') }));
   // The focus leaving stops it.
   seat.keyboard.leave();
   EXPECT_FALSE(seat.keyboard.next_repeat());
@@ -474,9 +489,7 @@ TEST(WaylandKeyboard, KeysThatDoNotRepeatAndRateZeroRepeatNothing)
   seat.keyboard.repeat_info(0, 500);
   seat.press(KEY_DOWN);
   EXPECT_FALSE(seat.keyboard.next_repeat());
-  seat.out.clear();
-  seat.keyboard.repeat_due(100'000, seat.out);
-  EXPECT_TRUE(seat.out.empty());
+  EXPECT_TRUE(repeated_at(seat, 100'000).empty());
 }
 
 TEST(WaylandKeyboard, BeforeRepeatInfoKeysRepeatAtTheCommonRate)
@@ -485,6 +498,20 @@ TEST(WaylandKeyboard, BeforeRepeatInfoKeysRepeatAtTheCommonRate)
   seat.now = 0;
   seat.press(KEY_DOWN);
   EXPECT_EQ(seat.keyboard.next_repeat(), 600);
+}
+
+TEST(WaylandKeyboard, AKeyTheKeymapHasNotMeansNothing)
+{
+  Seat seat { "us" };
+  for (std::uint32_t key : { 0U, 255U, 2000U, 0xFFFFFFF7U, 0xFFFFFFF8U, 0xFFFFFFFFU }) {
+    seat.press(key);
+    seat.release(key);
+    EXPECT_TRUE(seat.out.empty()) << "key " << key;
+    EXPECT_FALSE(seat.keyboard.next_repeat()) << "key " << key;
+  }
+  // And the keys it has are still themselves.
+  seat.chord({ KEY_A });
+  EXPECT_EQ(keys_of(seat.out), (std::vector<KeyEvent> { typed('a') }));
 }
 
 TEST(WaylandKeyboard, AKeymapThatCannotBeReadIsOneLineAndKeysAreIgnored)
