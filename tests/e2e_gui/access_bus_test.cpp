@@ -51,52 +51,6 @@ std::string children_of(pid_t pid)
   return read_file("/proc/" + p + "/task/" + p + "/children");
 }
 
-// Waits until the process has made no context switch for the quiet time,
-// for at most the deadline: then it sleeps in its wait.
-bool settles(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds deadline = kDeadline)
-{
-  auto const until = Clock::now() + deadline;
-  auto last = e2e::read_context_switches(pid);
-  auto since = Clock::now();
-  while (Clock::now() < until) {
-    std::this_thread::sleep_for(50ms);
-    auto const now = e2e::read_context_switches(pid);
-    if (now != last) {
-      last = now;
-      since = Clock::now();
-    } else if (Clock::now() - since >= quiet) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string run_walk(AccessBus const& bus, std::string const& top_headline, e2e::ExitStatus& status)
-{
-  e2e::SpawnRequest request;
-  request.argv = { "/usr/bin/python3", TAVRINE_ACCESS_WALK, top_headline };
-  request.working_directory = std::filesystem::temp_directory_path();
-  request.environment = bus.environment();
-  request.stdin_source = e2e::StdinSource::DevNull;
-  e2e::PtyProcess walk { request };
-  std::string out;
-  char buf[4096];
-  auto const until = Clock::now() + 4 * kDeadline;
-  while (Clock::now() < until) {
-    ssize_t const n = ::read(walk.master_fd(), buf, sizeof buf);
-    if (n > 0) {
-      out.append(buf, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (walk.try_reap())
-      break;
-    std::this_thread::sleep_for(20ms);
-  }
-  if (auto s = wait_exit(walk, 1s))
-    status = *s;
-  return out;
-}
-
 }
 
 // A screen reader's walk through the program over the accessibility bus:
@@ -114,7 +68,8 @@ TEST(AccessBus, AScreenReaderWalksTheTreeAsKeysAreTyped)
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
 
   e2e::ExitStatus status;
-  std::string const walked = run_walk(bus, "Newest headline, shown on top", status);
+  std::string const walked
+      = walk_the_tree(bus, { "/usr/bin/python3", TAVRINE_ACCESS_WALK, "Newest headline, shown on top" }, {}, status);
   EXPECT_EQ(status, (e2e::ExitStatus { true, 0, 0 })) << walked;
   EXPECT_NE(walked.find("PASS"), std::string::npos) << walked;
   ASSERT_TRUE(program.process().running()) << program.stderr_text();
@@ -123,12 +78,7 @@ TEST(AccessBus, AScreenReaderWalksTheTreeAsKeysAreTyped)
 
   // The walk's client has gone from the bus; what the bridge hears of that
   // is served, and then nothing more comes.
-  ASSERT_TRUE(settles(pid, 500ms));
-  auto const ticks = e2e::read_cpu_ticks(pid);
-  auto const switches = e2e::read_context_switches(pid);
-  std::this_thread::sleep_for(3s);
-  EXPECT_EQ(e2e::read_cpu_ticks(pid), ticks);
-  EXPECT_EQ(e2e::read_context_switches(pid), switches);
+  EXPECT_TRUE(stays_asleep(pid, 3s));
 
   EXPECT_TRUE(ends_by_f3_and_ok(x, program)) << program.stderr_text();
   EXPECT_EQ(program.stderr_text(), "");

@@ -7,8 +7,18 @@ event that the step must send, and checks the roles, names and states of
 what the tree then holds. The first fault ends the walk: one line on
 standard output, and status 1. Status 0 when every step held.
 
+Before F5 it listens to the keys as a screen reader does (AT-SPI's
+keystroke listeners, which the program serves through ATK's key-event
+listeners): F5's press and release must be reported with their key
+symbol, hardware code and name, and a key the listener takes must never
+reach the program.
+
 Runs with the display, the session bus and the accessibility bus of the
-test in its environment; argv[1] is the headline shown on top."""
+test in its environment; argv[1] is the headline shown on top. With
+argv[2] "wayland" the desktop is a Wayland compositor's: keys are asked of
+the test (a line "KEYS F5" on standard output, answered "done" on standard
+input once they are typed), and the extents, from the screen's origin
+where X places the windows, are from each window's own top-left corner."""
 
 import subprocess
 import sys
@@ -18,8 +28,13 @@ import pyatspi
 from gi.repository import GLib
 
 DEADLINE = 15.0
+WAYLAND = len(sys.argv) > 2 and sys.argv[2] == "wayland"
 focus_events = []
 selection_events = []
+key_events = []
+# The key names the listener takes for itself, as a screen reader takes
+# its own keys: the program must never see them.
+keys_taken = set()
 
 
 def fail(message):
@@ -35,6 +50,11 @@ def on_focus(event):
 
 def on_selection(event):
     selection_events.append(event.source)
+
+
+def on_key(event):
+    key_events.append((event.type, event.id, event.hw_code, event.event_string))
+    return event.event_string in keys_taken
 
 
 def pump(seconds):
@@ -107,7 +127,14 @@ def expect(condition, message):
 def press(keys):
     del focus_events[:]
     del selection_events[:]
-    subprocess.run(["xdotool", "key", keys], check=True)
+    if not WAYLAND:
+        subprocess.run(["xdotool", "key", keys], check=True)
+        return
+    print("KEYS " + keys)
+    sys.stdout.flush()
+    answer = sys.stdin.readline().strip()
+    if answer != "done":
+        fail("the test answered %r to the keys %r" % (answer, keys))
 
 
 def focused(role, name):
@@ -153,6 +180,28 @@ def main():
     expect(key_binding(items[1]) == "x;<Alt>f:x;F3", "Exit...'s keys are %r" % key_binding(items[1]))
     expect(key_binding(menu) == "f;<Alt>f;", "File's keys are %r" % key_binding(menu))
 
+    # The keys as a screen reader hears them: F5 taken by the listener
+    # (the program opens no dialog), then F3 let through (the exit box).
+    # The program serves its keys in order, so had F5 reached it, its
+    # dialog would be there before the box.
+    pyatspi.Registry.registerKeystrokeListener(
+        on_key, mask=pyatspi.allModifiers(),
+        kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True, preemptive=True)
+    keys_taken.add("F5")
+    press("F5")
+    press("F3")
+    focused(pyatspi.ROLE_PUSH_BUTTON, "OK")
+    wait_for("exit box", lambda: top_level(app, pyatspi.ROLE_ALERT, "Tavrine"))
+    expect(top_level(app, pyatspi.ROLE_DIALOG) is None, "F5, taken by the screen reader, reached the program")
+    f5 = [e for e in key_events if e[3] == "F5"]
+    expect(f5 == [(pyatspi.KEY_PRESSED_EVENT, 0xFFC2, 71, "F5"), (pyatspi.KEY_RELEASED_EVENT, 0xFFC2, 71, "F5")],
+           "F5 was heard as %r" % f5)
+    expect([e[0] for e in key_events if e[3] == "F3"] == [pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT],
+           "F3 was heard as %r" % key_events)
+    keys_taken.clear()
+    press("Escape")
+    wait_for("exit box gone", lambda: top_level(app, pyatspi.ROLE_ALERT) is None)
+
     # F5: the dialog, its list focused with nothing selected yet: the top
     # item, under the cursor, has the focus.
     press("F5")
@@ -162,6 +211,9 @@ def main():
     item = focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     expect(pyatspi.STATE_MANAGES_DESCENDANTS in states(lst), "the list does not manage its descendants")
     expect(lst.childCount == 3, "the list holds %d items, not 3" % lst.childCount)
+    table = lst.queryTable()
+    expect((table.nRows, table.nColumns) == (3, 1), "the list is a table of %d rows and %d columns, not 3 and 1"
+           % (table.nRows, table.nColumns))
     expect(pyatspi.STATE_SELECTED not in states(item), "the top item is selected before any key")
     expect(lst.querySelection().nSelectedChildren == 0, "the list has a selection before any key")
 
@@ -176,6 +228,17 @@ def main():
            "the list's selection is not its top item")
     x, y, w, h = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     expect(w > 0 and h > 0 and 0 <= x < 1024 and 0 <= y < 768, "the item is at %r" % ((x, y, w, h),))
+    # From the window's corner, the item lies inside the dialog, which is
+    # at (0, 0) of its own; on Wayland the screen's extents are those.
+    wx, wy, ww, wh = item.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    dx, dy, dw, dh = dialog.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    expect((dx, dy) == (0, 0) and 0 < wx and 0 < wy and wx + w <= dw and wy + h <= dh,
+           "the item is at %r in the dialog %r" % ((wx, wy, w, h), (dx, dy, dw, dh)))
+    if WAYLAND:
+        expect((x, y) == (wx, wy), "on Wayland the item's screen extents %r are not the window's %r"
+               % ((x, y), (wx, wy)))
+        sx, sy, _, _ = dialog.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        expect((sx, sy) == (0, 0), "on Wayland the dialog is at %r on the screen" % ((sx, sy),))
 
     # Enter: the report, an alert with its text and its one button.
     press("Return")
@@ -196,9 +259,11 @@ def main():
     focused(pyatspi.ROLE_TABLE_CELL, top_headline)
     wait_for("alert gone", lambda: top_level(app, pyatspi.ROLE_ALERT) is None)
 
-    # Escape again: the dialog goes; F3 asks, and Tab moves to Cancel,
-    # which is then the button Enter presses.
+    # Escape again: the dialog goes and the main frame has the focus
+    # again; F3 asks, and Tab moves to Cancel, which is then the button
+    # Enter presses.
     press("Escape")
+    focused(pyatspi.ROLE_FRAME, "Tavrine")
     wait_for("dialog gone", lambda: top_level(app, pyatspi.ROLE_DIALOG) is None)
     press("F3")
     ok = focused(pyatspi.ROLE_PUSH_BUTTON, "OK")

@@ -9,7 +9,14 @@ debug log. Speech goes through speech-dispatcher and espeak-ng to ALSA's
 null device, so no sound server is needed.
 
   orca_speech.py --program build/default/shell/tavrine-gui --items examples/items.txt
-      [--big N] [--check] [--no-gtk]
+      [--big N] [--check] [--no-gtk] [--wayland WLINPUT WLTOPLEVELS]
+
+With --wayland the desktop is a headless sway instead, the program a
+native Wayland client of it with no X display, its keys typed by the
+session's virtual keyboard (tests/support/wayland's wlinput) and its
+windows read as a task bar reads them (wltoplevels). Orca 43 reads the
+keyboard's map from an X display at start, so it runs through the
+compositor's X server (Xwayland), as on the Wayland desktops that ship it.
 
 With --check it exits non-zero when Tavrine's speech misses what each step
 must say, or Orca was busy longer than the step allows.
@@ -34,8 +41,7 @@ class Desktop:
         self.env = self._private_env()
         self.log = os.path.join(root, "orca.log")
         try:
-            self._start_x()
-            self._start(["openbox"])
+            self._start_display()
             self._start_buses()
             self._start(["orca", "--debug-file=" + self.log])
             self._wait_for(lambda: self._log_has("SPEECH OUTPUT: 'Screen reader on."), 30, "Orca to start")
@@ -79,7 +85,8 @@ class Desktop:
         return env
 
     def _start(self, argv, **kw):
-        p = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=kw.get("stdout", subprocess.DEVNULL),
+        p = subprocess.Popen(argv, env=self.env, stdin=kw.get("stdin", subprocess.DEVNULL),
+                             stdout=kw.get("stdout", subprocess.DEVNULL),
                              stderr=subprocess.DEVNULL, cwd=kw.get("cwd", self.root), start_new_session=True)
         self.procs.append(p)
         return p
@@ -100,13 +107,20 @@ class Desktop:
         os.close(r)
         self.env["DISPLAY"] = ":" + number.decode().strip()
 
+    def _start_display(self):
+        self._start_x()
+        self._start(["openbox"])
+
+    def _bus_named(self):
+        return b"unix:" in subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=self.env,
+                                          capture_output=True).stdout
+
     def _start_buses(self):
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
                           stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        self._wait_for(lambda: b"unix:" in subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=self.env,
-                                                          capture_output=True).stdout, 10, "the accessibility bus")
+        self._wait_for(self._bus_named, 10, "the accessibility bus")
 
     def _wait_for(self, ready, seconds, what):
         until = time.monotonic() + seconds
@@ -150,6 +164,102 @@ class Desktop:
                 except ProcessLookupError:
                     pass
                 p.wait()
+
+
+class WaylandDesktop(Desktop):
+    """A headless sway, a session bus, the accessibility bus and Orca (an X
+    client of sway's Xwayland), the programs tested native Wayland clients.
+    sway refuses to run as root: as root it runs as nobody, in folders of
+    nobody's; root's clients reach its socket by its path, and its X
+    server lets root in (xhost)."""
+
+    def __init__(self, root, wlinput, wltoplevels):
+        self.wlinput_path = wlinput
+        self.wltoplevels = wltoplevels
+        self.keyboard = None
+        super().__init__(root)
+
+    def _start_display(self):
+        sway_dir = os.path.join(self.root, "sway")
+        runtime = os.path.join(sway_dir, "run")
+        os.makedirs(os.path.join(sway_dir, "home"), exist_ok=True)
+        os.makedirs(runtime, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        argv = []
+        if os.getuid() == 0:
+            os.chmod(self.root, 0o755)
+            for d in (sway_dir, runtime, os.path.join(sway_dir, "home")):
+                os.chown(d, 65534, 65534)
+            argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        conf = os.path.join(sway_dir, "sway.conf")
+        with open(conf, "w") as f:
+            f.write("output HEADLESS-1 mode 1280x800 bg #336699 solid_color\nxwayland enable\n"
+                    "default_border none\n")
+        env = dict(self.env, XDG_RUNTIME_DIR=runtime, HOME=os.path.join(sway_dir, "home"),
+                   WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        p = subprocess.Popen(argv + ["sway", "-c", conf], env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=sway_dir,
+                             start_new_session=True)
+        self.procs.append(p)
+
+        def named(prefix):
+            names = [n for n in os.listdir(runtime) if n.startswith(prefix) and not n.endswith(".lock")]
+            return os.path.join(runtime, names[0]) if names else None
+
+        self._wait_for(lambda: (named("wayland-") and named("sway-ipc.")) or p.poll() is not None, 15, "sway")
+        if p.poll() is not None:
+            raise RuntimeError("sway did not start")
+        # An absolute WAYLAND_DISPLAY names the socket wherever each client's
+        # own runtime folder is.
+        self.env["WAYLAND_DISPLAY"] = named("wayland-")
+        # Xwayland's display is in what sway starts: a command of its own
+        # says it, and lets root's X clients in first.
+        said = os.path.join(runtime, "display")
+        grant = "xhost +si:localuser:root > /dev/null && " if os.getuid() == 0 else ""
+        subprocess.run(["swaymsg", "exec", grant + "echo $DISPLAY > " + said],
+                       env=dict(self.env, SWAYSOCK=named("sway-ipc.")), stdout=subprocess.DEVNULL, check=True)
+        self._wait_for(lambda: os.path.exists(said) and os.path.getsize(said) > 0, 15, "sway's Xwayland")
+        with open(said) as f:
+            self.env["DISPLAY"] = f.read().strip()
+        self.keyboard = self._start([self.wlinput_path, "1280", "800"], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE)
+        if self.keyboard.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the session's keyboard did not start")
+
+    def run(self, argv, cwd):
+        # The program tested is a native client: no X display to take.
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        p = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, cwd=cwd, start_new_session=True)
+        self.procs.append(p)
+        return p
+
+    def _bus_named(self):
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True)
+        return b"unix:" in reply.stdout
+
+    def key(self, keys):
+        names = {"alt+f": "combo Alt_L f"}
+        for k in keys.split():
+            command = names.get(k, "key " + k)
+            self.keyboard.stdin.write(command.encode() + b"\n")
+            self.keyboard.stdin.flush()
+            answer = self.keyboard.stdout.readline().strip()
+            if answer != b"ok":
+                raise RuntimeError("the session's keyboard said %r to %s" % (answer, command))
+            time.sleep(0.06)
+
+    def window_up(self, name, seconds=15):
+        def listed():
+            out = subprocess.run([self.wltoplevels], env=self.env, capture_output=True).stdout.decode(errors="replace")
+            return any(('"title":%s' % json_string(name)) in line for line in out.splitlines())
+
+        self._wait_for(listed, seconds, "the window " + name)
+
+
+def json_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - (.*)$")
@@ -295,15 +405,18 @@ def main():
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--no-gtk", action="store_true")
     ap.add_argument("--keep", action="store_true", help="keep the private directory (Orca's log)")
+    ap.add_argument("--wayland", nargs=2, metavar=("WLINPUT", "WLTOPLEVELS"))
     a = ap.parse_args()
-    for tool in ("Xvfb", "openbox", "dbus-daemon", "orca", "xdotool", "xprop", "speech-dispatcher"):
+    needed = ("sway", "swaymsg", "Xwayland", "xhost", "setpriv", "dbus-send") if a.wayland else (
+        "Xvfb", "openbox", "xdotool", "xprop")
+    for tool in needed + ("dbus-daemon", "orca", "speech-dispatcher"):
         if not shutil.which(tool):
             print(f"orca_speech: {tool} is missing (scripts/deps installs it)")
             return 77
     root = tempfile.mkdtemp(prefix="tav-orca-")
     failures = []
     try:
-        desk = Desktop(root)
+        desk = WaylandDesktop(root, *map(os.path.abspath, a.wayland)) if a.wayland else Desktop(root)
         try:
             tav = tavrine(desk, os.path.abspath(a.program), os.path.abspath(a.items), os.path.join(root, "tav"),
                           a.big)
