@@ -131,6 +131,43 @@ TEST(WaylandWindow, TheMainWindowIsTheTaskBarsUnderItsTitleAndAppId)
   EXPECT_EQ(n.program.stderr_text(), "");
 }
 
+// Restore from the system menu (F10, then Left of the first menu) asks the
+// compositor to unmaximise; sway keeps the window a tile, of the size it
+// says in its configure, and the program draws it at that size: the title
+// bar stays along the top of the output (under the restored frame's
+// border), and the frame reaches every corner, where sway's background
+// (#336699) showed around a window drawn smaller than its tile.
+TEST(WaylandWindow, RestoredTheMainWindowTakesTheSizeTheCompositorGives)
+{
+  TAV_NATIVE_WAYLAND_OR_SKIP();
+  Native n;
+  ASSERT_TRUE(started(n));
+  auto const before = find_text(n.session.screenshot(), "Tavrine", system_font());
+  ASSERT_TRUE(before) << "no title on the title bar";
+  n.session.key("F10 Left");
+  ASSERT_TRUE(shows_in(n.session, "estore", system_font()).held) << "no system menu";
+  n.session.key("r");
+  ASSERT_TRUE(hidden(n.session, "estore", system_font()));
+  // Painted at the tile's size once the configure is taken: the corners
+  // are the frame's.
+  constexpr std::uint32_t desktop = 0x336699;
+  std::pair<int, int> const corners[] = { { 0, 0 }, { 1023, 0 }, { 0, 767 }, { 1023, 767 } };
+  auto const shown = wait_for_output(n.session, [&](Image const& i) {
+    return find_text(i, "Tavrine", system_font())
+        && std::none_of(
+            std::begin(corners), std::end(corners), [&](auto const& c) { return i.at(c.first, c.second) == desktop; });
+  });
+  keep_shot(n.session, "restored");
+  for (auto const& [x, y] : corners)
+    EXPECT_NE(shown.image.at(x, y), desktop) << "the desktop shows at " << x << ", " << y;
+  auto const after = find_text(shown.image, "Tavrine", system_font());
+  ASSERT_TRUE(after) << "no title after the restore";
+  EXPECT_GE(after->y, before->y);
+  EXPECT_LE(after->y, before->y + 8) << "the title bar moved down: the window is drawn smaller than its tile";
+  EXPECT_NEAR(after->x, before->x, 8) << "the title moved aside: the window is drawn smaller than its tile";
+  EXPECT_TRUE(ends_by_f3_and_ok(n));
+}
+
 // F5 opens "News Headlines", a toplevel of its own that the compositor
 // floats centred, with its list drawn
 // and the keyword in the help highlight's colour inside "SELL" and nowhere

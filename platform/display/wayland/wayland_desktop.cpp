@@ -171,6 +171,13 @@ void WaylandDesktop::configured(WaylandWindow& window, int width, int height, bo
   if (window.shown().kind == DesktopWindowKind::Main && width > 0 && height > 0
       && (width != m_size.width || height != m_size.height))
     m_new_size = Size { width, height };
+  // A restored main window given a size of the compositor's (a tile, or
+  // an interactive resize) takes it: the main window is the desktop,
+  // from its lower-left corner, and is drawn the size it is shown.
+  DesktopWindow const& main = window.shown();
+  if (main.kind == DesktopWindowKind::Main && width > 0 && height > 0 && !main.maximized && !main.minimized
+      && (width != main.rect.width() || height != main.rect.height()))
+    m_events.push_back({ PlacedEvent { main.id, Rect { 0, 0, width, height }, false, false }, now() });
   m_active.configured(window.id(), activated);
   // Wayland tells no one that a minimised window is back (xdg-shell has no
   // such state): given the keyboard again, from the task bar or a

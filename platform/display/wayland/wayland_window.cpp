@@ -180,7 +180,14 @@ void WaylandWindow::send()
 {
   if (!m_configured || !m_damage.unshown())
     return;
-  int const w = m_shown.rect.width(), h = m_shown.rect.height();
+  // The window's own pixels say its size: the window system may paint it
+  // at a new size (one the compositor gave) before it arranges the
+  // windows anew.
+  int w = m_shown.rect.width(), h = m_shown.rect.height();
+  if (m_source.pixels) {
+    w = m_source.pixels->width() - m_source.x;
+    h = m_source.pixels->height() - m_source.y;
+  }
   if (w <= 0 || h <= 0)
     return;
   // A buffer of whole surface units: one pixel larger where the window's
