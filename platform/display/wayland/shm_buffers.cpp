@@ -69,7 +69,9 @@ bool ShmBuffers::make_slot(std::size_t i)
   Descriptor const memory { ::memfd_create("tavrine-pixels", MFD_CLOEXEC) };
   if (memory.fd < 0 || ::ftruncate(memory.fd, static_cast<off_t>(m_bytes)) != 0)
     return false;
-  void* mapped = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory.fd, 0);
+  // Every page is written as the buffer is first filled: MAP_POPULATE
+  // has the kernel give them all at once, not a fault a page.
+  void* mapped = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, memory.fd, 0);
   if (mapped == MAP_FAILED)
     return false;
   Slot& slot = m_slots[i];

@@ -122,6 +122,7 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
     window->update(*wanted(window->id()), untitled());
   // New windows in the window system's order, so that an owner is there
   // before what it owns.
+  std::vector<WaylandWindow*> made;
   for (DesktopWindow const& w : windows) {
     if (window_by_id(w.id))
       continue;
@@ -130,6 +131,7 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
       parent = main_window();
     m_windows.push_back(
         std::make_unique<WaylandWindow>(*m_wl, *this, m_scale, w, untitled(), parent, m_seat.input_serial()));
+    made.push_back(m_windows.back().get());
   }
   // The window system's order, which the compositor keeps as it likes.
   std::stable_sort(m_windows.begin(), m_windows.end(), [&windows](auto const& a, auto const& b) {
@@ -140,6 +142,10 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
     return at(a->id()) < at(b->id());
   });
   wl_display_flush(m_wl->display());
+  // The new surfaces' first configures are on their way: their memory is
+  // had meanwhile.
+  for (WaylandWindow* window : made)
+    window->prepare();
 }
 
 void WaylandDesktop::show_window(DesktopWindowId id, PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
