@@ -40,6 +40,10 @@ WaylandDesktop::WaylandDesktop(PassKey<WaylandDesktop>, std::unique_ptr<WaylandD
   m_dpi = raster::drawing_dpi(96 * m_scale.factor(), m_size.width, m_size.height);
   m_seat.on_enter = [this](wl_pointer* pointer, std::uint32_t serial) { m_cursor.enter(pointer, serial); };
   m_wl->on_seat_changed = [this](WaylandDisplay::SeatChange change) { listen_to_seat(change); };
+  // The windows keep the scale they started at (surface_scale.h); the
+  // arrow, a surface of its own, follows the outputs' scale as it changes,
+  // read again for it at the pointer's next enter.
+  m_wl->on_outputs_changed = [this] { m_cursor.set_scale(m_wl->output_scale()); };
   if (m_wl->pointer())
     listen_to_seat(WaylandDisplay::SeatChange::PointerCame);
   if (m_wl->keyboard())
@@ -49,6 +53,7 @@ WaylandDesktop::WaylandDesktop(PassKey<WaylandDesktop>, std::unique_ptr<WaylandD
 WaylandDesktop::~WaylandDesktop()
 {
   m_wl->on_seat_changed = nullptr;
+  m_wl->on_outputs_changed = nullptr;
   // Popups go before the windows they belong to: top first.
   while (!m_windows.empty())
     m_windows.pop_back();
