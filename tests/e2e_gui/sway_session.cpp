@@ -357,6 +357,11 @@ std::optional<Rect> SwaySession::floating(std::string const& title) const
   return std::nullopt;
 }
 
+bool SwaySession::scale_output(int factor) const
+{
+  return runs({ "swaymsg", "output", "*", "scale", std::to_string(factor) }, tool_environment());
+}
+
 bool SwaySession::close(std::string const& title) const
 {
   // sway's criteria take a regular expression: the title whole.

@@ -84,6 +84,9 @@ class SwaySession {
   // Asks each window of the title to close, as sway's kill does (a
   // toplevel's close event); whether sway found one.
   bool close(std::string const& title) const;
+  // The output's scale, as sway's output command sets it while clients
+  // run; whether sway took it.
+  bool scale_output(int factor) const;
   // The compositor ends by the signal (SIGTERM: it quits; SIGKILL: it
   // dies), and its clients' connections with it.
   void lose(int signal);

@@ -131,6 +131,96 @@ TEST(WaylandWindow, TheMainWindowIsTheTaskBarsUnderItsTitleAndAppId)
   EXPECT_EQ(n.program.stderr_text(), "");
 }
 
+// Restore from the system menu (F10, then Left of the first menu) asks the
+// compositor to unmaximise; sway keeps the window a tile, of the size it
+// says in its configure, and the program draws it at that size: the title
+// bar stays along the top of the output (under the restored frame's
+// border), and the frame reaches every corner, where sway's background
+// (#336699) showed around a window drawn smaller than its tile.
+TEST(WaylandWindow, RestoredTheMainWindowTakesTheSizeTheCompositorGives)
+{
+  TAV_NATIVE_WAYLAND_OR_SKIP();
+  Native n;
+  ASSERT_TRUE(started(n));
+  auto const before = find_text(n.session.screenshot(), "Tavrine", system_font());
+  ASSERT_TRUE(before) << "no title on the title bar";
+  n.session.key("F10 Left");
+  ASSERT_TRUE(shows_in(n.session, "estore", system_font()).held) << "no system menu";
+  n.session.key("r");
+  ASSERT_TRUE(hidden(n.session, "estore", system_font()));
+  // Painted at the tile's size once the configure is taken: the corners
+  // are the frame's.
+  constexpr std::uint32_t desktop = 0x336699;
+  std::pair<int, int> const corners[] = { { 0, 0 }, { 1023, 0 }, { 0, 767 }, { 1023, 767 } };
+  auto const shown = wait_for_output(n.session, [&](Image const& i) {
+    return find_text(i, "Tavrine", system_font())
+        && std::none_of(
+            std::begin(corners), std::end(corners), [&](auto const& c) { return i.at(c.first, c.second) == desktop; });
+  });
+  keep_shot(n.session, "restored");
+  for (auto const& [x, y] : corners)
+    EXPECT_NE(shown.image.at(x, y), desktop) << "the desktop shows at " << x << ", " << y;
+  auto const after = find_text(shown.image, "Tavrine", system_font());
+  ASSERT_TRUE(after) << "no title after the restore";
+  EXPECT_GE(after->y, before->y);
+  EXPECT_LE(after->y, before->y + 8) << "the title bar moved down: the window is drawn smaller than its tile";
+  EXPECT_NEAR(after->x, before->x, 8) << "the title moved aside: the window is drawn smaller than its tile";
+  EXPECT_TRUE(ends_by_f3_and_ok(n));
+}
+
+// The arrow follows the output's scale: the output made scale 2 while the
+// program runs, the arrow shown as the pointer enters anew is the one a
+// program started at scale 2 shows (the theme's at twice the size, not
+// the small one stretched), over the same white of the list. The text is
+// drawn at another size there: the program is ended by keys alone.
+TEST(WaylandWindow, TheArrowFollowsTheOutputsScale)
+{
+  TAV_NATIVE_WAYLAND_OR_SKIP();
+  Native n;
+  ASSERT_TRUE(started(n));
+  // A point of the list's white, under the records; the virtual pointer
+  // counts the output's pixels.
+  constexpr int px = 600, py = 500;
+  constexpr int reach = 64; // the arrow at scale 2 is 48 pixels
+  auto const arrow = [&] {
+    n.session.move(20, 20); // on the title bar: the arrow is set as it enters
+    n.session.move(px, py);
+    auto const shown = wait_for_output(n.session, [&](Image const& i) {
+      for (int y = py - 8; y < py + reach; ++y)
+        for (int x = px - 8; x < px + reach; ++x)
+          if (i.at(x, y) != 0xffffffu)
+            return true;
+      return false;
+    });
+    std::vector<std::uint32_t> around;
+    for (int y = py - 8; y < py + reach; ++y)
+      for (int x = px - 8; x < px + reach; ++x)
+        around.push_back(shown.image.at(x, y));
+    return around;
+  };
+  auto const title_bar = [](Image const& i) { return i.at(i.width / 2, 4) == 0x000080u; };
+  auto const end_by_keys = [&](GuiProgram& program) {
+    n.session.key("F3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    n.session.key("Return");
+    return ends_with_status(program, 0);
+  };
+  ASSERT_TRUE(n.session.scale_output(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for_output(n.session, title_bar).held);
+  auto const followed = arrow();
+  keep_shot(n.session, "arrow after the scale changed");
+  EXPECT_TRUE(end_by_keys(n.program));
+  GuiProgram second { n.session, fixture() };
+  ASSERT_TRUE(wait_for_output(n.session, title_bar).held) << second.stderr_text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto const from_start = arrow();
+  keep_shot(n.session, "arrow at scale 2 from the start");
+  EXPECT_NE(std::count(from_start.begin(), from_start.end(), 0xffffffu), std::ssize(from_start)) << "no arrow";
+  EXPECT_TRUE(followed == from_start) << "the arrow is not the one of scale 2";
+  EXPECT_TRUE(end_by_keys(second));
+}
+
 // F5 opens "News Headlines", a toplevel of its own that the compositor
 // floats centred, with its list drawn
 // and the keyword in the help highlight's colour inside "SELL" and nowhere

@@ -34,12 +34,12 @@ void ShmBuffers::drop()
 {
   for (auto& slot : m_slots) {
     slot.buffer.reset();
+    if (slot.mapped)
+      ::munmap(slot.mapped, m_bytes);
+    slot.mapped = nullptr;
     slot.pixels = nullptr;
     slot.busy = false;
   }
-  if (m_mapped)
-    ::munmap(m_mapped, m_bytes);
-  m_mapped = nullptr;
   m_bytes = 0;
   m_width = m_height = 0;
 }
@@ -47,52 +47,71 @@ void ShmBuffers::drop()
 bool ShmBuffers::make(wl_shm* shm, int width, int height)
 {
   drop();
-  if (width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15))
+  if (!shm || width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15))
     return false;
-  std::size_t const stride = static_cast<std::size_t>(width) * sizeof(raster::Argb);
-  std::size_t const one = stride * static_cast<std::size_t>(height);
-  std::size_t const bytes = one * k_count;
-  // wl_shm takes the pool's size, and each buffer's offset, as a 32-bit int.
+  std::size_t const bytes = static_cast<std::size_t>(width) * sizeof(raster::Argb) * static_cast<std::size_t>(height);
+  // wl_shm takes the pool's size as a 32-bit int.
   if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return false;
-  Descriptor const memory { ::memfd_create("tavrine-pixels", MFD_CLOEXEC) };
-  if (memory.fd < 0 || ::ftruncate(memory.fd, static_cast<off_t>(bytes)) != 0)
-    return false;
-  void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory.fd, 0);
-  if (mapped == MAP_FAILED)
-    return false;
-  m_mapped = mapped;
+  m_shm = shm;
   m_bytes = bytes;
   m_width = width;
   m_height = height;
-  wl_shm_pool* pool = wl_shm_create_pool(shm, memory.fd, static_cast<std::int32_t>(bytes));
-  static wl_buffer_listener const listener { .release = released };
-  for (std::size_t i = 0; i < k_count; ++i) {
-    Slot& slot = m_slots[i];
-    slot.owner = this;
-    slot.pixels = reinterpret_cast<raster::Argb*>(static_cast<unsigned char*>(mapped) + i * one);
-    slot.buffer.reset(wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * one), width, height,
-        static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888));
-    wl_buffer_add_listener(slot.buffer.get(), &listener, &slot);
+  if (!make_slot(0)) {
+    drop();
+    return false;
   }
-  // The buffers keep the pool's memory after the pool goes.
+  return true;
+}
+
+bool ShmBuffers::make_slot(std::size_t i)
+{
+  Descriptor const memory { ::memfd_create("tavrine-pixels", MFD_CLOEXEC) };
+  if (memory.fd < 0 || ::ftruncate(memory.fd, static_cast<off_t>(m_bytes)) != 0)
+    return false;
+  // Every page is written as the buffer is first filled: MAP_POPULATE
+  // has the kernel give them all at once, not a fault a page.
+  void* mapped = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, memory.fd, 0);
+  if (mapped == MAP_FAILED)
+    return false;
+  Slot& slot = m_slots[i];
+  slot.mapped = mapped;
+  slot.owner = this;
+  slot.busy = false;
+  slot.pixels = static_cast<raster::Argb*>(mapped);
+  wl_shm_pool* pool = wl_shm_create_pool(m_shm, memory.fd, static_cast<std::int32_t>(m_bytes));
+  static wl_buffer_listener const listener { .release = released };
+  std::size_t const stride = static_cast<std::size_t>(m_width) * sizeof(raster::Argb);
+  slot.buffer.reset(
+      wl_shm_pool_create_buffer(pool, 0, m_width, m_height, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888));
+  wl_buffer_add_listener(slot.buffer.get(), &listener, &slot);
+  // The buffer keeps the pool's memory after the pool goes.
   wl_shm_pool_destroy(pool);
   return true;
 }
 
-std::optional<std::size_t> ShmBuffers::free_buffer() const
+std::size_t ShmBuffers::buffers_made() const
+{
+  return static_cast<std::size_t>(
+      std::count_if(m_slots.begin(), m_slots.end(), [](Slot const& slot) { return slot.mapped != nullptr; }));
+}
+
+std::optional<std::size_t> ShmBuffers::free_buffer()
 {
   if (!made())
     return std::nullopt;
-  for (std::size_t i = 0; i < k_count; ++i)
+  for (std::size_t i = 0; i < k_count; ++i) {
+    if (!m_slots[i].mapped)
+      return make_slot(i) ? std::optional<std::size_t> { i } : std::nullopt;
     if (!m_slots[i].busy)
       return i;
+  }
   return std::nullopt;
 }
 
 void ShmBuffers::copy(std::size_t buffer, raster::PixelBuffer const& source, int sx, int sy, raster::PixelRect area)
 {
-  if (buffer >= k_count || !made())
+  if (buffer >= k_count || !m_slots[buffer].mapped)
     return;
   // The area, cut to this buffer and to the source's part under it.
   raster::PixelRect const mine = raster::intersect(area, { 0, 0, m_width, m_height });
@@ -110,7 +129,7 @@ void ShmBuffers::copy(std::size_t buffer, raster::PixelBuffer const& source, int
 
 wl_buffer* ShmBuffers::attach(std::size_t buffer)
 {
-  if (buffer >= k_count || !made())
+  if (buffer >= k_count || !m_slots[buffer].mapped)
     return nullptr;
   m_slots[buffer].busy = true;
   return m_slots[buffer].buffer.get();

@@ -40,6 +40,10 @@ WaylandDesktop::WaylandDesktop(PassKey<WaylandDesktop>, std::unique_ptr<WaylandD
   m_dpi = raster::drawing_dpi(96 * m_scale.factor(), m_size.width, m_size.height);
   m_seat.on_enter = [this](wl_pointer* pointer, std::uint32_t serial) { m_cursor.enter(pointer, serial); };
   m_wl->on_seat_changed = [this](WaylandDisplay::SeatChange change) { listen_to_seat(change); };
+  // The windows keep the scale they started at (surface_scale.h); the
+  // arrow, a surface of its own, follows the outputs' scale as it changes,
+  // read again for it at the pointer's next enter.
+  m_wl->on_outputs_changed = [this] { m_cursor.set_scale(m_wl->output_scale()); };
   if (m_wl->pointer())
     listen_to_seat(WaylandDisplay::SeatChange::PointerCame);
   if (m_wl->keyboard())
@@ -49,6 +53,7 @@ WaylandDesktop::WaylandDesktop(PassKey<WaylandDesktop>, std::unique_ptr<WaylandD
 WaylandDesktop::~WaylandDesktop()
 {
   m_wl->on_seat_changed = nullptr;
+  m_wl->on_outputs_changed = nullptr;
   // Popups go before the windows they belong to: top first.
   while (!m_windows.empty())
     m_windows.pop_back();
@@ -122,6 +127,7 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
     window->update(*wanted(window->id()), untitled());
   // New windows in the window system's order, so that an owner is there
   // before what it owns.
+  std::vector<WaylandWindow*> made;
   for (DesktopWindow const& w : windows) {
     if (window_by_id(w.id))
       continue;
@@ -130,6 +136,7 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
       parent = main_window();
     m_windows.push_back(
         std::make_unique<WaylandWindow>(*m_wl, *this, m_scale, w, untitled(), parent, m_seat.input_serial()));
+    made.push_back(m_windows.back().get());
   }
   // The window system's order, which the compositor keeps as it likes.
   std::stable_sort(m_windows.begin(), m_windows.end(), [&windows](auto const& a, auto const& b) {
@@ -140,6 +147,10 @@ void WaylandDesktop::arrange(std::vector<DesktopWindow> const& windows)
     return at(a->id()) < at(b->id());
   });
   wl_display_flush(m_wl->display());
+  // The new surfaces' first configures are on their way: their memory is
+  // had meanwhile.
+  for (WaylandWindow* window : made)
+    window->prepare();
 }
 
 void WaylandDesktop::show_window(DesktopWindowId id, PixelBuffer const& pixels, std::vector<PixelRect> const& areas)
@@ -171,6 +182,13 @@ void WaylandDesktop::configured(WaylandWindow& window, int width, int height, bo
   if (window.shown().kind == DesktopWindowKind::Main && width > 0 && height > 0
       && (width != m_size.width || height != m_size.height))
     m_new_size = Size { width, height };
+  // A restored main window given a size of the compositor's (a tile, or
+  // an interactive resize) takes it: the main window is the desktop,
+  // from its lower-left corner, and is drawn the size it is shown.
+  DesktopWindow const& main = window.shown();
+  if (main.kind == DesktopWindowKind::Main && width > 0 && height > 0 && !main.maximized && !main.minimized
+      && (width != main.rect.width() || height != main.rect.height()))
+    m_events.push_back({ PlacedEvent { main.id, Rect { 0, 0, width, height }, false, false }, now() });
   m_active.configured(window.id(), activated);
   // Wayland tells no one that a minimised window is back (xdg-shell has no
   // such state): given the keyboard again, from the task bar or a

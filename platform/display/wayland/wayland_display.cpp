@@ -118,13 +118,14 @@ void WaylandDisplay::global(
     auto output = std::make_unique<Output>();
     output->proxy.reset(bind<wl_output>(registry, name, wl_output_interface, version, k_output_version));
     output->report.name = name;
+    output->owner = &self;
     static wl_output_listener const listener { .geometry = output_geometry,
       .mode = output_mode,
       .done = output_done,
       .scale = output_scale,
       .name = nullptr,
       .description = nullptr };
-    wl_output_add_listener(output->proxy.get(), &listener, &output->report);
+    wl_output_add_listener(output->proxy.get(), &listener, output.get());
     self.m_outputs.push_back(std::move(output));
   } else if (is(zxdg_decoration_manager_v1_interface) && !self.m_decorations) {
     self.m_decorations.reset(
@@ -135,8 +136,9 @@ void WaylandDisplay::global(
 void WaylandDisplay::global_remove(void* data, wl_registry*, std::uint32_t name)
 {
   // An output unplugged goes; the others are the program's for good.
-  auto& outputs = static_cast<WaylandDisplay*>(data)->m_outputs;
-  std::erase_if(outputs, [name](auto const& output) { return output->report.name == name; });
+  auto& self = *static_cast<WaylandDisplay*>(data);
+  if (std::erase_if(self.m_outputs, [name](auto const& output) { return output->report.name == name; }) > 0)
+    self.outputs_changed();
 }
 
 void WaylandDisplay::seat_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities)
@@ -188,18 +190,25 @@ void WaylandDisplay::output_mode(
 {
   if (!(flags & WL_OUTPUT_MODE_CURRENT))
     return;
-  auto& report = *static_cast<OutputReport*>(data);
+  auto& report = static_cast<Output*>(data)->report;
   report.width = std::clamp(w, 0, 1 << 15);
   report.height = std::clamp(h, 0, 1 << 15);
 }
 
-void WaylandDisplay::output_done(void*, wl_output*)
+void WaylandDisplay::output_done(void* data, wl_output*)
 {
+  static_cast<Output*>(data)->owner->outputs_changed();
+}
+
+void WaylandDisplay::outputs_changed() const
+{
+  if (on_outputs_changed)
+    on_outputs_changed();
 }
 
 void WaylandDisplay::output_scale(void* data, wl_output*, std::int32_t factor)
 {
-  static_cast<OutputReport*>(data)->scale = std::clamp(factor, 1, 8);
+  static_cast<Output*>(data)->report.scale = std::clamp(factor, 1, 8);
 }
 
 }

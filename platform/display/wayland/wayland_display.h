@@ -66,6 +66,9 @@ class WaylandDisplay {
   // object is made (for the presenter to listen to it), before it goes.
   enum class SeatChange { PointerCame, PointerGoing, KeyboardCame, KeyboardGoing };
   std::function<void(SeatChange)> on_seat_changed;
+  // Called when an output has said all it says (wl_output.done: at start,
+  // and whenever its mode or scale changes) and when one goes.
+  std::function<void()> on_outputs_changed;
 
   private:
   static void global(
@@ -84,7 +87,9 @@ class WaylandDisplay {
   struct Output {
     Proxy<wl_output> proxy;
     OutputReport report;
+    WaylandDisplay* owner { nullptr };
   };
+  void outputs_changed() const;
 
   wl_display* m_display;
   Proxy<wl_registry> m_registry;

@@ -176,22 +176,42 @@ void WaylandWindow::show_all(WindowSource source)
   show(source, { { 0, 0, m_shown.rect.width(), m_shown.rect.height() } });
 }
 
+void WaylandWindow::prepare()
+{
+  if (!m_buffers.made())
+    fit_buffers(m_shown.rect.width(), m_shown.rect.height());
+}
+
+bool WaylandWindow::fit_buffers(int width, int height)
+{
+  // A buffer of whole surface units: one pixel larger where the window's
+  // size does not divide by the scale.
+  int const buffer_w = m_scale.buffer(width), buffer_h = m_scale.buffer(height);
+  if (m_buffers.width() == buffer_w && m_buffers.height() == buffer_h)
+    return true;
+  m_ready.reset();
+  if (!m_buffers.make(m_wl.shm(), buffer_w, buffer_h))
+    return false;
+  m_damage.remade(buffer_w, buffer_h);
+  return true;
+}
+
 void WaylandWindow::send()
 {
   if (!m_configured || !m_damage.unshown())
     return;
-  int const w = m_shown.rect.width(), h = m_shown.rect.height();
+  // The window's own pixels say its size: the window system may paint it
+  // at a new size (one the compositor gave) before it arranges the
+  // windows anew.
+  int w = m_shown.rect.width(), h = m_shown.rect.height();
+  if (m_source.pixels) {
+    w = m_source.pixels->width() - m_source.x;
+    h = m_source.pixels->height() - m_source.y;
+  }
   if (w <= 0 || h <= 0)
     return;
-  // A buffer of whole surface units: one pixel larger where the window's
-  // size does not divide by the scale.
-  int const buffer_w = m_scale.buffer(w), buffer_h = m_scale.buffer(h);
-  if (m_buffers.width() != buffer_w || m_buffers.height() != buffer_h) {
-    m_ready.reset();
-    if (!m_buffers.make(m_wl.shm(), buffer_w, buffer_h))
-      return; // no memory for the pixels: the window shows what it showed
-    m_damage.remade(buffer_w, buffer_h);
-  }
+  if (!fit_buffers(w, h))
+    return; // no memory for the pixels: the window shows what it showed
   if (!m_ready) {
     // Both buffers on the screen: the next comes back with its release.
     std::optional<std::size_t> const free = m_buffers.free_buffer();

@@ -75,6 +75,10 @@ class WaylandWindow {
 
   // Follows the window system's word: title, size, minimised, maximised.
   void update(DesktopWindow const& wanted, std::string_view untitled);
+  // Makes the first buffer at the window's size, while the compositor's
+  // first configure is on its way, so that the first frame waits for no
+  // memory.
+  void prepare();
   // The areas (rows downward from the window's top-left) of the source
   // changed; they are shown as soon as the compositor lets them be.
   void show(WindowSource source, std::vector<raster::PixelRect> const& areas);
@@ -98,6 +102,9 @@ class WaylandWindow {
   // Brings a free buffer up to date from the source and, where no frame is
   // in flight, shows it.
   void send();
+  // The buffers at the size of pixels (whole surface units); false when
+  // the memory for them cannot be had.
+  bool fit_buffers(int width, int height);
 
   WaylandDisplay& m_wl;
   WindowEvents& m_events;
