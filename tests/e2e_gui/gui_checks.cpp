@@ -2,8 +2,24 @@
 #include "tests/e2e_gui/gui_checks.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace tav::e2e_gui {
+
+Image settled_screen(Xvfb const& x)
+{
+  Image last = screenshot(x);
+  auto const until = Clock::now() + kDeadline;
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Image now = screenshot(x);
+    if (now.pixels == last.pixels)
+      return now;
+    last = std::move(now);
+  }
+  return last;
+}
 
 bool first_frame(Image const& image)
 {

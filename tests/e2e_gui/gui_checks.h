@@ -13,6 +13,9 @@ namespace tav::e2e_gui {
 
 // The program's first frame: its title bar across the top of the screen.
 bool first_frame(Image const& image);
+// The screen once it has stopped changing: two screenshots 150 ms apart
+// alike, or the last one taken at the deadline.
+Image settled_screen(Xvfb const& x);
 // The program ends, before the deadline, with the status.
 testing::AssertionResult ends_with_status(GuiProgram& program, int code);
 // Conditions for wait_for_screen: the text is drawn in the font, or is not.

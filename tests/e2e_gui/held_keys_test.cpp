@@ -14,6 +14,7 @@
 
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/list_rows.h"
 #include "tests/e2e_gui/slow_link.h"
 #include "tests/e2e_gui/x_keys.h"
 
@@ -21,33 +22,7 @@ namespace tav::e2e_gui {
 
 namespace {
 
-constexpr int k_rows = 200;
-
-std::string row_text(int row)
-{
-  char text[40];
-  std::snprintf(text, sizeof text, "Row %03d from the top", row);
-  return text;
-}
-
-// Newest first in the dialog: the file's last record is its top row.
-std::string rows()
-{
-  std::string file;
-  for (int i = k_rows - 1; i >= 0; --i)
-    file += record(row_text(i));
-  return file;
-}
-
-// The row is selected: drawn on another background than the row above.
-auto selected(int row)
-{
-  return [row](Image const& image) {
-    auto const here = find_text(image, row_text(row), courier_font());
-    auto const above = find_text(image, row_text(row - 1), courier_font());
-    return here && above && here->bg != above->bg;
-  };
-}
+constexpr NumberedRows k_list { 200, "Row %03d from the top" };
 
 // The bytes sent once they have stopped growing for a while.
 long long sent_when_settled(SlowLink const& link)
@@ -80,36 +55,36 @@ TEST(HeldKeys, FramesDoNotPileUpOnASlowLink)
 {
   Xvfb x;
   SlowLink const link { x, std::chrono::milliseconds(200) };
-  GuiProgram program { x, rows(), { "DISPLAY=" + link.display() } };
+  GuiProgram program { x, k_list.file(), { "DISPLAY=" + link.display() } };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "F5");
-  ASSERT_TRUE(wait_for_screen(x, shows(row_text(0), courier_font())).held);
+  ASSERT_TRUE(wait_for_screen(x, shows(k_list.text(0), courier_font())).held);
   Display* const display = XOpenDisplay(x.display().c_str());
   ASSERT_TRUE(display);
   // The top row selected, then down to the bottom of the view, from where
   // every Down scrolls the list.
   press_key(display, XK_Up);
   press_downs(display, 14);
-  ASSERT_TRUE(wait_for_screen(x, selected(14)).held);
+  ASSERT_TRUE(wait_for_screen(x, k_list.selected(14)).held);
   long long const before_one = sent_when_settled(link);
   press_downs(display, 1);
-  ASSERT_TRUE(wait_for_screen(x, selected(15)).held);
+  ASSERT_TRUE(wait_for_screen(x, k_list.selected(15)).held);
   long long const one = sent_when_settled(link) - before_one;
   press_downs(display, 30);
-  EXPECT_TRUE(wait_for_screen(x, selected(45)).held) << "the list did not stop where the keys took it";
+  EXPECT_TRUE(wait_for_screen(x, k_list.selected(45)).held) << "the list did not stop where the keys took it";
   long long const held = sent_when_settled(link) - before_one - one;
   // A whole list's frame: a Page Down repaints every row. A scrolling Down
   // is a copy on the server and the rows it changes, so the held Downs are
   // weighed against whole frames, and against a frame for every key.
   press_key(display, XK_Next);
-  EXPECT_TRUE(wait_for_screen(x, selected(58)).held) << "Page Down did not move a page";
+  EXPECT_TRUE(wait_for_screen(x, k_list.selected(58)).held) << "Page Down did not move a page";
   long long const page = sent_when_settled(link) - before_one - one - held;
   XCloseDisplay(display);
   EXPECT_GT(held, one);
   EXPECT_LT(held, 10 * page) << held << " bytes for 30 held Downs, " << page << " for a whole list";
   EXPECT_LT(held, 30 * one) << held << " bytes for 30 held Downs, " << one << " for one";
   key(x, "Escape");
-  EXPECT_TRUE(wait_for_screen(x, hides(row_text(58), courier_font())).held) << "Escape left the dialog open";
+  EXPECT_TRUE(wait_for_screen(x, hides(k_list.text(58), courier_font())).held) << "Escape left the dialog open";
   EXPECT_TRUE(ends_by_f3_and_ok(x, program));
 }
 

@@ -2,6 +2,7 @@
 #include "tests/e2e_gui/list_rows.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "tests/e2e_gui/gui_program.h"
@@ -41,6 +42,30 @@ std::function<bool(Image const&)> row_selected(int row)
     auto const bg = [&](int i) { return found[static_cast<std::size_t>(i)]->bg; };
     int const a = (row + 1) % 3, b = (row + 2) % 3;
     return bg(a) == bg(b) && bg(row) != bg(a);
+  };
+}
+
+std::string NumberedRows::text(int row) const
+{
+  char line[80];
+  std::snprintf(line, sizeof line, format, row);
+  return line;
+}
+
+std::string NumberedRows::file() const
+{
+  std::string file;
+  for (int i = count - 1; i >= 0; --i)
+    file += record(text(i));
+  return file;
+}
+
+std::function<bool(Image const&)> NumberedRows::selected(int row) const
+{
+  return [here_text = text(row), above_text = text(row - 1)](Image const& image) {
+    auto const here = find_text(image, here_text, courier_font());
+    auto const above = find_text(image, above_text, courier_font());
+    return here && above && here->bg != above->bg;
   };
 }
 

@@ -18,4 +18,16 @@ bool rows_shown(Image const& image);
 // the index (0 to 2) selected.
 std::function<bool(Image const&)> row_selected(int row);
 
+// A list of numbered rows for the tests that scroll: row i of the dialog,
+// counted from the top, reads text(i) (the format with the row's number),
+// so the file holds them newest first.
+struct NumberedRows {
+  int count;
+  char const* format; // one %03d
+  std::string text(int row) const;
+  std::string file() const;
+  // The row is selected: drawn on another background than the row above.
+  std::function<bool(Image const&)> selected(int row) const;
+};
+
 }

@@ -29,20 +29,6 @@ std::string many_items()
   return items;
 }
 
-// The screen once it has stopped changing: the same twice, a while apart.
-Image settled(Xvfb const& x)
-{
-  Image last = screenshot(x);
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Image now = screenshot(x);
-    if (now.pixels == last.pixels)
-      return now;
-    last = std::move(now);
-  }
-  return last;
-}
-
 // Another client's window over the middle of the screen a while, then gone:
 // the windows under it have lost what they showed there and are exposed.
 void cover_and_uncover(Xvfb const& x)
@@ -110,7 +96,7 @@ TEST(ServerDrawing, EveryStepAcrossALinkShowsWhatTheLocalWindowShows)
       for (auto const& server : servers)
         key(*server, keys);
     }
-    Image const want = settled(local);
+    Image const want = settled_screen(local);
     std::vector<bool> const flat = flat_pixels(want);
     for (std::size_t i = 0; i < servers.size(); ++i) {
       Waited const got

@@ -17,40 +17,15 @@
 #include "tests/e2e_gui/drawn_alike.h"
 #include "tests/e2e_gui/gui_checks.h"
 #include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/list_rows.h"
 #include "tests/e2e_gui/x_keys.h"
 
 namespace tav::e2e_gui {
 
 namespace {
 
-constexpr int k_rows = 60;
+constexpr NumberedRows k_list { 60, "Row %03d of the scrolled list" };
 constexpr int k_downs = 24;
-
-std::string row_text(int row)
-{
-  char text[48];
-  std::snprintf(text, sizeof text, "Row %03d of the scrolled list", row);
-  return text;
-}
-
-// Newest first in the dialog: the file's last record is its top row.
-std::string rows()
-{
-  std::string file;
-  for (int i = k_rows - 1; i >= 0; --i)
-    file += record(row_text(i));
-  return file;
-}
-
-// The row is selected: drawn on another background than the row above.
-auto selected(int row)
-{
-  return [row](Image const& image) {
-    auto const here = find_text(image, row_text(row), courier_font());
-    auto const above = find_text(image, row_text(row - 1), courier_font());
-    return here && above && here->bg != above->bg;
-  };
-}
 
 // Maps a window over the whole screen and takes it away again: every
 // window under it is exposed, and puts back what it holds.
@@ -69,21 +44,6 @@ void cover_and_uncover(Xvfb const& x)
   XDestroyWindow(display, cover);
   XSync(display, False);
   XCloseDisplay(display);
-}
-
-// The screen, once it has stopped changing: two screenshots alike.
-Image settled(Xvfb const& x)
-{
-  Image last = screenshot(x);
-  auto const until = Clock::now() + kDeadline;
-  while (Clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Image now = screenshot(x);
-    if (now.pixels == last.pixels)
-      return now;
-    last = std::move(now);
-  }
-  return last;
 }
 
 // The first pixel at which two screens differ, as "x,y"; empty if none.
@@ -120,10 +80,10 @@ TEST(WindowScroll, DownsOverTcpShowWhatTheyShowLocallyAndWhatTheProgramHolds)
     if (*c.drawing)
       environment.push_back(std::string("TAVRINE_X_DRAWING=") + c.drawing);
     bool const exact = std::string_view(c.drawing) != "server";
-    GuiProgram program { x, rows(), environment };
+    GuiProgram program { x, k_list.file(), environment };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << c.name << ": " << program.stderr_text();
     key(x, "F5");
-    ASSERT_TRUE(wait_for_screen(x, shows(row_text(0), courier_font())).held) << c.name;
+    ASSERT_TRUE(wait_for_screen(x, shows(k_list.text(0), courier_font())).held) << c.name;
     Display* const display = XOpenDisplay(x.display().c_str());
     ASSERT_TRUE(display);
     // The top row selected, then down past the bottom of the view.
@@ -133,11 +93,11 @@ TEST(WindowScroll, DownsOverTcpShowWhatTheyShowLocallyAndWhatTheProgramHolds)
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     XCloseDisplay(display);
-    ASSERT_TRUE(wait_for_screen(x, selected(k_downs)).held) << c.name << ": the list did not reach the row";
-    EXPECT_FALSE(shows(row_text(0), courier_font())(screenshot(x))) << c.name << ": the list did not scroll";
-    Image const scrolled = settled(x);
+    ASSERT_TRUE(wait_for_screen(x, k_list.selected(k_downs)).held) << c.name << ": the list did not reach the row";
+    EXPECT_FALSE(shows(k_list.text(0), courier_font())(screenshot(x))) << c.name << ": the list did not scroll";
+    Image const scrolled = settled_screen(x);
     cover_and_uncover(x);
-    Image const exposed = settled(x);
+    Image const exposed = settled_screen(x);
     if (exact)
       EXPECT_EQ(first_difference(scrolled, exposed), "") << c.name << ": the screen differs from the program's pixels";
     else
