@@ -21,33 +21,20 @@
 #include "platform/display/wayland/cursor_theme.h"
 #include "platform/display/wayland/wayland_keyboard.h"
 #include "platform/display/wayland/xcursor_file.h"
+#include "tests/platform/display/wayland/compositor_keymap.h"
 #include "tests/platform/display/wayland/cursor_compositor.h"
 
 namespace {
 
 using namespace tav::display;
+using wayland::keymap_text;
 
-std::string keymap_text(char const* layouts)
+// The keymap handed over as a compositor hands it; a bench that cannot is
+// no bench.
+void hand_keymap(wayland::Keyboard& keyboard, std::string const& text)
 {
-  xkb_context* const context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  xkb_rule_names const names { "evdev", "pc105", layouts, "", "" };
-  xkb_keymap* const keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  char* const text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
-  std::string made = text ? text : "";
-  std::free(text);
-  xkb_keymap_unref(keymap);
-  xkb_context_unref(context);
-  return made;
-}
-
-// The keymap handed over as a compositor hands it: a descriptor of its own
-// each time, which the keyboard closes.
-void send_keymap(wayland::Keyboard& keyboard, std::string const& text)
-{
-  int const fd = memfd_create("keymap", MFD_CLOEXEC);
-  if (write(fd, text.c_str(), text.size() + 1) != static_cast<ssize_t>(text.size() + 1))
+  if (!wayland::send_keymap(keyboard, text))
     std::abort();
-  keyboard.keymap(wayland::k_keymap_xkb_v1, fd, static_cast<std::uint32_t>(text.size() + 1));
 }
 
 void BM_KeymapThenF5(benchmark::State& state)
@@ -56,7 +43,7 @@ void BM_KeymapThenF5(benchmark::State& state)
   std::vector<TimedEvent> out;
   for (auto _ : state) {
     wayland::Keyboard keyboard { "C.UTF-8" };
-    send_keymap(keyboard, text);
+    hand_keymap(keyboard, text);
     out.clear();
     keyboard.key(0, KEY_F5, wayland::KeyMotion::Pressed, out);
     benchmark::DoNotOptimize(out.data());
@@ -73,7 +60,7 @@ void BM_FirstLetter(benchmark::State& state)
   for (auto _ : state) {
     state.PauseTiming();
     wayland::Keyboard keyboard { "C.UTF-8" };
-    send_keymap(keyboard, text);
+    hand_keymap(keyboard, text);
     out.clear();
     state.ResumeTiming();
     keyboard.key(0, KEY_A, wayland::KeyMotion::Pressed, out);
@@ -86,7 +73,7 @@ BENCHMARK(BM_FirstLetter)->Unit(benchmark::kMillisecond);
 void BM_LaterKeys(benchmark::State& state)
 {
   wayland::Keyboard keyboard { "C.UTF-8" };
-  send_keymap(keyboard, keymap_text("us"));
+  hand_keymap(keyboard, keymap_text("us"));
   std::vector<TimedEvent> out;
   keyboard.key(0, KEY_A, wayland::KeyMotion::Pressed, out);
   keyboard.key(0, KEY_A, wayland::KeyMotion::Released, out);

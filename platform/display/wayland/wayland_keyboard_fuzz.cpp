@@ -18,24 +18,11 @@
 #include <vector>
 
 #include "platform/display/wayland/wayland_keyboard.h"
+#include "tests/platform/display/wayland/compositor_keymap.h"
 
 namespace {
 
 using namespace tav::display;
-
-// The keymap's text, as a compositor would make it from the names.
-std::string keymap_text(char const* layouts)
-{
-  xkb_context* const context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  xkb_rule_names const names { "evdev", "pc105", layouts, "", "compose:ralt" };
-  xkb_keymap* const keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  char* const text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
-  std::string made = text ? text : "";
-  std::free(text);
-  xkb_keymap_unref(keymap);
-  xkb_context_unref(context);
-  return made;
-}
 
 std::uint32_t word(std::uint8_t const* at)
 {
@@ -48,15 +35,14 @@ std::uint32_t word(std::uint8_t const* at)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  static std::string const keymaps[] = { keymap_text("us"), keymap_text("de"), keymap_text("ru,us") };
+  static std::string const keymaps[] = { wayland::keymap_text("us", "compose:ralt"),
+    wayland::keymap_text("de", "compose:ralt"), wayland::keymap_text("ru,us", "compose:ralt") };
   if (size < 1)
     return 0;
   std::string const& text = keymaps[data[0] % 3];
   wayland::Keyboard keyboard { "C.UTF-8" };
-  int const fd = memfd_create("keymap", MFD_CLOEXEC);
-  if (fd < 0 || write(fd, text.c_str(), text.size() + 1) != static_cast<ssize_t>(text.size() + 1))
+  if (!wayland::send_keymap(keyboard, text))
     std::abort();
-  keyboard.keymap(wayland::k_keymap_xkb_v1, fd, static_cast<std::uint32_t>(text.size() + 1));
   if (!text.empty() && !keyboard.has_keymap())
     std::abort();
 
