@@ -229,18 +229,7 @@ Pixels OutputWatch::grab(Box b) const
 
 Pixels OutputWatch::settled(Box b) const
 {
-  Pixels last = grab(b);
-  auto still_since = Clock::now();
-  auto const deadline = still_since + std::chrono::seconds(20);
-  while (Clock::now() - still_since < std::chrono::milliseconds(400) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Pixels now = grab(b);
-    if (now != last) {
-      last = std::move(now);
-      still_since = Clock::now();
-    }
-  }
-  return last;
+  return settled_pixels([&] { return grab(b); });
 }
 
 void OutputWatch::expect(Box b, Pixels want, Clock::time_point from)

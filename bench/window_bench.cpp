@@ -245,18 +245,7 @@ class XScreen {
   // What the box shows once it has not changed for 400 ms.
   Pixels settled(Box b) const
   {
-    Pixels last = grab(b);
-    auto still_since = Clock::now();
-    auto const deadline = still_since + std::chrono::seconds(20);
-    while (Clock::now() - still_since < std::chrono::milliseconds(400) && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      Pixels now = grab(b);
-      if (now != last) {
-        last = std::move(now);
-        still_since = Clock::now();
-      }
-    }
-    return last;
+    return bench::settled_pixels([&] { return grab(b); });
   }
 
   private:

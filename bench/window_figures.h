@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/sample_stats.h"
@@ -33,6 +35,25 @@ using Pixels = std::vector<std::uint32_t>;
 Box changed(Pixels const& a, Pixels const& b, Box all);
 // The box's pixels out of a screen of `all`'s size.
 Pixels crop(Pixels const& p, Box all, Box b);
+
+// What the box shows once it has not changed for 400 ms (looked at every
+// 5 ms through grab, for 20 s at the most).
+template <class Grab> Pixels settled_pixels(Grab grab)
+{
+  using Clock = std::chrono::steady_clock;
+  Pixels last = grab();
+  auto still_since = Clock::now();
+  auto const deadline = still_since + std::chrono::seconds(20);
+  while (Clock::now() - still_since < std::chrono::milliseconds(400) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Pixels now = grab();
+    if (now != last) {
+      last = std::move(now);
+      still_since = Clock::now();
+    }
+  }
+  return last;
+}
 
 // The program started in the folder (where items.txt is) with the display's
 // environment, in C.UTF-8 and without the user's less options; its
