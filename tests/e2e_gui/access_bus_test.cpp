@@ -18,12 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string fixture()
-{
-  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
-      + record("Newest headline, shown on top");
-}
-
 std::string read_file(std::string const& path)
 {
   std::ifstream in { path };
@@ -64,7 +58,7 @@ TEST(AccessBus, AScreenReaderWalksTheTreeAsKeysAreTyped)
     GTEST_SKIP() << "no " << *missing << " on this machine";
   Xvfb x;
   AccessBus bus { x };
-  GuiProgram program { x, fixture(), { bus.session_variable() } };
+  GuiProgram program { x, test_files::three_headlines(), { bus.session_variable() } };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
 
   e2e::ExitStatus status;
@@ -117,7 +111,7 @@ TEST(AccessBus, TheBridgeIsLoadedOnlyWhereABusIsFound)
     for (auto& e : environment)
       if (e == "SESSION")
         e = bus->session_variable();
-    GuiProgram program { x, fixture(), environment };
+    GuiProgram program { x, test_files::three_headlines(), environment };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     pid_t const pid = program.process().pid();
     if (c.loaded) {
@@ -137,7 +131,7 @@ TEST(AccessBus, TheBridgeIsLoadedOnlyWhereABusIsFound)
 TEST(AccessBus, WithoutABusNothingOfTheModuleIsLoaded)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   pid_t const pid = program.process().pid();
   EXPECT_EQ(module_libraries_mapped(pid), std::vector<std::string> {});
@@ -168,7 +162,8 @@ TEST(AccessBus, WithoutItsModuleTheProgramSaysSoAndGoesOn)
     AccessBus bus { x };
     // The launcher runs the copy; the program's own path, which the
     // launcher is given after it, is left unused.
-    GuiProgram program { x, fixture(), { bus.session_variable() }, { "/bin/sh", "-c", "exec \"$0\"", alone.string() } };
+    GuiProgram program { x, test_files::three_headlines(), { bus.session_variable() },
+      { "/bin/sh", "-c", "exec \"$0\"", alone.string() } };
     ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
     std::string const said
         = "tavrine-gui: no accessibility: libtavrine-access.so is neither beside the program nor in " + pattern + "/";

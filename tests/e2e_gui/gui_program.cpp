@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 using display::faces::FontStack;
 using display::raster::PixelBuffer;
 
-std::string record(std::string text)
-{
-  text.resize(77, '\0');
-  return text;
-}
-
 std::string example_items()
 {
   std::ifstream in { fs::path { TAVRINE_EXAMPLES } / "items.txt", std::ios::binary };

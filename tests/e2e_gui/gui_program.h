@@ -14,10 +14,11 @@
 #include "platform/display/faces/font_stack.h"
 #include "tests/e2e_gui/sway_session.h"
 #include "tests/e2e_gui/x_session.h"
+#include "tests/support/headline_records.h"
 
 namespace tav::e2e_gui {
 
-std::string record(std::string text);
+using test_files::record;
 std::string example_items();
 
 class GuiProgram {

@@ -12,25 +12,13 @@
 
 namespace tav::e2e_gui {
 
-namespace {
-
-// The records of the fixture, last shown first: the second item holds the
-// one SELL.
-std::string fixture()
-{
-  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
-      + record("Newest headline, shown on top");
-}
-
-}
-
 // F5 opens the dialog with the keyword overlaid in its own place; Down,
 // Down and Enter report index 1; Escape dismisses; F3 and OK end the
 // program with status 0.
 TEST(GuiProgram, KeysThroughTheDialogAndOut)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "F5");
   // The dialog with its list drawn: its title and the headline before the
@@ -67,7 +55,7 @@ TEST(GuiProgram, KeysThroughTheDialogAndOut)
 TEST(GuiProgram, MenusByMouse)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   auto start = wait_for_screen(x, shows("ile", system_font()));
   ASSERT_TRUE(start.held) << program.stderr_text();
   auto file = *find_text(start.image, "ile", system_font());
@@ -95,7 +83,7 @@ TEST(GuiProgram, MenusByMouse)
 TEST(GuiProgram, AltKeysOpenTheMenus)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "alt+f");
   ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held);
@@ -124,7 +112,7 @@ TEST(GuiProgram, AltAndMnemonicsWorkOnANonLatinLayout)
   Xvfb x;
   ToolResult const layout = run_tool(x, { "setxkbmap", "-layout", "ru" });
   ASSERT_TRUE(layout.status.exited && layout.status.code == 0) << layout.output;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "alt+Cyrillic_a");
   ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held) << "Alt+F on the Russian layout";
@@ -142,7 +130,7 @@ TEST(GuiProgram, AltAndMnemonicsWorkOnANonLatinLayout)
 TEST(GuiProgram, ClosingTheHostWindowEndsWithStatusZero)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "F5");
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
@@ -159,7 +147,7 @@ TEST(GuiProgram, AWindowHeldUpByAMessageBoxIsNotClosedUnderIt)
 {
   Desktop desktop { true };
   Xvfb const& x = desktop.x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "F5");
   ASSERT_TRUE(wait_for_screen(x, shows("Newest headline", courier_font())).held);
@@ -182,7 +170,7 @@ TEST(GuiProgram, AWindowHeldUpByAMessageBoxIsNotClosedUnderIt)
 TEST(GuiProgram, TheFrameTakesTheSizeTheDesktopGivesItsWindow)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   std::uint32_t const bar = screenshot(x).at(512, 12);
   run_tool(x, { "xdotool", "windowsize", program.window(), "640", "480" });
@@ -202,7 +190,7 @@ TEST(GuiProgram, TheFrameTakesTheSizeTheDesktopGivesItsWindow)
 TEST(GuiProgram, TypedLettersChooseMenuItemsInAUtf8Locale)
 {
   Xvfb x;
-  GuiProgram program { x, fixture(), { "LANG=C.UTF-8", "LC_ALL=", "LC_CTYPE=", "XMODIFIERS=" } };
+  GuiProgram program { x, test_files::three_headlines(), { "LANG=C.UTF-8", "LC_ALL=", "LC_CTYPE=", "XMODIFIERS=" } };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "alt+f");
   ASSERT_TRUE(wait_for_screen(x, shows("ialog...", system_font())).held);
@@ -217,7 +205,7 @@ TEST(GuiProgram, TypedLettersChooseMenuItemsInAUtf8Locale)
 TEST(GuiProgram, AnExposedWindowShowsWhatItShowedBefore)
 {
   Xvfb x;
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held) << program.stderr_text();
   key(x, "F5");
   ASSERT_TRUE(wait_for_screen(x, shows("News Headlines", courier_font())).held);
@@ -274,7 +262,7 @@ TEST(GuiProgram, NoDisplayIsOneLineAndStatusOne)
       { std::vector<std::string> { "DISPLAY=" }, std::vector<std::string> { "DISPLAY=", "WAYLAND_DISPLAY=" },
           std::vector<std::string> { "DISPLAY=:9999" }, std::vector<std::string> { "DISPLAY=\x1b]0;pwned\x07\x1b[2J" },
           std::vector<std::string> { "DISPLAY=:9999\x1b]0;pwned\x07" } }) {
-    GuiProgram program { x, fixture(), env };
+    GuiProgram program { x, test_files::three_headlines(), env };
     EXPECT_TRUE(ends_with_status(program, 1)) << env[0];
     std::string const err = program.stderr_text();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << env[0] << ": " << err;
@@ -288,7 +276,7 @@ TEST(GuiProgram, NoDisplayIsOneLineAndStatusOne)
 TEST(GuiProgram, LostDisplayEndsTheProgram)
 {
   auto x = std::make_unique<Xvfb>();
-  GuiProgram program { *x, fixture() };
+  GuiProgram program { *x, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_screen(*x, first_frame).held) << program.stderr_text();
   x->stop();
   auto status = wait_exit(program.process());
@@ -310,7 +298,7 @@ TEST(GuiProgram, ThePlatformsLookOnTheScreen)
 {
   Xvfb x;
   Openbox wm { x };
-  GuiProgram program { x, fixture() };
+  GuiProgram program { x, test_files::three_headlines() };
   auto start = wait_for_screen(x, shows("ile", system_font()));
   ASSERT_TRUE(start.held) << program.stderr_text();
   auto const file = *find_text(start.image, "ile", system_font());
@@ -358,7 +346,7 @@ TEST(GuiProgram, ThePlatformsLookOnTheScreen)
 TEST(GuiProgram, ClosedStandardErrorIsNotTheXConnection)
 {
   Xvfb x;
-  GuiProgram program { x, fixture(), {}, { "/bin/sh", "-c", "exec \"$0\" 2>&-" } };
+  GuiProgram program { x, test_files::three_headlines(), {}, { "/bin/sh", "-c", "exec \"$0\" 2>&-" } };
   ASSERT_TRUE(wait_for_screen(x, first_frame).held);
   std::string const fd = "/proc/" + std::to_string(program.process().pid()) + "/fd/2";
   EXPECT_EQ(std::filesystem::read_symlink(fd), "/dev/null");

@@ -24,12 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string fixture()
-{
-  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
-      + record("Newest headline, shown on top");
-}
-
 // Why the tests cannot run here, or empty when they can.
 std::string why_not()
 {
@@ -71,7 +65,7 @@ TEST(WaylandAccess, AScreenReaderWalksTheTreeAsTheSeatsKeysAreTyped)
   TAV_WAYLAND_ACCESS_OR_SKIP();
   SwaySession session { 1024, 768, SwaySession::X::none };
   AccessBus bus { session };
-  GuiProgram program { session, fixture(), { bus.session_variable() } };
+  GuiProgram program { session, test_files::three_headlines(), { bus.session_variable() } };
   ASSERT_TRUE(wait_for_output(session, first_frame).held) << program.stderr_text();
 
   e2e::ExitStatus status;
@@ -131,7 +125,7 @@ TEST(WaylandAccess, TheBusIsFoundWithoutARootWindow)
       environment = { "DBUS_SESSION_BUS_ADDRESS=" };
       break;
     }
-    GuiProgram program { session, fixture(), environment };
+    GuiProgram program { session, test_files::three_headlines(), environment };
     ASSERT_TRUE(wait_for_output(session, first_frame).held) << program.stderr_text();
     pid_t const pid = program.process().pid();
     if (c.named == Named::LauncherLater) {

@@ -25,13 +25,6 @@ namespace tav::e2e_gui {
 
 namespace {
 
-// Newest first in the dialog: the second item holds the one SELL.
-std::string fixture()
-{
-  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
-      + record("Newest headline, shown on top");
-}
-
 // Why the tests cannot run here, or empty when they can.
 std::string why_not_native()
 {
@@ -50,7 +43,7 @@ std::string why_not_native()
 
 // A desktop without X, and the program on it.
 struct Native {
-  explicit Native(std::string const& items = fixture())
+  explicit Native(std::string const& items = test_files::three_headlines())
       : program(session, items)
   {
   }
@@ -211,7 +204,7 @@ TEST(WaylandWindow, TheArrowFollowsTheOutputsScale)
   auto const followed = arrow();
   keep_shot(n.session, "arrow after the scale changed");
   EXPECT_TRUE(end_by_keys(n.program));
-  GuiProgram second { n.session, fixture() };
+  GuiProgram second { n.session, test_files::three_headlines() };
   ASSERT_TRUE(wait_for_output(n.session, title_bar).held) << second.stderr_text();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   auto const from_start = arrow();

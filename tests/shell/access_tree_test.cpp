@@ -11,12 +11,15 @@
 #include "platform/access/atk/atk_toolkit.h"
 #include "platform/access/atk/host.h"
 #include "platform/access/atk/program_services.h"
+#include "tests/support/headline_records.h"
 #include "tests/support/pixel_session.h"
 #include "tests/support/program/program_session.h"
 
 namespace tav::testing {
 
 namespace {
+
+using test_files::record;
 
 // The module's code reaches the window system through the table the
 // program hands it; here, the program's own table.
@@ -25,19 +28,6 @@ namespace {
 using access::atk::AtkTree;
 using display::Key;
 using display::headless::PixelScreen;
-
-std::string record(std::string text)
-{
-  text.resize(77, '\0');
-  return text;
-}
-
-// The records of the fixture, last shown first.
-std::string fixture()
-{
-  return record("Oldest headline of the three") + record("Traders SELL short-dated bonds")
-      + record("Newest headline, shown on top");
-}
 
 // A reference that ATK handed out, given back when it goes.
 struct Ref {
@@ -164,7 +154,7 @@ void refresh()
 TEST(AtkTree, TheProgramsWindowsAndTheFocusAsKeysAreTyped)
 {
   PixelSession session;
-  session.write_items(fixture());
+  session.write_items(test_files::three_headlines());
   guint listener = 0;
   guint selection_listener = 0;
   int steps = 0;
@@ -451,7 +441,7 @@ TEST(AtkTree, ListItemsAreNamedAsDrawnAndReadOnlyWhenAskedFor)
 TEST(AtkTree, ActionsDoWhatTheKeysDo)
 {
   PixelSession session;
-  session.write_items(fixture());
+  session.write_items(test_files::three_headlines());
   int steps = 0;
   auto act = [](AtkRole role, char const* name, int action) {
     Ref const target = find(root(), role, name);
@@ -547,7 +537,7 @@ display::KeyReport report(bool release, std::uint32_t symbol, char const* name, 
 TEST(AtkTree, KeyListenersHearEveryKeyFirstAndMayTakeIt)
 {
   PixelSession session;
-  session.write_items(fixture());
+  session.write_items(test_files::three_headlines());
   std::vector<Snooped> snooped;
   guint id = 0;
   int steps = 0;
@@ -633,7 +623,7 @@ TEST(AtkTree, ScreenExtentsAreTheWindowsWhereItsPlaceIsUnknown)
     bool const known = pixels == PixelScreen::Pixels::Desktop;
     SCOPED_TRACE(known ? "places known" : "places unknown");
     PixelSession session { { 1024, 768 }, real_faces(), pixels };
-    session.write_items(fixture());
+    session.write_items(test_files::three_headlines());
     bool checked = false;
     session.screen().key(Key::F5).check([&](PixelScreen& s) {
       refresh();

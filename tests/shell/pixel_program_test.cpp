@@ -9,6 +9,7 @@
 
 #include "platform/display/faces/faces.h"
 #include "platform/gpi/palette.h"
+#include "tests/support/headline_records.h"
 #include "tests/support/pixel_session.h"
 #include "tests/support/pixel_shades.h"
 #include "tests/support/program/program_session.h"
@@ -17,17 +18,13 @@ namespace tav::testing {
 
 namespace {
 
+using test_files::record;
+
 using display::Key;
 using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
 
 constexpr std::size_t k_record = 77;
-
-std::string record(std::string text)
-{
-  text.resize(k_record, '\0');
-  return text;
-}
 
 // Yellow ink, whole or smoothed into any dark background.
 bool yellowish(std::uint32_t p)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gpi/palette.h"
+#include "tests/support/headline_records.h"
 #include "tests/support/pixel_session.h"
 #include "tests/support/pixel_shades.h"
 #include "tests/support/program/program_session.h"
@@ -16,16 +17,12 @@ namespace tav::testing {
 
 namespace {
 
+using test_files::record;
+
 using display::Part;
 using display::PartState;
 using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
-
-std::string record(std::string text)
-{
-  text.resize(77, '\0');
-  return text;
-}
 
 // The first row, from the top, at which a column of the buffer turns this
 // colour for at least `rows` rows; -1 if it never does.

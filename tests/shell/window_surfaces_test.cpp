@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gpi/palette.h"
+#include "tests/support/headline_records.h"
 #include "tests/support/pixel_session.h"
 #include "tests/support/pixel_shades.h"
 #include "tests/support/program/program_session.h"
@@ -18,18 +19,14 @@ namespace tav::testing {
 
 namespace {
 
+using test_files::record;
+
 using display::DesktopWindow;
 using display::DesktopWindowKind;
 using display::Key;
 using display::Rect;
 using display::headless::PixelScreen;
 using display::raster::PixelBuffer;
-
-std::string record(std::string text)
-{
-  text.resize(77, '\0');
-  return text;
-}
 
 // Enough headlines to fill the dialog's list, the last with the keyword.
 std::string many_items()
