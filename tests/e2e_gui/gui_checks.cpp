@@ -62,6 +62,24 @@ testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program)
   return ends_with_status(program, 0);
 }
 
+testing::AssertionResult ends_by_f3_and_ok(SwaySession& session, GuiProgram& program)
+{
+  session.key("F3");
+  if (!wait_for_output(session, shows("Really want to end program?", system_font())).held)
+    return testing::AssertionFailure() << "F3 asked nothing";
+  session.key("Return");
+  return ends_with_status(program, 0);
+}
+
+std::string why_no_native_wayland(bool presenter_built)
+{
+  if (std::string const lacking = SwaySession::missing_native(); !lacking.empty())
+    return "no Wayland desktop to test on: " + lacking + " is not installed (scripts/deps installs it)";
+  if (!presenter_built)
+    return "this tavrine-gui was built without its Wayland presenter";
+  return {};
+}
+
 testing::AssertionResult end_selects(Xvfb const& x, std::string const& first_record)
 {
   auto const before = find_text(screenshot(x), first_record, courier_font());

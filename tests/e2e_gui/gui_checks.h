@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e_gui/gui_program.h"
+#include "tests/e2e_gui/sway_session.h"
 
 namespace tav::e2e_gui {
 
@@ -35,6 +36,13 @@ int keyword_pixels(Image const& image, int x0, int y0, int x1, int y1);
 
 // F3 asks, Enter presses OK, and the program ends with status 0.
 testing::AssertionResult ends_by_f3_and_ok(Xvfb const& x, GuiProgram& program);
+// The same on a Wayland desktop.
+testing::AssertionResult ends_by_f3_and_ok(SwaySession& session, GuiProgram& program);
+
+// Why the native Wayland tests cannot run here, or empty when they can:
+// sway's tools are missing, or the tavrine-gui under test was built
+// without its Wayland presenter.
+std::string why_no_native_wayland(bool presenter_built);
 
 // The dialog takes its keys: End, pressed now, selects its last item, the
 // file's first record, whose text is given; the line is drawn in the

@@ -27,10 +27,8 @@ using namespace std::chrono_literals;
 // Why the tests cannot run here, or empty when they can.
 std::string why_not()
 {
-  if (std::string const lacking = SwaySession::missing_native(); !lacking.empty())
-    return "no Wayland desktop to test on: " + lacking + " is not installed (scripts/deps installs it)";
-  if (!TAV_WAYLAND_PRESENTER)
-    return "this tavrine-gui was built without its Wayland presenter";
+  if (std::string const why = why_no_native_wayland(TAV_WAYLAND_PRESENTER); !why.empty())
+    return why;
   if (std::string(TAV_WLINPUT).empty())
     return "the session's keyboard was not built";
   if (auto missing = missing_for_access_bus())
@@ -41,15 +39,6 @@ std::string why_not()
 #define TAV_WAYLAND_ACCESS_OR_SKIP()                                                                                   \
   if (std::string const why = why_not(); !why.empty())                                                                 \
   GTEST_SKIP() << why
-
-testing::AssertionResult ends_by_f3_and_ok(SwaySession& session, GuiProgram& program)
-{
-  session.key("F3");
-  if (!wait_for_output(session, shows("Really want to end program?", system_font())).held)
-    return testing::AssertionFailure() << "F3 asked nothing";
-  session.key("Return");
-  return ends_with_status(program, 0);
-}
 
 }
 

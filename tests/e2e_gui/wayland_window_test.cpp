@@ -25,18 +25,8 @@ namespace tav::e2e_gui {
 
 namespace {
 
-// Why the tests cannot run here, or empty when they can.
-std::string why_not_native()
-{
-  if (std::string const lacking = SwaySession::missing_native(); !lacking.empty())
-    return "no Wayland desktop to test on: " + lacking + " is not installed (scripts/deps installs it)";
-  if (!TAV_WAYLAND_PRESENTER)
-    return "this tavrine-gui was built without its Wayland presenter";
-  return {};
-}
-
 #define TAV_NATIVE_WAYLAND_OR_SKIP()                                                                                   \
-  if (std::string const why = why_not_native(); !why.empty())                                                          \
+  if (std::string const why = why_no_native_wayland(TAV_WAYLAND_PRESENTER); !why.empty())                              \
     GTEST_SKIP() << why;                                                                                               \
   ASSERT_STRNE(TAV_WLINPUT, "") << "the session's keyboard was not built: Wayland's client library is missing";        \
   ASSERT_STRNE(TAV_WLTOPLEVELS, "") << "the task bar's view was not built: Wayland's client library is missing"
@@ -88,16 +78,6 @@ testing::AssertionResult started(Native& n)
   return testing::AssertionSuccess();
 }
 
-// F3 asks, Enter presses OK, and the program ends with status 0.
-testing::AssertionResult ends_by_f3_and_ok(Native& n)
-{
-  n.session.key("F3");
-  if (!shows_in(n.session, "Really want to end program?", system_font()).held)
-    return testing::AssertionFailure() << "F3 asked nothing";
-  n.session.key("Return");
-  return ends_with_status(n.program, 0);
-}
-
 }
 
 // The main window is a toplevel of the task bar's, under the program's
@@ -120,7 +100,7 @@ TEST(WaylandWindow, TheMainWindowIsTheTaskBarsUnderItsTitleAndAppId)
   auto const title = find_text(n.session.screenshot(), "Tavrine", system_font());
   ASSERT_TRUE(title) << "no title on the title bar";
   EXPECT_LT(title->y, 20);
-  EXPECT_TRUE(ends_by_f3_and_ok(n));
+  EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
   EXPECT_EQ(n.program.stderr_text(), "");
 }
 
@@ -158,7 +138,7 @@ TEST(WaylandWindow, RestoredTheMainWindowTakesTheSizeTheCompositorGives)
   EXPECT_GE(after->y, before->y);
   EXPECT_LE(after->y, before->y + 8) << "the title bar moved down: the window is drawn smaller than its tile";
   EXPECT_NEAR(after->x, before->x, 8) << "the title moved aside: the window is drawn smaller than its tile";
-  EXPECT_TRUE(ends_by_f3_and_ok(n));
+  EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
 }
 
 // The arrow follows the output's scale: the output made scale 2 while the
@@ -263,7 +243,7 @@ TEST(WaylandWindow, F5OpensTheDialogWithTheKeywordInItsColourAndEnterTellsTheInd
   }
   n.session.key("Escape");
   EXPECT_TRUE(hidden(n.session, "News Headlines", courier_font()));
-  EXPECT_TRUE(ends_by_f3_and_ok(n));
+  EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
 }
 
 // F3 asks in a box of its own; Escape (Cancel) leaves the program running
@@ -289,7 +269,7 @@ TEST(WaylandWindow, F3AsksAndTheAnswerDecides)
       EXPECT_TRUE(hidden(n.session, "Really want to end program?", system_font()));
       EXPECT_FALSE(n.program.process().try_reap()) << n.program.stderr_text();
       EXPECT_EQ(windows_titled(n.session, "Tavrine"), 1);
-      EXPECT_TRUE(ends_by_f3_and_ok(n));
+      EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
     }
     EXPECT_EQ(n.program.stderr_text(), "");
   }
@@ -335,7 +315,7 @@ TEST(WaylandWindow, TheFileMenuByKeyAndByMouse)
     EXPECT_TRUE(hidden(n.session, "ialog...", system_font())) << "the menu stays open under the dialog";
     n.session.key("Escape");
     ASSERT_TRUE(hidden(n.session, "News Headlines", courier_font()));
-    EXPECT_TRUE(ends_by_f3_and_ok(n));
+    EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
   }
 }
 
@@ -380,7 +360,7 @@ TEST(WaylandWindow, TheMenuClosesAtAPressOutsideIt)
     if (other)
       other->signal(SIGTERM);
     n.session.click(200, 300);
-    EXPECT_TRUE(ends_by_f3_and_ok(n));
+    EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
   }
 }
 
@@ -419,7 +399,7 @@ TEST(WaylandWindow, AHeldDownRepeatsUntilItIsLetGo)
   EXPECT_LE(held, 30) << "faster than the compositor's rate";
   std::this_thread::sleep_for(std::chrono::milliseconds(300)); // time to repeat, were it still going
   EXPECT_EQ(index_now(), held) << "the key repeats after it was let go";
-  EXPECT_TRUE(ends_by_f3_and_ok(n));
+  EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
 }
 
 // sway's kill is a toplevel's close: on the dialog it ends the dialog as
@@ -464,7 +444,7 @@ TEST(WaylandWindow, IdleWithTheDialogOpenTakesNoCpu)
   // A timer that wakes it now and then costs less than a tick, but each
   // wake-up is a switch.
   EXPECT_LE(e2e::read_context_switches(pid).value_or(0) - *woken, 2u) << "the program woke while nothing happened";
-  EXPECT_TRUE(ends_by_f3_and_ok(n));
+  EXPECT_TRUE(ends_by_f3_and_ok(n.session, n.program));
 }
 
 // The compositor quits or dies under the program, the dialog open: the
